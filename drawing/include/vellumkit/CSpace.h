@@ -1,0 +1,94 @@
+// A set of triangle strips in world coordinates, moved, scaled and rotated in
+// place and drawn as a wireframe on a drawing surface through an oblique
+// parallel projection: depth shifts a point toward the upper right by the
+// depth divided by Angle, then the world ViewPort is stretched onto the surface.
+//
+// Strips
+// - Add copies the caller's vertices and returns the lowest free slot number;
+//   the first strip of an empty store gets 0 (the value of NULL_HANDLE).
+// - The store has slots 0 to 10 and grows by 10 slots at a time.
+// - Points are computed when a strip or the projection changes; Render only
+//   hands one polyline per strip, in slot order, to the surface.
+// - Transforms work about the world origin and change the stored vertices for good.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vellumkit/Types.h"
+
+namespace vellumkit {
+
+class CDraw;
+
+class CSpace {
+public:
+    // Not set up: no target, Angle, ViewPort, Width and Height 0; every
+    // projection fails until Create3DSpace.
+    CSpace();
+    // Clear, then removes its pen from the target unless the pen handle is 0.
+    ~CSpace();
+    CSpace(const CSpace&) = delete;
+    CSpace& operator=(const CSpace&) = delete;
+
+    double Angle() const;
+    // Stores the value, then projects every strip again.
+    void SetAngle(double Angle);
+    OLE_COLOR Colour() const;
+    // Removes the old pen (unless its handle is 0) and makes a solid one-pixel pen.
+    void SetColour(OLE_COLOR Colour);
+    RECT ViewPort() const;
+    // Stores the value, then projects every strip again.
+    void SetViewPort(const RECT& ViewPort);
+
+    // Discards every strip; slots 0 to 10 afresh. Pen and settings stay.
+    void Clear();
+    // Keeps Target, builds the trig tables, makes the pen, view port
+    // (-10, 10, 10, -10), Angle 2.5, and reads the target's size once.
+    // A null Target fails with error 91.
+    void Create3DSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour = 16777215);
+    // An empty sequence fails with error 9; a strip that cannot be projected
+    // fails with the projection's error. In both cases no slot is taken.
+    HANDLE Add(const std::vector<POINT3D>& TriangleStrip);
+    // Frees the slot; above the highest slot: ignored; negative: error 9.
+    void Remove(HANDLE Index);
+    // Selects the pen, then draws every strip in use with Polyline, slot 0 upward.
+    void Render();
+    // A free or unknown Index fails with error 9 and changes nothing.
+    void Translate(HANDLE Index, const POINT3D& Vector);
+    void Stretch(HANDLE Index, double Factor);
+    // A negative angle that is not a multiple of 360 fails with error 9; the
+    // rotations already applied stay and the strip is not projected again.
+    void Rotate(HANDLE Index, int32_t Alpha, int32_t Beta, int32_t Gamma);
+
+    // Inspection (for the renderer, tests and benchmarks): the highest slot
+    // number, and a strip's vertices and projected points (empty for a free slot).
+    int32_t HighestSlot() const;
+    std::vector<POINT3D> Vertices(HANDLE Index) const;
+    std::vector<POINTAPI> Points(HANDLE Index) const;
+    // The pen's slot in the target's pen table.
+    HANDLE Pen() const;
+
+private:
+    struct StripSlot {
+        std::vector<POINT3D> Vertices;
+        std::vector<POINTAPI> Points;
+        bool InUse = false;
+    };
+    HANDLE FindFreeSlot();
+    StripSlot& SlotInUse(HANDLE Index);
+    void ProjectStrip(StripSlot& Slot) const;
+    void ProjectAll();
+
+    std::shared_ptr<CDraw> m_Target;
+    HANDLE m_hPen = 0;
+    OLE_COLOR m_lColour = 0;
+    double m_dAngle = 0;
+    RECT m_ViewPort{0, 0, 0, 0};
+    int32_t m_lWidth = 0;
+    int32_t m_lHeight = 0;
+    std::vector<StripSlot> m_Slots;
+};
+
+} // namespace vellumkit
