@@ -1,0 +1,60 @@
+#pragma once
+// modGlobals: the program-wide settings that the shell and the plot model share, the routine
+// that restores their defaults, and the splitter for the command-line text.
+//
+// - The values live for the whole run and are read and written on the user-interface thread
+//   only; nothing is locked.
+// - Start-up settles them before the main window creates the plot function, so the plot's
+//   space is made with the right LineColour.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// How formulas are parsed.
+enum NotationType : int32_t {
+    NT_Infix = 0,
+    NT_Postfix = 1,
+};
+
+// Colours are 0x00BBGGRR (red in the low byte), as everywhere in the program.
+inline constexpr uint32_t DefaultLineColour = 16777215;  // white
+inline constexpr uint32_t DefaultBackColour = 0;         // black
+inline constexpr NotationType DefaultNotation = NT_Infix;
+
+// The shared values. Before start-up: 0, 0, infix and the empty text.
+extern uint32_t LineColour;     // wire colour of the plot
+extern uint32_t BackColour;     // background of the plot area, cleared with on every render
+extern NotationType Notation;   // read at every rebuild of the plot
+extern std::string LastOpen;    // path of the collection loaded last; empty when none
+
+// Paints the plot area's background in the given colour. The main window fills this in when it
+// has made its plot area; headless (tests, the renderer) it stays empty and nothing is painted.
+extern std::function<void(uint32_t Colour)> PaintPlotAreaBackground;
+
+// LineColour = white, BackColour = black, the plot area gets BackColour, Notation = infix, in
+// this order. LastOpen is not touched.
+void ApplyDefaultSettings();
+
+// The command-line arguments as one text, everything after the program's own name; empty
+// until start-up sets it.
+const std::string& CommandLineText();
+void SetCommandLineText(std::string Text);
+
+// Rebuilds the one text from argv[1..argc-1], joined by single spaces; an argument that holds a
+// blank is put in double quotes so that SplitCommandLine gives it back whole.
+// Note: the text cannot carry empty arguments or double quotes inside one; both are dropped.
+std::string JoinCommandLine(int argc, const char* const* argv);
+
+// Cuts Text (the command-line text when Text is empty) into its arguments:
+// - spaces and tabs outside double quotes separate arguments; runs of them, and blanks before
+//   the first argument, make nothing, but a blank after a non-empty argument always starts a
+//   new one, so a text that ends in a blank has an empty last element;
+// - a double quote toggles quoting and belongs to no argument;
+// - a text of only blanks and quotes gives no element.
+std::vector<std::string> SplitCommandLine(const std::string& Text = std::string());
+
+}  // namespace quorvane
