@@ -1,0 +1,82 @@
+#pragma once
+// CCollectionDoc: the collection of formulas in memory — a 216-byte header and the list of
+// entry texts — and its file form (".functions"):
+//   bytes 0-215  the header record below, as raw little-endian bytes;
+//   then         the texts, one byte per character, consecutive texts separated by one 0
+//                byte; nothing before the first, after the last, no count. An empty list
+//                (or a single empty text) is the header alone.
+//
+// - The document has one file object for its whole life. Load and Save leave that file open
+//   until the next Load or Save, or until the document is destroyed.
+// - Every failure of the file layer is a false result, never an exception.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scrivory {
+class CFile;
+}
+
+namespace quorvane {
+
+// The header record, which is also the first 216 bytes of a collection file.
+struct CollectionHeader {
+    char16_t Author[50];  // UTF-16, left-aligned, filled up with spaces
+    char16_t Title[50];   // same form as Author
+    double Created;       // OLE automation date, local time
+    double Changed;       // OLE automation date, local time
+};
+static_assert(sizeof(CollectionHeader) == 216, "the header is stored as exactly 216 raw bytes");
+static_assert(offsetof(CollectionHeader, Title) == 100 && offsetof(CollectionHeader, Created) == 200 &&
+                  offsetof(CollectionHeader, Changed) == 208,
+              "the header fields lie at their file offsets, without padding");
+
+inline constexpr int32_t CollectionHeaderSize = sizeof(CollectionHeader);
+inline constexpr std::size_t CollectionFieldUnits = 50;
+
+class CCollectionDoc {
+public:
+    // Author "Brindlewoodkin", Title "Functions", both dates now (local time), no texts.
+    CCollectionDoc();
+    ~CCollectionDoc();
+    CCollectionDoc(const CCollectionDoc&) = delete;
+    CCollectionDoc& operator=(const CCollectionDoc&) = delete;
+
+    // The field's 50 units without leading and trailing spaces, as Windows-1252 (a character
+    // outside the code page reads as "?"). A title of only spaces is the empty text.
+    std::string Title() const;
+    // Stores Text in the 50-unit form: a longer text is cut to its first 50 characters.
+    void SetTitle(const std::string& Text);
+    std::string Author() const;
+    void SetAuthor(const std::string& Text);
+
+    double Created() const { return m_Header.Created; }
+    double Changed() const { return m_Header.Changed; }
+    const CollectionHeader& Header() const { return m_Header; }
+
+    // Replaces the list by Data's texts in order; without Data, by an empty list.
+    void SetData(std::vector<std::string> Data = {});
+    // The document's own list, not a copy.
+    std::vector<std::string>& GetData() { return m_List; }
+    const std::vector<std::string>& GetData() const { return m_List; }
+
+    // Reads header and list from FileName; true when it was read. False, with the document
+    // unchanged, when the file is missing or cannot be opened, is shorter than 216 bytes, or
+    // cannot be read to its end. The header is taken as stored, whatever its bytes hold.
+    bool Load(const std::string& FileName);
+
+    // Sets Changed to now and writes the document over FileName (an existing file is
+    // replaced); true when the file was created and written. Author and Created are written
+    // as they are: a new document's, or those of the file loaded last.
+    bool Save(const std::string& FileName);
+
+private:
+    std::shared_ptr<scrivory::CFile> m_File;
+    CollectionHeader m_Header;
+    std::vector<std::string> m_List;
+};
+
+}  // namespace quorvane

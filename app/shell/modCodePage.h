@@ -1,0 +1,18 @@
+#pragma once
+// modCodePage: conversion between the program's single-byte text (Windows-1252) and UTF-16,
+// for the collection header and for the toolkit's strings at the program's edge.
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// Every byte becomes one UTF-16 unit. The five bytes that Windows-1252 leaves undefined
+// (81, 8D, 8F, 90, 9D) become the control characters of the same number, as on Windows.
+std::u16string Utf16FromAnsi(std::string_view Text);
+
+// Every UTF-16 character becomes one byte; a character with no form in Windows-1252, a
+// surrogate pair and a lone surrogate each become one "?".
+std::string AnsiFromUtf16(std::u16string_view Text);
+
+}  // namespace quorvane

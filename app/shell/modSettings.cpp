@@ -1,0 +1,194 @@
+#include "shell/modSettings.h"
+
+#include <exception>
+#include <functional>
+
+#include <scrivory/CTree.h>
+
+#include "shell/modGlobals.h"
+
+namespace quorvane {
+
+std::shared_ptr<scrivory::CTree> SettingsTree;
+
+namespace {
+
+constexpr const char* kLastOpenKey = "Settings\\LastOpen";
+constexpr const char* kLineColourKey = "Settings\\Plot\\LineColour";
+constexpr const char* kBackColourKey = "Settings\\Plot\\BackColour";
+constexpr const char* kNotationKey = "Settings\\Parser\\Notation";
+
+constexpr const char* kWriteFailedText = "Sorry: Unable to write settings.";
+constexpr const char* kWriteFailedTitle = "Error";
+
+// Colours are stored as the signed 32-bit number they are read back into, so that every
+// colour value survives a save and a load.
+std::string ColourText(uint32_t Colour) { return std::to_string(static_cast<int32_t>(Colour)); }
+
+std::string NotationText() { return Notation == NT_Postfix ? "Postfix" : "Infix"; }
+
+// The keys of the file in the order they are added, each parent before its children.
+struct SettingsKey {
+    const char* Path;
+    std::function<std::string()> Value;  // empty: a key without a value
+};
+
+const SettingsKey kSettingsKeys[] = {
+    {"Settings", nullptr},
+    {kLastOpenKey, [] { return LastOpen; }},
+    {"Settings\\Plot", nullptr},
+    {kLineColourKey, [] { return ColourText(LineColour); }},
+    {kBackColourKey, [] { return ColourText(BackColour); }},
+    {"Settings\\Parser", nullptr},
+    {kNotationKey, [] { return NotationText(); }},
+};
+
+std::optional<std::string> ValueOf(const char* Path)
+{
+    const auto node = SettingsTree->Item(Path);
+    if (!node)
+        return std::nullopt;
+    return node->Value();
+}
+
+uint32_t ColourOf(const char* Path, uint32_t Default)
+{
+    const std::optional<std::string> text = ValueOf(Path);
+    if (!text)
+        return Default;
+    const std::optional<int32_t> number = NumberFromText(*text);
+    return number ? static_cast<uint32_t>(*number) : Default;
+}
+
+NotationType NotationOf(const char* Path)
+{
+    const std::optional<std::string> text = ValueOf(Path);
+    return text ? NotationFromText(*text) : DefaultNotation;
+}
+
+bool ImportSettingsFile(const std::string& Path)
+{
+    try {
+        return SettingsTree->ImportXML(Path);
+    } catch (const std::exception&) {
+        // A bad character reference or a misplaced element: the file is as unreadable as a
+        // malformed one.
+        return false;
+    }
+}
+
+bool ExportSettingsFile(const std::string& Path)
+{
+    try {
+        return SettingsTree->ExportXML(Path);
+    } catch (const std::exception&) {
+        return false;  // the file was opened but could not be written to the end
+    }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string SettingsFilePath(const std::string& Folder) { return Folder + "/" + SettingsFileName; }
+
+void LoadSettings(const std::string& Folder)
+{
+    if (!SettingsTree)
+        SettingsTree = std::make_shared<scrivory::CTree>();
+
+    if (!ImportSettingsFile(SettingsFilePath(Folder))) {
+        ApplyDefaultSettings();
+        return;
+    }
+    if (const std::optional<std::string> lastOpen = ValueOf(kLastOpenKey))
+        LastOpen = *lastOpen;
+    LineColour = ColourOf(kLineColourKey, DefaultLineColour);
+    BackColour = ColourOf(kBackColourKey, DefaultBackColour);
+    Notation = NotationOf(kNotationKey);
+    if (PaintPlotAreaBackground)
+        PaintPlotAreaBackground(BackColour);
+}
+
+bool SaveSettings(Desktop& Desktop, const std::string& Folder)
+{
+    if (!SettingsTree)
+        SettingsTree = std::make_shared<scrivory::CTree>();
+
+    SettingsTree->Clear();
+    for (const SettingsKey& key : kSettingsKeys)
+        SettingsTree->Add(key.Path, key.Value ? key.Value() : std::string());
+
+    if (ExportSettingsFile(SettingsFilePath(Folder)))
+        return true;
+    Desktop.ShowMessage(kWriteFailedText, kWriteFailedTitle, MI_Information);
+    return false;
+}
+
+NotationType NotationFromText(std::string_view Text)
+{
+    // Only ASCII letters can make "INFIX", so an ASCII upper case compares the same as the
+    // code page's, and independently of the user's locale.
+    std::string upper(Text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper == "INFIX" ? NT_Infix : NT_Postfix;
+}
+
+std::optional<int32_t> NumberFromText(std::string_view Text)
+{
+    std::size_t i = 0;
+    const std::size_t end = Text.size();
+    while (i < end && IsBlank(Text[i]))
+        ++i;
+
+    bool negative = false;
+    if (i < end && (Text[i] == '+' || Text[i] == '-'))
+        negative = Text[i++] == '-';
+
+    // Whole part. More than ten significant digits cannot fit, whatever the fraction.
+    int64_t magnitude = 0;
+    int significant = 0;
+    bool anyDigit = false;
+    for (; i < end && IsDigit(Text[i]); ++i) {
+        anyDigit = true;
+        if (magnitude == 0 && Text[i] == '0')
+            continue;
+        if (++significant > 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + (Text[i] - '0');
+    }
+
+    // Fraction: only its first digit and whether anything non-zero follows matter.
+    int firstFraction = 0;
+    bool restNonZero = false;
+    if (i < end && Text[i] == '.') {
+        ++i;
+        for (bool first = true; i < end && IsDigit(Text[i]); ++i, first = false) {
+            anyDigit = true;
+            if (first)
+                firstFraction = Text[i] - '0';
+            else if (Text[i] != '0')
+                restNonZero = true;
+        }
+    }
+
+    while (i < end && IsBlank(Text[i]))
+        ++i;
+    if (!anyDigit || i != end)
+        return std::nullopt;
+
+    // Nearest whole number, a half to the even neighbour.
+    const bool roundUp = firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 == 1));
+    if (roundUp)
+        ++magnitude;
+
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace quorvane

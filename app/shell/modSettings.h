@@ -1,0 +1,64 @@
+#pragma once
+// modSettings: the settings file "settings.conf" beside the program, which keeps LastOpen,
+// LineColour, BackColour and Notation (modGlobals) between runs.
+//
+// The file is the XML form of SettingsTree with these keys, in this order:
+//   Settings                    (empty)
+//   Settings\LastOpen           the path as it is, possibly empty
+//   Settings\Plot               (empty)
+//   Settings\Plot\LineColour    decimal text, e.g. 16777215
+//   Settings\Plot\BackColour    decimal text, e.g. 0
+//   Settings\Parser             (empty)
+//   Settings\Parser\Notation    "Postfix" or "Infix"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/Desktop.h"
+#include "shell/modGlobals.h"
+#include "shell/modPlatform.h"
+
+namespace scrivory {
+class CTree;
+}
+
+namespace quorvane {
+
+// The one key tree the settings are read into and written from; StartUp creates it. Between
+// a load and a save it holds whatever the import left in it.
+extern std::shared_ptr<scrivory::CTree> SettingsTree;
+
+inline constexpr const char* SettingsFileName = "settings.conf";
+
+// Folder followed by the separator and "settings.conf".
+std::string SettingsFilePath(const std::string& Folder = ProgramFolder());
+
+// Fills LastOpen, LineColour, BackColour and Notation from the settings file in Folder and
+// paints the plot area with BackColour.
+// - A file that is missing, cannot be opened or does not import (any format error, also one
+//   the import raises) gives ApplyDefaultSettings; LastOpen then keeps its value. No message.
+// - A file that imports but lacks a key, or holds a colour that is no number or does not fit
+//   32 bits, gives the default for that one value (LastOpen: unchanged); the others are read.
+// - Notation is infix exactly when its value in upper case is "INFIX".
+// Never raises for anything in the file. Creates SettingsTree when start-up has not.
+void LoadSettings(const std::string& Folder = ProgramFolder());
+
+// Rebuilds SettingsTree from the four values and writes it over the settings file in Folder.
+// When the file cannot be written, shows "Sorry: Unable to write settings." (title "Error",
+// information icon) once through Desktop. Returns whether the file was written.
+bool SaveSettings(Desktop& Desktop, const std::string& Folder = ProgramFolder());
+
+// The notation a settings value stands for: infix exactly when the value in upper case is
+// "INFIX" ("infix", "INFIX"); anything else, "Infix " and the empty text included, is postfix.
+NotationType NotationFromText(std::string_view Text);
+
+// A number of the settings file: optional blanks, an optional sign, decimal digits with an
+// optional fraction ("2.5", "-7", "+.5"), optional blanks. The fraction rounds to the nearest
+// whole number, halves to the even one, exactly as written (no binary floating point).
+// Empty when the text is no such number or the result does not fit a signed 32-bit integer.
+std::optional<int32_t> NumberFromText(std::string_view Text);
+
+}  // namespace quorvane

@@ -1,0 +1,31 @@
+#include "shell/modStartUp.h"
+
+#include <vector>
+
+#include <scrivory/CTree.h>
+
+#include "collections/CCollectionDoc.h"
+#include "shell/modGlobals.h"
+#include "shell/modSettings.h"
+
+namespace quorvane {
+
+std::shared_ptr<CCollectionDoc> CollectionDocument;
+
+void StartUp(const std::string& SettingsFolder)
+{
+    SettingsTree = std::make_shared<scrivory::CTree>();
+    CollectionDocument = std::make_shared<CCollectionDoc>();
+    LoadSettings(SettingsFolder);
+
+    const std::string& arguments = CommandLineText();
+    if (arguments.empty())
+        return;
+    const std::vector<std::string> elements = SplitCommandLine(arguments);
+    if (elements.empty())
+        return;
+    if (IsOrdinaryFile(elements[0]))
+        LastOpen = elements[0];
+}
+
+}  // namespace quorvane

@@ -1,0 +1,133 @@
+#pragma once
+// ScriptedDesktop: a Desktop for tests. Every call is recorded in order; each dialog answers
+// with the next scripted answer of its kind, or as cancelled when none is left.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/Desktop.h"
+
+namespace quorvane {
+
+// A printer that records what is done with it, one line of text per operation.
+class RecordingPrinter : public Printer {
+public:
+    explicit RecordingPrinter(std::shared_ptr<std::vector<std::string>> Log) : m_Log(std::move(Log)) {}
+
+    void Print(const std::string& Text) override { m_Log->push_back("Print " + Text); }
+    void SetCurrentX(double X) override { m_Log->push_back("CurrentX " + std::to_string(X)); }
+    void SetCurrentY(double Y) override { m_Log->push_back("CurrentY " + std::to_string(Y)); }
+    void SetFont(const std::string& Name, double PointSize) override
+    {
+        m_Log->push_back("Font " + Name + " " + std::to_string(PointSize));
+    }
+    int32_t hDC() override { return 0; }
+    double TwipsPerPixelX() const override { return 2.4; }
+    double TwipsPerPixelY() const override { return 2.4; }
+    void EndDoc() override { m_Log->push_back("EndDoc"); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> m_Log;
+};
+
+class ScriptedDesktop : public Desktop {
+public:
+    enum CallKind { OpenFile, SaveFile, Colour, Message, Input, Print, Link };
+
+    // One recorded call. Text is the message, prompt or link; Detail the filter or the
+    // proposed answer.
+    struct Call {
+        CallKind Kind;
+        std::string Text;
+        std::string Title;
+        std::string Detail;
+        MessageIcon Icon = MI_None;
+    };
+
+    // Answers, taken from the front; an empty queue answers as cancelled.
+    std::deque<std::optional<std::string>> OpenFileAnswers;
+    std::deque<std::optional<std::string>> SaveFileAnswers;
+    std::deque<std::optional<uint32_t>> ColourAnswers;
+    std::deque<std::optional<std::string>> InputAnswers;
+    std::deque<bool> PrintAnswers;   // true: a RecordingPrinter, false: cancelled
+    bool OpenLinkResult = true;
+
+    std::vector<Call> Calls;
+    std::shared_ptr<std::vector<std::string>> PrinterLog = std::make_shared<std::vector<std::string>>();
+
+    // The message boxes shown so far, in order.
+    std::vector<Call> Messages() const
+    {
+        std::vector<Call> shown;
+        for (const Call& call : Calls)
+            if (call.Kind == Message)
+                shown.push_back(call);
+        return shown;
+    }
+
+    std::optional<std::string> OpenFileDialog(const std::string& Filter, const std::string& Title) override
+    {
+        Calls.push_back({OpenFile, {}, Title, Filter});
+        return Next(OpenFileAnswers);
+    }
+
+    std::optional<std::string> SaveFileDialog(const std::string& Filter, const std::string& Title) override
+    {
+        Calls.push_back({SaveFile, {}, Title, Filter});
+        return Next(SaveFileAnswers);
+    }
+
+    std::optional<uint32_t> ChooseColour(const std::string& Title) override
+    {
+        Calls.push_back({Colour, {}, Title, {}});
+        return Next(ColourAnswers);
+    }
+
+    void ShowMessage(const std::string& Text, const std::string& Title, MessageIcon Icon) override
+    {
+        Calls.push_back({Message, Text, Title, {}, Icon});
+    }
+
+    std::optional<std::string> InputBox(const std::string& Prompt, const std::string& Title,
+                                        const std::string& Proposed) override
+    {
+        Calls.push_back({Input, Prompt, Title, Proposed});
+        return Next(InputAnswers);
+    }
+
+    std::unique_ptr<Printer> ShowPrintDialog() override
+    {
+        Calls.push_back({Print, {}, {}, {}});
+        if (PrintAnswers.empty())
+            return nullptr;
+        const bool chosen = PrintAnswers.front();
+        PrintAnswers.pop_front();
+        if (!chosen)
+            return nullptr;
+        return std::make_unique<RecordingPrinter>(PrinterLog);
+    }
+
+    bool OpenLink(const std::string& Address) override
+    {
+        Calls.push_back({Link, Address, {}, {}});
+        return OpenLinkResult;
+    }
+
+private:
+    template <typename T>
+    static std::optional<T> Next(std::deque<std::optional<T>>& Answers)
+    {
+        if (Answers.empty())
+            return std::nullopt;
+        std::optional<T> answer = std::move(Answers.front());
+        Answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace quorvane

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/modCodePage.h"
+
+namespace quorvane {
+namespace {
+
+TEST(CodePage, AnsiBytesMapToTheirUnicodeCharacters)
+{
+    struct Case {
+        std::string Ansi;
+        std::u16string Utf16;
+    };
+    const Case cases[] = {
+        {"z = x*y", u"z = x*y"},
+        {"\xB0", u"\u00B0"},                // degree sign, same number
+        {"\xE9\xFF", u"\u00E9\u00FF"},
+        {"\x80\x9F", u"\u20AC\u0178"},      // euro sign and Y with diaeresis
+        {"\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},  // undefined bytes
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf16FromAnsi(c.Ansi), c.Utf16);
+        EXPECT_EQ(AnsiFromUtf16(c.Utf16), c.Ansi);
+    }
+}
+
+TEST(CodePage, EveryByteSurvivesTheRoundTrip)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(AnsiFromUtf16(Utf16FromAnsi(all)), all);
+}
+
+TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    EXPECT_EQ(AnsiFromUtf16(u"\u0100\u4E2D"), "??");
+    EXPECT_EQ(AnsiFromUtf16(u"a\U0001F600b"), "a?b");        // a surrogate pair is one character
+    EXPECT_EQ(AnsiFromUtf16(std::u16string(u"\xD800x")), "?x");  // a lone surrogate
+    EXPECT_EQ(AnsiFromUtf16(u"\u0085"), "?");                // a control with no byte of its own
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <scrivory/CTree.h>
+
+#include "ScriptedDesktop.h"
+#include "TestFolder.h"
+#include "shell/modGlobals.h"
+#include "shell/modSettings.h"
+
+namespace quorvane {
+namespace {
+
+// Each test gets a folder of its own for the settings file, and the shared values and the
+// plot-area hook as they were before it.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = {LineColour, BackColour, Notation, LastOpen};
+        m_SavedPaint = PaintPlotAreaBackground;
+        PaintPlotAreaBackground = [this](uint32_t Colour) { Painted.push_back(Colour); };
+        SettingsTree = std::make_shared<scrivory::CTree>();
+    }
+    void TearDown() override
+    {
+        LineColour = m_Saved.Line;
+        BackColour = m_Saved.Back;
+        Notation = m_Saved.Notation;
+        LastOpen = m_Saved.LastOpen;
+        PaintPlotAreaBackground = m_SavedPaint;
+        SettingsTree.reset();
+    }
+
+    // Values that are none of the defaults, so that a default applied is seen.
+    static void SetMarkers()
+    {
+        LineColour = 123;
+        BackColour = 456;
+        Notation = NT_Postfix;
+        LastOpen = "previous.functions";
+    }
+
+    // A settings file as the program writes it, with the given values in place.
+    static std::string FileText(const std::string& LastOpenText, const std::string& Line,
+                                const std::string& Back, const std::string& NotationText)
+    {
+        return "<?xml version=\"1.0\" ?>\r\n"
+               "\r\n"
+               "<Root>\r\n"
+               "    <Settings>\r\n"
+               "        <LastOpen>" + LastOpenText + "</LastOpen>\r\n"
+               "        <Plot>\r\n"
+               "            <LineColour>" + Line + "</LineColour>\r\n"
+               "            <BackColour>" + Back + "</BackColour>\r\n"
+               "        </Plot>\r\n"
+               "        <Parser>\r\n"
+               "            <Notation>" + NotationText + "</Notation>\r\n"
+               "        </Parser>\r\n"
+               "    </Settings>\r\n"
+               "</Root>\r\n";
+    }
+
+    void WriteSettings(const std::string& Text) { Folder.Write(SettingsFileName, Text); }
+
+    TestFolder Folder;
+    ScriptedDesktop Desktop;
+    std::vector<uint32_t> Painted;
+
+private:
+    struct Values {
+        uint32_t Line;
+        uint32_t Back;
+        NotationType Notation;
+        std::string LastOpen;
+    } m_Saved{};
+    std::function<void(uint32_t)> m_SavedPaint;
+};
+
+TEST_F(SettingsFile, IsNamedSettingsConfInTheGivenFolder)
+{
+    EXPECT_EQ(SettingsFilePath("/opt/quorvane"), "/opt/quorvane/settings.conf");
+}
+
+TEST_F(SettingsFile, SaveWritesTheFourteenLineLayoutByteForByte)
+{
+    struct Case {
+        const char* Name;
+        std::string LastOpenValue;
+        uint32_t Line;
+        uint32_t Back;
+        NotationType Notation;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"first run", "", 16777215, 0, NT_Infix, FileText("", "16777215", "0", "Infix")},
+        {"changed values", "/home/ann/My Functions.functions", 255, 16777215, NT_Postfix,
+         FileText("/home/ann/My Functions.functions", "255", "16777215", "Postfix")},
+        // "&" and "<" are escaped, a character above 128 becomes a reference.
+        {"escaped path", "/tmp/a&b<c\xE9.functions", 65280, 8421504, NT_Infix,
+         FileText("/tmp/a&amp;b&#60;c&#233;.functions", "65280", "8421504", "Infix")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LastOpen = c.LastOpenValue;
+        LineColour = c.Line;
+        BackColour = c.Back;
+        Notation = c.Notation;
+        EXPECT_TRUE(SaveSettings(Desktop, Folder.Path()));
+        EXPECT_EQ(ReadBytes(Folder / SettingsFileName), c.Expected);
+    }
+    EXPECT_TRUE(Desktop.Calls.empty());
+}
+
+TEST_F(SettingsFile, SaveReplacesALongerEarlierFile)
+{
+    WriteSettings(std::string(4000, 'x'));
+    ApplyDefaultSettings();
+    LastOpen.clear();
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+    EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileText("", "16777215", "0", "Infix"));
+}
+
+TEST_F(SettingsFile, SaveAndLoadRestoreTheValues)
+{
+    LastOpen = "/data/x & y/<odd> \"name\".functions";
+    LineColour = 0x00123456;
+    BackColour = 0x00FEDCBA;
+    Notation = NT_Postfix;
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+
+    SetMarkers();
+    Notation = NT_Infix;
+    LoadSettings(Folder.Path());
+    EXPECT_EQ(LastOpen, "/data/x & y/<odd> \"name\".functions");
+    EXPECT_EQ(LineColour, 0x00123456u);
+    EXPECT_EQ(BackColour, 0x00FEDCBAu);
+    EXPECT_EQ(Notation, NT_Postfix);
+    EXPECT_EQ(Painted, std::vector<uint32_t>{0x00FEDCBA});
+}
+
+TEST_F(SettingsFile, SaveIntoAFolderThatCannotBeWrittenShowsTheMessageOnce)
+{
+    // A folder below a regular file can be written by nobody, root included.
+    const std::string blocker = Folder.Write("not-a-folder", "x");
+    EXPECT_FALSE(SaveSettings(Desktop, blocker + "/program"));
+
+    ASSERT_EQ(Desktop.Calls.size(), 1u);
+    const ScriptedDesktop::Call& shown = Desktop.Calls[0];
+    EXPECT_EQ(shown.Kind, ScriptedDesktop::Message);
+    EXPECT_EQ(shown.Text, "Sorry: Unable to write settings.");
+    EXPECT_EQ(shown.Title, "Error");
+    EXPECT_EQ(shown.Icon, MI_Information);
+}
+
+TEST_F(SettingsFile, SaveOverADirectoryNamedLikeTheFileShowsTheMessage)
+{
+    std::filesystem::create_directory(Folder / SettingsFileName);
+    EXPECT_FALSE(SaveSettings(Desktop, Folder.Path()));
+    EXPECT_EQ(Desktop.Messages().size(), 1u);
+}
+
+TEST_F(SettingsFile, LoadReadsNotationInUpperCase)
+{
+    struct Case {
+        const char* Value;
+        NotationType Expected;
+    };
+    const Case cases[] = {
+        {"Infix", NT_Infix},
+        {"infix", NT_Infix},
+        {"INFIX", NT_Infix},
+        {"iNfIx", NT_Infix},
+        {"Postfix", NT_Postfix},
+        {"", NT_Postfix},
+        {"Infixx", NT_Postfix},
+        {"In fix", NT_Postfix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        Notation = c.Expected == NT_Infix ? NT_Postfix : NT_Infix;
+        WriteSettings(FileText("", "1", "2", c.Value));
+        LoadSettings(Folder.Path());
+        EXPECT_EQ(Notation, c.Expected);
+    }
+}
+
+TEST_F(SettingsFile, NotationValueIsComparedWhole)
+{
+    // Values as the tree holds them; the file's reader trims blanks at the ends itself.
+    struct Case {
+        std::string Value;
+        NotationType Expected;
+    };
+    const Case cases[] = {
+        {"infix", NT_Infix}, {"INFIX", NT_Infix}, {"Infix ", NT_Postfix}, {" Infix", NT_Postfix},
+        {"", NT_Postfix},    {"Postfix", NT_Postfix}, {"INFIX\xA0", NT_Postfix},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NotationFromText(c.Value), c.Expected) << '"' << c.Value << '"';
+}
+
+TEST_F(SettingsFile, LoadReadsColoursAsRoundedNumbers)
+{
+    struct Case {
+        const char* Value;
+        uint32_t Expected;
+    };
+    const Case cases[] = {
+        {"255", 255},               // pure red
+        {"2.5", 2},                 // a half goes to the even neighbour
+        {"3.5", 4},
+        {"2.51", 3},
+        {"16777215", 16777215},
+        {"0", 0},
+        {"2147483647", 2147483647u},
+        {"-1", 0xFFFFFFFFu},        // fits 32 bits: kept as the same 32 bits
+        // not a number, or too large for 32 bits: the default of that colour
+        {"red", DefaultLineColour},
+        {"", DefaultLineColour},
+        {"0x00FF", DefaultLineColour},
+        {"1e3", DefaultLineColour},
+        {"2147483648", DefaultLineColour},
+        {"4294967295", DefaultLineColour},
+        {"99999999999999999999", DefaultLineColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        SetMarkers();
+        WriteSettings(FileText("", c.Value, "7", "Infix"));
+        LoadSettings(Folder.Path());
+        EXPECT_EQ(LineColour, c.Expected);
+        EXPECT_EQ(BackColour, 7u);
+    }
+}
+
+TEST_F(SettingsFile, NumberTextRoundsExactlyAsWritten)
+{
+    struct Case {
+        const char* Text;
+        std::optional<int32_t> Expected;
+    };
+    const Case cases[] = {
+        // halves to the even neighbour, on both sides of zero
+        {"0.5", 0}, {"1.5", 2}, {"2.5", 2}, {"-0.5", 0}, {"-1.5", -2}, {"-2.5", -2},
+        // anything past the half rounds away, however far back it is written
+        {"2.500000000000000000001", 3}, {"2.4999999999999999999999", 2},
+        // forms that are accepted
+        {"  42  ", 42}, {"+7", 7}, {"007", 7}, {".5", 0}, {"5.", 5}, {"-2147483648", INT32_MIN},
+        {"2147483647.4", INT32_MAX}, {"0000000000002147483647", INT32_MAX},
+        // not a number, or outside 32 bits
+        {"", std::nullopt}, {" ", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
+        {"1 2", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt}, {"1e3", std::nullopt},
+        {"2147483647.5", std::nullopt}, {"-2147483648.6", std::nullopt},
+        {"12345678901", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(NumberFromText(c.Text), c.Expected);
+    }
+}
+
+TEST_F(SettingsFile, UnreadableFileGivesTheDefaultsAndKeepsLastOpen)
+{
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Content;  // none: no file at all
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"empty", std::string()},
+        {"not XML", std::string("LineColour=255\n")},
+        {"byte order mark", "\xEF\xBB\xBF" + FileText("other.functions", "255", "255", "Postfix")},
+        {"binary", std::string("\0\x01\xFF\xFE<Root>", 10)},
+        {"bad character reference", FileText("&#999;", "255", "255", "Postfix")},
+        {"end tag written as empty element", "<Root><Settings/></Settings></Root>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Folder / SettingsFileName);
+        if (c.Content)
+            WriteSettings(*c.Content);
+        SetMarkers();
+        Painted.clear();
+        EXPECT_NO_THROW(LoadSettings(Folder.Path()));
+        EXPECT_EQ(LineColour, DefaultLineColour);
+        EXPECT_EQ(BackColour, DefaultBackColour);
+        EXPECT_EQ(Notation, DefaultNotation);
+        EXPECT_EQ(LastOpen, "previous.functions");
+        EXPECT_EQ(Painted, std::vector<uint32_t>{DefaultBackColour});
+    }
+}
+
+TEST_F(SettingsFile, FileThatImportsWithoutSomeKeysGivesTheirDefaults)
+{
+    const std::string full = FileText("kept.functions", "255", "65280", "Postfix");
+    struct Case {
+        const char* Name;
+        std::string Content;
+        std::string LastOpen;
+        uint32_t Line;
+        uint32_t Back;
+        NotationType Notation;
+    };
+    const Case cases[] = {
+        // cut off inside the BackColour line: the element being read is not stored
+        {"truncated", full.substr(0, full.find("<BackColour>") + 14), "kept.functions", 255,
+         DefaultBackColour, DefaultNotation},
+        {"only the root", "<Root></Root>", "previous.functions", DefaultLineColour, DefaultBackColour,
+         DefaultNotation},
+        {"another top element", "<Config><Settings><LastOpen>x</LastOpen></Settings></Config>", "x",
+         DefaultLineColour, DefaultBackColour, DefaultNotation},
+        {"keys in other places", "<Root><Plot><LineColour>255</LineColour></Plot></Root>",
+         "previous.functions", DefaultLineColour, DefaultBackColour, DefaultNotation},
+        {"absurd colours", FileText("kept.functions", "lots", "-99999999999", "INFIX"), "kept.functions",
+         DefaultLineColour, DefaultBackColour, NT_Infix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings(c.Content);
+        SetMarkers();
+        Painted.clear();
+        EXPECT_NO_THROW(LoadSettings(Folder.Path()));
+        EXPECT_EQ(LastOpen, c.LastOpen);
+        EXPECT_EQ(LineColour, c.Line);
+        EXPECT_EQ(BackColour, c.Back);
+        EXPECT_EQ(Notation, c.Notation);
+        EXPECT_EQ(Painted, std::vector<uint32_t>{c.Back});
+    }
+}
+
+TEST_F(SettingsFile, LoadWithoutStartUpMakesTheTree)
+{
+    SettingsTree.reset();
+    WriteSettings(FileText("", "255", "0", "Infix"));
+    LoadSettings(Folder.Path());
+    ASSERT_TRUE(SettingsTree);
+    EXPECT_EQ(LineColour, 255u);
+}
+
+TEST_F(SettingsFile, LastOpenIsWrittenEvenForAFileThatDoesNotExist)
+{
+    ApplyDefaultSettings();
+    LastOpen = Folder / "gone.functions";
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+    LastOpen.clear();
+    LoadSettings(Folder.Path());
+    EXPECT_EQ(LastOpen, Folder / "gone.functions");
+}
+
+}  // namespace
+}  // namespace quorvane
