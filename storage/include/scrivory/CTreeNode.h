@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace scrivory {
 
@@ -78,15 +79,18 @@ public:
     bool ImportXML(const std::string& Path);
 
 private:
+    friend class CTree;
     friend class detail::XmlReader;
 
     // The node that heads the child list, made on the first Add or Clear.
     CTreeNode* ChildList();
     // The first child whose key is Key, or nullptr.
-    CTreeNode* FindChild(const std::string& Key) const;
-    CTreeNode* Resolve(const std::string& Path) const;
-    std::shared_ptr<CTreeNode> AddChild(const std::string& Key, const std::string& Value);
-    bool RemoveChild(const std::string& Key);
+    CTreeNode* FindChild(std::string_view Key) const;
+    // The node Path names, or nullptr.
+    CTreeNode* Resolve(std::string_view Path) const;
+    // Appends a child with exactly this key (no path splitting).
+    std::shared_ptr<CTreeNode> AddChild(std::string_view Key, const std::string& Value);
+    bool RemoveChild(std::string_view Key);
 
     std::string m_sValue;
     std::string m_sKey;

@@ -10,6 +10,7 @@ namespace scrivory {
 inline constexpr int32_t kLibraryError = -2147221504;
 // Numbers shared with the other libraries.
 inline constexpr int32_t kOverflowError = 6;
+inline constexpr int32_t kMissingObjectError = 91;
 
 // A failure passed to the caller: a number, the raising class as source and an English
 // sentence as description. what() is the description.
