@@ -1,0 +1,101 @@
+#include "plot/CLandScape.h"
+
+#include "plot/RaisedError.h"
+
+namespace quorvane {
+
+using vellumkit::HANDLE;
+using vellumkit::POINT3D;
+
+namespace {
+constexpr HANDLE kNoStrip = 0;  // NULL_HANDLE
+
+[[noreturn]] void RaiseOutOfRange()
+{
+    throw RaisedError(ERR_OUT_OF_RANGE, "CLandScape", "Subscript out of range");
+}
+}  // namespace
+
+vellumkit::CSpace& CLandScape::Space() const
+{
+    if (!m_Target)
+        throw RaisedError(ERR_MISSING_OBJECT, "CLandScape", "Object variable not set");
+    return *m_Target;
+}
+
+size_t CLandScape::IndexOf(int32_t X, int32_t Y) const
+{
+    if (X < 0 || X >= m_lWidth || Y < 0 || Y >= m_lHeight)
+        RaiseOutOfRange();
+    return static_cast<size_t>(X) * static_cast<size_t>(m_lHeight) + static_cast<size_t>(Y);
+}
+
+double CLandScape::LandData(int32_t X, int32_t Y) const { return m_Grid[IndexOf(X, Y)]; }
+
+void CLandScape::SetLandData(int32_t X, int32_t Y, double Value) { m_Grid[IndexOf(X, Y)] = Value; }
+
+void CLandScape::Create(int32_t Width, int32_t Height)
+{
+    if (Width < 0 || Height < 0)
+        RaiseOutOfRange();
+    Destroy();
+    m_Grid.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0.0);
+    m_lWidth = Width;
+    m_lHeight = Height;
+}
+
+void CLandScape::Destroy()
+{
+    if (m_hObject != kNoStrip) {
+        Space().Remove(m_hObject);
+        m_hObject = kNoStrip;
+    }
+    m_lWidth = 0;
+    m_lHeight = 0;
+    m_Grid.clear();
+    m_Grid.shrink_to_fit();
+}
+
+std::vector<POINT3D> CLandScape::BuildStrip() const
+{
+    std::vector<POINT3D> strip;
+    if (m_lWidth < 3 || m_lHeight < 2)
+        return strip;
+    const int32_t passes = 2 * ((m_lWidth - 1) / 2);
+    strip.reserve(5 * static_cast<size_t>(m_lHeight - 1) * static_cast<size_t>(passes));
+
+    auto vertex = [this](int32_t x, int32_t y) {
+        return POINT3D{static_cast<double>(x), m_Grid[static_cast<size_t>(x) * m_lHeight + y],
+                       static_cast<double>(y)};
+    };
+    auto appendQuad = [&](int32_t c, int32_t r) {
+        strip.push_back(vertex(c, r));
+        strip.push_back(vertex(c + 1, r));
+        strip.push_back(vertex(c + 1, r + 1));
+        strip.push_back(vertex(c, r + 1));
+        strip.push_back(vertex(c, r));
+    };
+
+    for (int32_t i = 0; i <= m_lWidth - 3; i += 2) {
+        for (int32_t r = 0; r <= m_lHeight - 2; ++r)
+            appendQuad(i, r);
+        for (int32_t r = m_lHeight - 2; r >= 0; --r)
+            appendQuad(i + 1, r);
+    }
+    return strip;
+}
+
+HANDLE CLandScape::CreateStrip()
+{
+    const std::vector<POINT3D> strip = BuildStrip();
+    if (m_hObject != kNoStrip)
+        Space().Remove(m_hObject);
+    if (strip.empty()) {
+        m_hObject = kNoStrip;
+        return m_hObject;
+    }
+    m_hObject = Space().Add(strip);
+    return m_hObject;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,71 @@
+#pragma once
+// CLandScape: the sampled heights of one plotted function on a Width x Height grid, and the one
+// strip that draws them as a wireframe in a 3D space.
+//
+// Strip order (the space draws a strip as one polyline through its vertices, so the order is
+// the picture):
+// - Grid point (X, Y) becomes the vertex (X, height, Y): columns along the space's x axis, rows
+//   along its z axis, heights up. No scaling, no offset.
+// - The quad of column c and row r outlines one cell and comes back to its first corner:
+//   V(c, r), V(c+1, r), V(c+1, r+1), V(c, r+1), V(c, r).
+// - Columns go in pairs: column i forward (rows 0 up to Height-2), then column i+1 backward
+//   (rows Height-2 down to 0), for i = 0, 2, ... while i <= Width-3. Every step between two
+//   quads runs along a grid line.
+// - So the strip has 5 * (Height-1) * P vertices with P = 2 * floor((Width-1) / 2) passes.
+//   Note: for an even Width the last column takes part in no quad and is never drawn.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <vellumkit/CSpace.h>
+
+namespace quorvane {
+
+class CLandScape {
+public:
+    // The height at grid point (X, Y). Fails with the range error (9) outside the grid or
+    // before Create; nothing is stored then. A new height reaches the space only with the next
+    // CreateStrip.
+    double LandData(int32_t X, int32_t Y) const;
+    void SetLandData(int32_t X, int32_t Y, double Value);
+
+    // The space that receives the strip. Set by the owner; the landscape only uses it.
+    const std::shared_ptr<vellumkit::CSpace>& Target() const { return m_Target; }
+    void SetTarget(std::shared_ptr<vellumkit::CSpace> Target) { m_Target = std::move(Target); }
+
+    // The handle of the current strip in Target, or NULL_HANDLE when there is none.
+    vellumkit::HANDLE hObject() const { return m_hObject; }
+
+    int32_t Width() const { return m_lWidth; }
+    int32_t Height() const { return m_lHeight; }
+
+    // Destroy, then a fresh Width x Height grid of zero heights (old heights are never kept).
+    // A negative size fails with the range error (9) before anything changes.
+    void Create(int32_t Width, int32_t Height);
+
+    // Removes the current strip from Target if there is one, then forgets the grid (size 0 x 0).
+    void Destroy();
+
+    // Builds the strip from the heights as they are now, removes the previous strip from Target
+    // and adds the new one; returns its handle (also kept in hObject).
+    // Note: a grid narrower than 3 or lower than 2 has no quad; then the previous strip is
+    // removed, nothing is added and NULL_HANDLE is returned.
+    // A failure of Target's Remove or Add reaches the caller; hObject keeps its value then.
+    vellumkit::HANDLE CreateStrip();
+
+    // The strip CreateStrip would add, without touching Target (for tests and measurements).
+    std::vector<vellumkit::POINT3D> BuildStrip() const;
+
+private:
+    size_t IndexOf(int32_t X, int32_t Y) const;  // raises the range error outside the grid
+    vellumkit::CSpace& Space() const;            // raises the missing-object error (91) if unset
+
+    std::vector<double> m_Grid;  // column-major: (X, Y) at X * m_lHeight + Y
+    int32_t m_lWidth = 0;
+    int32_t m_lHeight = 0;
+    std::shared_ptr<vellumkit::CSpace> m_Target;
+    vellumkit::HANDLE m_hObject = 0;  // NULL_HANDLE
+};
+
+}  // namespace quorvane

@@ -1,0 +1,184 @@
+#include "plot/CPlotFunction.h"
+
+#include <cmath>
+#include <exception>
+
+#include <calcwright/ParseErrors.h>
+#include <vellumkit/CConstructors.h>
+#include <vellumkit/CEnums.h>
+
+#include "plot/modPlot.h"
+#include "shell/modGlobals.h"
+
+namespace quorvane {
+
+using vellumkit::CConstructors;
+using vellumkit::CEnums;
+
+namespace {
+
+constexpr int32_t kMinRes = 10;
+constexpr int32_t kMaxRes = 40;
+
+constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
+constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
+
+// An odd value goes one down, then into 10..40: the stored resolution is always even.
+int32_t NormaliseRes(int32_t value)
+{
+    if (value % 2 != 0)
+        value -= 1;
+    if (value < kMinRes)
+        return kMinRes;
+    if (value > kMaxRes)
+        return kMaxRes;
+    return value;
+}
+
+// A value that left the range of a double while sampling; the sweep stops on it.
+struct SampleOverflow {};
+
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        throw SampleOverflow{};
+    return value;
+}
+
+}  // namespace
+
+CPlotFunction::~CPlotFunction()
+{
+    m_Parser.reset();
+    m_Landscape.reset();
+    m_Space.reset();
+    m_Drawing.reset();
+}
+
+std::string CPlotFunction::ParseErrorText(int32_t Code)
+{
+    switch (Code) {
+    case calcwright::PE_MissingLeftBracket:
+        return "Left bracket is missing.";
+    case calcwright::PE_MissingRightBracket:
+        return "Right bracket is missing.";
+    case calcwright::PE_InvalidTerm:
+        return "Function contains invalid term.";
+    case calcwright::PE_StackError:
+        return "Function contains stack error.";
+    default:
+        return std::string();
+    }
+}
+
+void CPlotFunction::SetFormula(const std::string& Formula)
+{
+    if (!m_Parser)
+        return;
+    m_sFormula = Formula;
+    Rebuild();
+}
+
+void CPlotFunction::SetResX(int32_t Value)
+{
+    m_lResX = NormaliseRes(Value);
+    RecreateGrid();
+}
+
+void CPlotFunction::SetResY(int32_t Value)
+{
+    m_lResY = NormaliseRes(Value);
+    RecreateGrid();
+}
+
+void CPlotFunction::RecreateGrid()
+{
+    if (!m_Landscape)
+        return;
+    m_Landscape->Destroy();
+    m_Landscape->Create(m_lResX, m_lResY);
+}
+
+void CPlotFunction::Initialise(const vellumkit::ViewTarget& Target)
+{
+    m_Drawing = CConstructors::NewCDraw(Target);
+    m_Space = CConstructors::NewCSpace(m_Drawing, LineColour);
+    m_Space->SetViewPort(CConstructors::MakeRect(-50, 50, 50, -50));
+    m_Landscape = std::make_shared<CLandScape>();
+    m_Landscape->SetTarget(m_Space);
+    m_Landscape->Create(m_lResX, m_lResY);
+    m_Parser = std::make_shared<calcwright::CParser>();
+    m_Parser->Variables()->Add("x", 0);
+    m_Parser->Variables()->Add("y", 0);
+}
+
+void CPlotFunction::SetRenderLimits(double MinX, double MaxX, double MinY, double MaxY)
+{
+    m_dMinX = MinX;
+    m_dMaxX = MaxX;
+    m_dMinY = MinY;
+    m_dMaxY = MaxY;
+    Rebuild();
+}
+
+void CPlotFunction::Render()
+{
+    m_Drawing->Clear(BackColour);
+    if (m_bBuilt)
+        m_Space->Render();
+    m_Drawing->Flip();
+}
+
+void CPlotFunction::RaiseError(const char* Source, int32_t Code)
+{
+    if (Error)
+        Error(Source, "Error in function: " + ParseErrorText(Code));
+}
+
+void CPlotFunction::Rebuild()
+{
+    // The empty formula takes the mesh off the screen and leaves the axes. hGrid keeps the
+    // removed mesh's handle.
+    if (m_sFormula.empty()) {
+        m_Parser->Reset();
+        if (m_hGrid != CEnums::NULL_HANDLE())
+            m_Space->Remove(m_hGrid);
+        return;
+    }
+
+    const calcwright::ParseErrors code = Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ")
+                                                                 : m_Parser->ParseInfix(m_sFormula);
+    if (code != calcwright::PE_NoError)
+        RaiseError(kParseSource, code);  // and go on: every Execute now gives 0, a flat mesh
+
+    SampleGrid();
+
+    m_hGrid = m_Landscape->CreateStrip();
+    m_Space->Translate(m_hGrid, CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2));
+    CreateAxes(*m_Space);
+    m_bBuilt = true;
+}
+
+void CPlotFunction::SampleGrid()
+{
+    // Column i sits at MinX + i * dx, so the first column is at MinX and the last at MaxX.
+    // A failure stops the sweep; the heights it did not reach keep their values.
+    try {
+        const double dx = Finite((m_dMaxX - m_dMinX) / (m_lResX - 1));
+        const double dy = Finite((m_dMaxY - m_dMinY) / (m_lResY - 1));
+        calcwright::CVariables& variables = *m_Parser->Variables();
+        for (int32_t i = 0; i < m_lResX; ++i) {
+            for (int32_t j = 0; j < m_lResY; ++j) {
+                variables.SetValue("x", Finite(m_dMinX + i * dx));
+                variables.SetValue("y", Finite(m_dMinY + j * dy));
+                m_Landscape->SetLandData(i, j, m_Parser->Execute());
+            }
+        }
+    } catch (const SampleOverflow&) {
+        RaiseError(kExecuteSource, m_Parser->LastError());
+    } catch (const std::exception&) {
+        RaiseError(kExecuteSource, m_Parser->LastError());
+    }
+}
+
+}  // namespace quorvane

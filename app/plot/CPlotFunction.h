@@ -1,0 +1,99 @@
+#pragma once
+// CPlotFunction: one plotted function z = f(x, y) and everything that turns its formula into a
+// picture: the drawing surface over the plot area, the 3D space on it, the landscape mesh and
+// the formula parser.
+//
+// - Setting Formula (after Initialise) or the limits rebuilds: parse, sample the grid, build and
+//   centre the mesh, recreate the axes (which also undoes any earlier move or turn).
+// - Parse and sampling trouble never reaches the caller: it is raised as the Error event, and
+//   the rebuild goes on with a flat (or partly flat) mesh. Failures of the space or the surface
+//   are not caught and reach the caller of Formula, SetRenderLimits or Render.
+// - Reads the shared settings: LineColour when the space is made, BackColour on every Render,
+//   Notation on every rebuild.
+//
+// Calling order: construct; SetResX/SetResY; Initialise; CreateAxes(*m_Space); then any number
+// of SetFormula, SetRenderLimits, SetResX/SetResY followed by SetFormula again, and Render.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <calcwright/CParser.h>
+#include <vellumkit/CDraw.h>
+#include <vellumkit/CSpace.h>
+#include <vellumkit/ViewTarget.h>
+
+#include "plot/CLandScape.h"
+
+namespace quorvane {
+
+class CPlotFunction {
+public:
+    CPlotFunction() = default;
+    ~CPlotFunction();  // releases the parser, the space and the surface, in this order
+    CPlotFunction(const CPlotFunction&) = delete;
+    CPlotFunction& operator=(const CPlotFunction&) = delete;
+
+    // Raised inside the call that rebuilt the plot, before the rebuild goes on. Sources:
+    // "CPlotFunction::Parser::Parse" and "CPlotFunction::Parser::Execute"; descriptions start
+    // with "Error in function: ".
+    std::function<void(const std::string& Source, const std::string& Description)> Error;
+
+    const std::string& Formula() const { return m_sFormula; }
+    // Ignored completely until Initialise; afterwards stores the text and rebuilds.
+    void SetFormula(const std::string& Formula);
+
+    int32_t ResX() const { return m_lResX; }
+    int32_t ResY() const { return m_lResY; }
+    // Lower an odd value by one and clamp to 10..40 (9 -> 10, 31 -> 30, -3 -> 10). After
+    // Initialise the grid is made afresh (the mesh leaves the space, heights are 0), even for
+    // an unchanged value; nothing is rebuilt.
+    void SetResX(int32_t Value);
+    void SetResY(int32_t Value);
+
+    // The mesh's handle in m_Space, NULL_HANDLE before the first build. Note: after an empty
+    // formula or a resolution change it still names the removed mesh.
+    vellumkit::HANDLE hGrid() const { return m_hGrid; }
+
+    // Makes the surface on Target, the space (wire colour LineColour, view port
+    // (-50, 50, 50, -50)), the landscape and the parser with the variables "x" and "y".
+    void Initialise(const vellumkit::ViewTarget& Target);
+
+    // Stores the limits as they are (no check of their order) and rebuilds. Needs Initialise.
+    void SetRenderLimits(double MinX, double MaxX, double MinY, double MaxY);
+
+    // Clears the plot area with BackColour, draws the space once a mesh has been built, shows
+    // the result. Needs Initialise.
+    void Render();
+
+    // Read by the main window (settings dialog, export, printing); not to be replaced.
+    std::shared_ptr<vellumkit::CDraw> m_Drawing;
+    std::shared_ptr<vellumkit::CSpace> m_Space;
+    double m_dMinX = -5;
+    double m_dMaxX = 5;
+    double m_dMinY = -5;
+    double m_dMaxY = 5;
+
+    // The height grid and mesh builder, for inspection; null before Initialise.
+    const CLandScape* Landscape() const { return m_Landscape.get(); }
+
+    // Message text for a parser code: "" for PE_NoError and unknown values.
+    static std::string ParseErrorText(int32_t Code);
+
+private:
+    void Rebuild();
+    void SampleGrid();
+    void RecreateGrid();
+    void RaiseError(const char* Source, int32_t Code);
+
+    vellumkit::HANDLE m_hGrid = 0;  // NULL_HANDLE
+    std::shared_ptr<calcwright::CParser> m_Parser;
+    int32_t m_lResX = 10;
+    int32_t m_lResY = 10;
+    std::shared_ptr<CLandScape> m_Landscape;
+    std::string m_sFormula;
+    bool m_bBuilt = false;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,283 @@
+#include "render/RenderOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace quorvane::render {
+
+namespace {
+
+constexpr int32_t kMaxPictureSide = 16384;
+
+bool ParseInt(const std::string& text, int32_t& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseDouble(const std::string& text, double& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto pos = text.find(separator, start);
+        parts.push_back(text.substr(start, pos - start));
+        if (pos == std::string::npos)
+            return parts;
+        start = pos + 1;
+    }
+}
+
+// "W" gives W for both; "WxH" gives the two.
+bool ParsePair(const std::string& text, int32_t& first, int32_t& second, bool allowSingle)
+{
+    const std::vector<std::string> parts = SplitAt(text, 'x');
+    if (parts.size() == 1 && allowSingle) {
+        if (!ParseInt(parts[0], first))
+            return false;
+        second = first;
+        return true;
+    }
+    return parts.size() == 2 && ParseInt(parts[0], first) && ParseInt(parts[1], second);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Option names and how many values each takes.
+struct OptionSpec {
+    const char* name;
+    int values;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", 0},        {"--postfix", 0},     {"--res", 1},         {"--limits", 4},
+    {"--viewport", 4},    {"--size", 1},        {"--line-colour", 1}, {"--back-colour", 1},
+    {"--rotate", 1},      {"--zoom", 1},        {"--move", 1},        {"-o", 1},
+    {"--output", 1},
+};
+
+const OptionSpec* FindOption(const std::string& name)
+{
+    for (const OptionSpec& option : kOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseColour(const std::string& text, uint32_t& colour)
+{
+    if (!text.empty() && text[0] == '#') {
+        if (text.size() != 7)
+            return false;
+        uint32_t rgb = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data() + 1, end, rgb, 16);
+        if (ec != std::errc() || ptr != end)
+            return false;
+        // #RRGGBB to 0x00BBGGRR
+        colour = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        return true;
+    }
+    int32_t value = 0;
+    if (!ParseInt(text, value) || value < 0 || value > 0xFFFFFF)
+        return false;
+    colour = static_cast<uint32_t>(value);
+    return true;
+}
+
+ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
+{
+    ParseOutcome outcome;
+    RenderOptions& o = outcome.options;
+    auto fail = [&outcome](std::string reason) {
+        outcome.status = ParseOutcome::PO_Error;
+        outcome.reason = std::move(reason);
+        return outcome;
+    };
+
+    bool haveFormula = false;
+    bool haveOutput = false;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool looksLikeOption = !optionsEnded && (arg.rfind("--", 0) == 0 || arg == "-o");
+        if (!looksLikeOption) {
+            if (haveFormula)
+                return fail("more than one formula: '" + o.formula + "' and '" + arg + "'");
+            o.formula = arg;
+            haveFormula = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const OptionSpec* option = FindOption(arg);
+        if (option == nullptr)
+            return fail("unknown option " + arg);
+        const size_t valuesLeft = args.size() - 1 - i;
+        if (valuesLeft < static_cast<size_t>(option->values))
+            return fail(arg + " needs " + std::to_string(option->values) +
+                        (option->values == 1 ? " value" : " values"));
+        std::vector<std::string> v(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   args.begin() + static_cast<std::ptrdiff_t>(i) + 1 + option->values);
+        i += static_cast<size_t>(option->values);
+
+        if (arg == "--help") {
+            outcome.status = ParseOutcome::PO_Help;
+            return outcome;
+        } else if (arg == "--postfix") {
+            o.postfix = true;
+        } else if (arg == "--res") {
+            if (!ParsePair(v[0], o.resX, o.resY, true))
+                return fail("--res takes W or WxH in whole numbers, not '" + v[0] + "'");
+        } else if (arg == "--limits") {
+            if (!ParseDouble(v[0], o.minX) || !ParseDouble(v[1], o.maxX) ||
+                !ParseDouble(v[2], o.minY) || !ParseDouble(v[3], o.maxY))
+                return fail("--limits takes four numbers MINX MAXX MINY MAXY");
+        } else if (arg == "--viewport") {
+            if (!ParseInt(v[0], o.viewLeft) || !ParseInt(v[1], o.viewTop) ||
+                !ParseInt(v[2], o.viewRight) || !ParseInt(v[3], o.viewBottom))
+                return fail("--viewport takes four whole numbers L T R B");
+            if (o.viewLeft == o.viewRight || o.viewTop == o.viewBottom)
+                return fail("--viewport needs L different from R and T different from B");
+        } else if (arg == "--size") {
+            if (!ParsePair(v[0], o.width, o.height, false) || o.width < 1 || o.height < 1 ||
+                o.width > kMaxPictureSide || o.height > kMaxPictureSide)
+                return fail("--size takes WxH with whole numbers from 1 to " +
+                            std::to_string(kMaxPictureSide) + ", not '" + v[0] + "'");
+        } else if (arg == "--line-colour" || arg == "--back-colour") {
+            uint32_t& colour = arg == "--line-colour" ? o.lineColour : o.backColour;
+            if (!ParseColour(v[0], colour))
+                return fail(arg + " takes #RRGGBB or a decimal 0x00BBGGRR value, not '" + v[0] + "'");
+        } else if (arg == "--rotate") {
+            const std::vector<std::string> parts = SplitAt(v[0], ',');
+            Transform t{Transform::TK_Rotate};
+            if (parts.size() != 3 || !ParseInt(parts[0], t.alpha) || !ParseInt(parts[1], t.beta) ||
+                !ParseInt(parts[2], t.gamma))
+                return fail("--rotate takes A,B,G in whole degrees, not '" + v[0] + "'");
+            o.transforms.push_back(t);
+        } else if (arg == "--zoom") {
+            Transform t{Transform::TK_Zoom};
+            if (!ParseDouble(v[0], t.factor))
+                return fail("--zoom takes a number, not '" + v[0] + "'");
+            o.transforms.push_back(t);
+        } else if (arg == "--move") {
+            const std::vector<std::string> parts = SplitAt(v[0], ',');
+            Transform t{Transform::TK_Move};
+            if (parts.size() != 3 || !ParseDouble(parts[0], t.x) || !ParseDouble(parts[1], t.y) ||
+                !ParseDouble(parts[2], t.z))
+                return fail("--move takes X,Y,Z numbers, not '" + v[0] + "'");
+            o.transforms.push_back(t);
+        } else {  // -o, --output
+            o.output = v[0];
+            haveOutput = true;
+        }
+    }
+
+    if (!haveFormula)
+        return fail("no formula given");
+    if (!haveOutput || o.output.empty())
+        return fail("no output file given (-o FILE)");
+    const std::string lower = Lower(o.output);
+    if (EndsWith(lower, ".bmp"))
+        o.format = PF_Bmp;
+    else if (EndsWith(lower, ".png"))
+        o.format = PF_Png;
+    else
+        return fail("the output file must end in .bmp or .png: " + o.output);
+    return outcome;
+}
+
+std::string UsageText()
+{
+    std::ostringstream s;
+    s << "usage: quorvane-render [options] FORMULA -o FILE\n"
+         "Draws z = FORMULA as the program's wireframe plot and writes it to FILE\n"
+         "(.bmp: Windows bitmap, .png: PNG).\n"
+         "\n"
+         "options:\n"
+         "  -o, --output FILE       picture file to write (required)\n"
+         "  --postfix               read FORMULA in postfix notation (default: infix)\n"
+         "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
+         "  --limits MINX MAXX MINY MAXY\n"
+         "                          sampled ranges (default: -5 5 -5 5)\n"
+         "  --viewport L T R B      world rectangle shown (default: -50 50 50 -50)\n"
+         "  --size WxH              picture size in pixels (default: 457x455)\n"
+         "  --line-colour C         wire colour, #RRGGBB or decimal 0x00BBGGRR\n"
+         "                          (default: #FFFFFF, 16777215)\n"
+         "  --back-colour C         background colour, same forms (default: #000000, 0)\n"
+         "  --rotate A,B,G          turn about x, y, z by whole degrees\n"
+         "  --zoom F                scale by F\n"
+         "  --move X,Y,Z            move by the vector\n"
+         "  --help                  show this text\n"
+         "--rotate, --zoom and --move apply in the order given, after the plot is built.\n"
+         "\n"
+         "exit status: 0 written; 1 the formula had an error (the flat picture is written);\n"
+         "2 bad options or the file could not be written (nothing written).\n";
+    return s.str();
+}
+
+std::string Utf8ToWindows1252(const std::string& text)
+{
+    // Windows-1252 bytes 0x80 to 0x9F and the characters they stand for; 0 marks an unused byte.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        uint32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            valid = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!valid) {  // not UTF-8: keep the byte as it is
+            out += text[i];
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(length);
+        char mapped = '?';
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            mapped = static_cast<char>(cp);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (kHigh[k] != 0 && kHigh[k] == cp)
+                    mapped = static_cast<char>(0x80 + k);
+        }
+        out += mapped;
+    }
+    return out;
+}
+
+}  // namespace quorvane::render

@@ -1,0 +1,64 @@
+#pragma once
+// Command-line options of quorvane-render: formula in, picture file out.
+//
+//   quorvane-render [options] FORMULA -o FILE
+//
+// - Options are long names with their values as separate arguments; "--" ends the options, and
+//   any other argument that does not start with "--" (also "-x*y") is the formula.
+// - Transforms (--rotate, --zoom, --move) are kept in the order given; the renderer applies them
+//   after the build, as the program's keys would.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvane::render {
+
+enum PictureFormat : int32_t {
+    PF_Bmp = 0,
+    PF_Png = 1,
+};
+
+struct Transform {
+    enum Kind : int32_t { TK_Rotate, TK_Zoom, TK_Move };
+    Kind kind;
+    int32_t alpha = 0, beta = 0, gamma = 0;  // TK_Rotate, whole degrees as given
+    double factor = 1;                       // TK_Zoom
+    double x = 0, y = 0, z = 0;              // TK_Move
+};
+
+struct RenderOptions {
+    std::string formula;  // as given on the command line (UTF-8)
+    std::string output;
+    PictureFormat format = PF_Png;
+    bool postfix = false;
+    int32_t resX = 30, resY = 30;  // normalised later by the plot, like ResX and ResY
+    double minX = -5, maxX = 5, minY = -5, maxY = 5;
+    int32_t viewLeft = -50, viewTop = 50, viewRight = 50, viewBottom = -50;
+    int32_t width = 457, height = 455;     // the program's plot area
+    uint32_t lineColour = 16777215;        // 0x00BBGGRR, white
+    uint32_t backColour = 0;               // black
+    std::vector<Transform> transforms;
+};
+
+struct ParseOutcome {
+    enum Status : int32_t { PO_Run, PO_Help, PO_Error };
+    Status status = PO_Run;
+    std::string reason;  // one line, for PO_Error
+    RenderOptions options;
+};
+
+// args are argv[1..]; never throws for bad input, PO_Error carries the reason.
+ParseOutcome ParseRenderOptions(const std::vector<std::string>& args);
+
+// The usage text printed by --help and after a bad option, with every option and its default.
+std::string UsageText();
+
+// "#RRGGBB" or a decimal 0x00BBGGRR value from 0 to 16777215; false if it is neither.
+bool ParseColour(const std::string& text, uint32_t& colour);
+
+// UTF-8 text to the program's Windows-1252 text; a character with no form there becomes "?",
+// and bytes that are not UTF-8 are taken as Windows-1252 already.
+std::string Utf8ToWindows1252(const std::string& text);
+
+}  // namespace quorvane::render

@@ -1,0 +1,207 @@
+#include "plot/CLandScape.h"
+#include "plot/RaisedError.h"
+#include "tests/test_plotsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+using vellumkit::POINT3D;
+
+// A height that tells every grid point apart.
+double H(int32_t x, int32_t y) { return 100.0 * x + y + 0.5; }
+
+void Fill(CLandScape& land)
+{
+    for (int32_t x = 0; x < land.Width(); ++x)
+        for (int32_t y = 0; y < land.Height(); ++y)
+            land.SetLandData(x, y, H(x, y));
+}
+
+POINT3D V(int32_t x, int32_t y) { return POINT3D{double(x), H(x, y), double(y)}; }
+
+void ExpectVertex(const POINT3D& actual, const POINT3D& expected, size_t index)
+{
+    EXPECT_EQ(actual.x, expected.x) << "vertex " << index;
+    EXPECT_EQ(actual.y, expected.y) << "vertex " << index;
+    EXPECT_EQ(actual.z, expected.z) << "vertex " << index;
+}
+
+TEST(CLandScapeStrip, HasFiveVerticesPerRowAndPass)
+{
+    struct Case {
+        int32_t width, height;
+        size_t vertices;
+    };
+    const Case cases[] = {
+        {10, 10, 360},   // 8 passes x 9 rows x 5
+        {40, 10, 1710},  // 38 passes
+        {10, 40, 1560},  // 8 passes x 39 rows
+        {5, 2, 20},      // odd width: 4 passes, every column drawn
+        {30, 30, 4060},  // the program's default resolution
+    };
+    for (const Case& c : cases) {
+        CLandScape land;
+        land.Create(c.width, c.height);
+        Fill(land);
+        const std::vector<POINT3D> strip = land.BuildStrip();
+        EXPECT_EQ(strip.size(), c.vertices) << c.width << "x" << c.height;
+        // No vertex is left unset: every one is a grid point with its own height.
+        for (size_t i = 0; i < strip.size(); ++i) {
+            const auto x = static_cast<int32_t>(strip[i].x), y = static_cast<int32_t>(strip[i].z);
+            ASSERT_EQ(strip[i].y, H(x, y)) << c.width << "x" << c.height << " vertex " << i;
+        }
+    }
+}
+
+TEST(CLandScapeStrip, TenByTenRunsForwardThenBackwardAndSkipsTheLastColumn)
+{
+    CLandScape land;
+    land.Create(10, 10);
+    Fill(land);
+    const std::vector<POINT3D> strip = land.BuildStrip();
+    ASSERT_EQ(strip.size(), 360u);
+
+    // The first quad outlines cell (0, 0); the second starts one row up.
+    const POINT3D first[] = {V(0, 0), V(1, 0), V(1, 1), V(0, 1), V(0, 0), V(0, 1)};
+    for (size_t i = 0; i < 6; ++i)
+        ExpectVertex(strip[i], first[i], i);
+    // Vertex 45 opens the backward pass on column 1 at its top row.
+    ExpectVertex(strip[45], V(1, 8), 45);
+    ExpectVertex(strip.back(), V(7, 0), 359);
+    for (const POINT3D& v : strip)
+        EXPECT_LT(v.x, 9.0) << "column 9 is never drawn";
+}
+
+TEST(CLandScapeStrip, EveryStepRunsAlongAGridLine)
+{
+    for (int32_t width : {5, 10, 11}) {
+        CLandScape land;
+        land.Create(width, 7);
+        const std::vector<POINT3D> strip = land.BuildStrip();
+        for (size_t i = 1; i < strip.size(); ++i) {
+            const double dx = std::abs(strip[i].x - strip[i - 1].x);
+            const double dz = std::abs(strip[i].z - strip[i - 1].z);
+            EXPECT_TRUE((dx == 1 && dz == 0) || (dx == 0 && dz <= 1))
+                << "width " << width << ", step " << i << " cuts across a cell";
+        }
+    }
+}
+
+TEST(CLandScapeStrip, FiveByTwoDrawsEveryColumnInAlternatingPasses)
+{
+    CLandScape land;
+    land.Create(5, 2);
+    Fill(land);
+    const std::vector<POINT3D> strip = land.BuildStrip();
+    ASSERT_EQ(strip.size(), 20u);
+    // One quad per pass, on columns 0, 1, 2, 3; the last pass reaches column 4.
+    for (int32_t pass = 0; pass < 4; ++pass)
+        ExpectVertex(strip[5 * pass], V(pass, 0), 5 * pass);
+    EXPECT_EQ(strip[16].x, 4.0);
+}
+
+TEST(CLandScapeStrip, TooSmallGridsHaveNoQuad)
+{
+    for (auto [w, h] : {std::pair{2, 10}, std::pair{10, 1}, std::pair{0, 0}}) {
+        CLandScape land;
+        land.Create(w, h);
+        EXPECT_TRUE(land.BuildStrip().empty()) << w << "x" << h;
+    }
+}
+
+TEST(CLandScapeGrid, CreateStartsFromZeroHeights)
+{
+    CLandScape land;
+    land.Create(10, 10);
+    land.SetLandData(3, 4, 7.5);
+    EXPECT_EQ(land.LandData(3, 4), 7.5);
+    land.Create(10, 10);
+    EXPECT_EQ(land.LandData(3, 4), 0.0);
+}
+
+TEST(CLandScapeGrid, IndicesOutsideTheGridFailWithTheRangeError)
+{
+    CLandScape land;
+    auto expectRange = [](auto&& call, const char* what) {
+        try {
+            call();
+            ADD_FAILURE() << what << " did not fail";
+        } catch (const RaisedError& e) {
+            EXPECT_EQ(e.Number(), 9) << what;
+        }
+    };
+    expectRange([&] { land.LandData(0, 0); }, "read before Create");
+    land.Create(10, 20);
+    expectRange([&] { land.SetLandData(10, 0, 1); }, "column past the end");
+    expectRange([&] { land.SetLandData(0, 20, 1); }, "row past the end");
+    expectRange([&] { land.LandData(-1, 0); }, "negative column");
+    EXPECT_EQ(land.LandData(9, 19), 0.0);
+    land.Destroy();
+    EXPECT_EQ(land.Width(), 0);
+    expectRange([&] { land.LandData(0, 0); }, "read after Destroy");
+}
+
+// With a space: the strip goes in and comes out again.
+
+class CLandScapeInSpace : public ::testing::Test {
+protected:
+    PlotSurface surface;
+    std::shared_ptr<vellumkit::CSpace> space = surface.NewSpace();
+    CLandScape land;
+
+    void SetUp() override
+    {
+        // Three strips take the lowest slots, as the axes do in the program.
+        for (int i = 0; i < 3; ++i)
+            space->Add({POINT3D{0, 0, 0}, POINT3D{1, 1, 1}});
+        land.SetTarget(space);
+        land.Create(10, 10);
+    }
+};
+
+TEST_F(CLandScapeInSpace, CreateStripReplacesItsPreviousStrip)
+{
+    const vellumkit::HANDLE first = land.CreateStrip();
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(land.hObject(), 3);
+    // The first strip leaves before the second comes in, so the slot is reused.
+    EXPECT_EQ(land.CreateStrip(), 3);
+    EXPECT_EQ(space->Add({POINT3D{}}), 4) << "only one strip of the landscape is in the space";
+}
+
+TEST_F(CLandScapeInSpace, DestroyRemovesTheStripOnlyWhenThereIsOne)
+{
+    land.Destroy();  // no strip yet: nothing leaves the space
+    EXPECT_NO_THROW(space->Translate(0, POINT3D{1, 0, 0}));
+    land.Create(10, 10);
+    const vellumkit::HANDLE strip = land.CreateStrip();
+    land.Destroy();
+    EXPECT_EQ(land.hObject(), 0);
+    ExpectRangeError([&] { space->Translate(strip, POINT3D{1, 0, 0}); });
+    EXPECT_NO_THROW(space->Translate(2, POINT3D{1, 0, 0}));
+}
+
+TEST_F(CLandScapeInSpace, CreateRemovesTheStripAndClearsTheHeights)
+{
+    land.SetLandData(1, 1, 4);
+    const vellumkit::HANDLE strip = land.CreateStrip();
+    land.Create(12, 12);
+    EXPECT_EQ(land.hObject(), 0);
+    EXPECT_EQ(land.LandData(1, 1), 0.0);
+    ExpectRangeError([&] { space->Translate(strip, POINT3D{1, 0, 0}); });
+}
+
+TEST_F(CLandScapeInSpace, TooSmallGridAddsNothing)
+{
+    land.Create(2, 2);
+    EXPECT_EQ(land.CreateStrip(), 0);
+    EXPECT_EQ(land.hObject(), 0);
+    EXPECT_EQ(space->Add({POINT3D{}}), 3) << "no slot was taken";
+}
+
+}  // namespace
+}  // namespace quorvane

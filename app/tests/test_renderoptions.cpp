@@ -1,0 +1,166 @@
+#include "render/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvane::render {
+namespace {
+
+ParseOutcome Parse(std::vector<std::string> args) { return ParseRenderOptions(args); }
+
+TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
+{
+    const ParseOutcome p = Parse({"x*y", "-o", "out.png"});
+    ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
+    const RenderOptions& o = p.options;
+    EXPECT_EQ(o.formula, "x*y");
+    EXPECT_EQ(o.output, "out.png");
+    EXPECT_EQ(o.format, PF_Png);
+    EXPECT_FALSE(o.postfix);
+    EXPECT_EQ(o.resX, 30);
+    EXPECT_EQ(o.resY, 30);
+    EXPECT_EQ(o.minX, -5);
+    EXPECT_EQ(o.maxY, 5);
+    EXPECT_EQ(o.viewLeft, -50);
+    EXPECT_EQ(o.viewTop, 50);
+    EXPECT_EQ(o.viewRight, 50);
+    EXPECT_EQ(o.viewBottom, -50);
+    EXPECT_EQ(o.width, 457);
+    EXPECT_EQ(o.height, 455);
+    EXPECT_EQ(o.lineColour, 16777215u);
+    EXPECT_EQ(o.backColour, 0u);
+    EXPECT_TRUE(o.transforms.empty());
+}
+
+TEST(RenderOptions, ReadsEveryOption)
+{
+    const ParseOutcome p = Parse({"--postfix", "--res", "20x31", "--limits", "-1", "2.5", "-3", "4",
+                                  "--viewport", "-10", "10", "10", "-10", "--size", "300x200",
+                                  "--line-colour", "#FF8000", "--back-colour", "255", "x y *",
+                                  "--output", "Plot.BMP"});
+    ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
+    const RenderOptions& o = p.options;
+    EXPECT_TRUE(o.postfix);
+    EXPECT_EQ(o.formula, "x y *");
+    EXPECT_EQ(o.format, PF_Bmp);
+    EXPECT_EQ(o.resX, 20);
+    EXPECT_EQ(o.resY, 31) << "normalised later by the plot";
+    EXPECT_EQ(o.minX, -1);
+    EXPECT_EQ(o.maxX, 2.5);
+    EXPECT_EQ(o.minY, -3);
+    EXPECT_EQ(o.maxY, 4);
+    EXPECT_EQ(o.viewLeft, -10);
+    EXPECT_EQ(o.viewBottom, -10);
+    EXPECT_EQ(o.width, 300);
+    EXPECT_EQ(o.height, 200);
+    EXPECT_EQ(o.lineColour, 0x0080FFu) << "#RRGGBB becomes 0x00BBGGRR";
+    EXPECT_EQ(o.backColour, 255u);
+}
+
+TEST(RenderOptions, KeepsTransformsInTheOrderGiven)
+{
+    const ParseOutcome p = Parse({"--zoom", "2", "--rotate", "10,-20,30", "--move", "1,-2.5,3",
+                                  "--zoom", "0.5", "x", "-o", "a.png"});
+    ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
+    const std::vector<Transform>& t = p.options.transforms;
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[0].kind, Transform::TK_Zoom);
+    EXPECT_EQ(t[0].factor, 2);
+    EXPECT_EQ(t[1].kind, Transform::TK_Rotate);
+    EXPECT_EQ(t[1].alpha, 10);
+    EXPECT_EQ(t[1].beta, -20);
+    EXPECT_EQ(t[1].gamma, 30);
+    EXPECT_EQ(t[2].kind, Transform::TK_Move);
+    EXPECT_EQ(t[2].y, -2.5);
+    EXPECT_EQ(t[3].factor, 0.5);
+}
+
+TEST(RenderOptions, FormulaMayStartWithAMinus)
+{
+    EXPECT_EQ(Parse({"-x*y", "-o", "a.png"}).options.formula, "-x*y");
+    EXPECT_EQ(Parse({"-o", "a.png", "--", "--x"}).options.formula, "--x");
+}
+
+TEST(RenderOptions, HelpWinsOverEverythingAfterIt)
+{
+    EXPECT_EQ(Parse({"--help"}).status, ParseOutcome::PO_Help);
+    EXPECT_EQ(Parse({"x", "--help", "--bogus"}).status, ParseOutcome::PO_Help);
+}
+
+TEST(RenderOptions, RefusesBadRequestsWithAReason)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o", "a.png"},                              // no formula
+        {"x"},                                        // no output
+        {"x", "-o", "a.gif"},                         // unknown format
+        {"x", "-o", "a"},                             // no extension
+        {"x", "y", "-o", "a.png"},                    // two formulas
+        {"x", "-o", "a.png", "--bogus"},              // unknown option
+        {"x", "-o", "a.png", "--res"},                // missing value
+        {"x", "-o", "a.png", "--res", "ten"},
+        {"x", "-o", "a.png", "--res", "10x"},
+        {"x", "-o", "a.png", "--res", "99999999999"},  // beyond 32 bits
+        {"x", "-o", "a.png", "--limits", "1", "2", "3"},
+        {"x", "-o", "a.png", "--limits", "1", "2", "3", "nan"},
+        {"x", "-o", "a.png", "--viewport", "0", "1", "0", "-1"},  // no width
+        {"x", "-o", "a.png", "--size", "0x10"},
+        {"x", "-o", "a.png", "--size", "457"},
+        {"x", "-o", "a.png", "--size", "100000x10"},
+        {"x", "-o", "a.png", "--line-colour", "#FFF"},
+        {"x", "-o", "a.png", "--line-colour", "16777216"},
+        {"x", "-o", "a.png", "--back-colour", "-1"},
+        {"x", "-o", "a.png", "--rotate", "10,20"},
+        {"x", "-o", "a.png", "--rotate", "1.5,0,0"},
+        {"x", "-o", "a.png", "--zoom", "big"},
+        {"x", "-o", "a.png", "--move", "1,2,3,4"},
+    };
+    for (const auto& args : cases) {
+        const ParseOutcome p = Parse(args);
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_EQ(p.status, ParseOutcome::PO_Error) << joined;
+        EXPECT_FALSE(p.reason.empty()) << joined;
+        EXPECT_EQ(p.reason.find('\n'), std::string::npos) << "one line: " << joined;
+    }
+}
+
+TEST(RenderOptions, UsageListsEveryOptionWithItsDefault)
+{
+    const std::string usage = UsageText();
+    for (const char* word : {"--postfix", "--res", "--limits", "--viewport", "--size", "--line-colour",
+                             "--back-colour", "--rotate", "--zoom", "--move", "--help", "-o",
+                             "457x455", "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+TEST(RenderOptions, ColoursComeAsHashRgbOrDecimalBgr)
+{
+    const std::pair<const char*, uint32_t> good[] = {
+        {"#000000", 0}, {"#FF0000", 0x0000FF}, {"#00ff00", 0x00FF00}, {"#0000FF", 0xFF0000},
+        {"16777215", 0xFFFFFF}, {"0", 0}, {"255", 255},
+    };
+    for (auto [text, expected] : good) {
+        uint32_t colour = 1;
+        EXPECT_TRUE(ParseColour(text, colour)) << text;
+        EXPECT_EQ(colour, expected) << text;
+    }
+    for (const char* bad : {"", "#", "#12345", "#1234567", "#GG0000", "0x10", "red", "1e3"}) {
+        uint32_t colour = 0;
+        EXPECT_FALSE(ParseColour(bad, colour)) << bad;
+    }
+}
+
+TEST(RenderOptions, FormulaTextIsConvertedToWindows1252)
+{
+    EXPECT_EQ(Utf8ToWindows1252("x*y"), "x*y");
+    EXPECT_EQ(Utf8ToWindows1252("x\xC2\xB0y"), "x\xB0y") << "the exclusive-or operator";
+    EXPECT_EQ(Utf8ToWindows1252("\xE2\x82\xAC"), "\x80") << "the euro sign";
+    EXPECT_EQ(Utf8ToWindows1252("\xE2\x88\x9A"), "?") << "no form in the code page";
+    EXPECT_EQ(Utf8ToWindows1252("a\xB0"), "a\xB0") << "not UTF-8: kept as it is";
+}
+
+}  // namespace
+}  // namespace quorvane::render
