@@ -168,17 +168,25 @@ TEST_F(CollectionDocument, PathThatCannotBeOpenedIsRefused)
 {
     std::filesystem::create_directory(Folder / "folder.functions");
     const std::string blocker = Folder.Write("plain", "x");
-    const std::string paths[] = {Folder / "missing.functions", Folder / "folder.functions",
-                                 blocker + "/inside.functions", ""};
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
+    struct Case {
+        std::string Path;
+        bool Creatable;  // Save makes the file
+    };
+    const Case cases[] = {
+        {Folder / "missing.functions", true},
+        {Folder / "folder.functions", false},
+        {blocker + "/inside.functions", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
         CCollectionDoc doc;
         doc.SetData({"kept"});
         const std::string before = RawHeader(doc);
-        EXPECT_FALSE(doc.Load(path));
+        EXPECT_FALSE(doc.Load(c.Path));
         EXPECT_EQ(RawHeader(doc), before);
         EXPECT_EQ(doc.GetData(), std::vector<std::string>{"kept"});
-        EXPECT_FALSE(doc.Save(path));
+        EXPECT_EQ(doc.Save(c.Path), c.Creatable);
     }
 }
 
