@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "calcwright/CVariables.h"
+#include "calcwright/ParseErrors.h"
+
+namespace calcwright {
+
+namespace detail {
+class Program;
+}
+
+// Turns a formula in infix ('2*x+SIN(y)') or postfix ('2 x * y SIN +') notation into a
+// program once, and evaluates it against Variables as often as needed.
+//
+// - The parse methods report through ParseErrors codes and raise nothing.
+// - Execute raises nothing either: every failure gives 0 and sets PE_StackError, and while
+//   LastError is set, Execute returns 0 without evaluating. Only ParseInfix, ParsePostfix
+//   and Reset clear it.
+class CParser {
+public:
+    CParser();
+    ~CParser();
+    CParser(const CParser&) = delete;
+    CParser& operator=(const CParser&) = delete;
+
+    ParseErrors LastError() const noexcept { return m_LastError; }
+    // The parser's own table, the same object for the parser's whole life.
+    const std::shared_ptr<CVariables>& Variables() const noexcept { return m_Variables; }
+
+    // Replaces the program by the parsed Formula. Returns PE_InvalidTerm for a name of two
+    // or more characters not directly followed by "(", and for a number literal beyond the
+    // range of a double.
+    ParseErrors ParseInfix(const std::string& Formula);
+    // Replaces the program by the postfix Formula split at Delimiter. Returns PE_NoError,
+    // or PE_InvalidTerm for a numeric token beyond the range of a double.
+    ParseErrors ParsePostfix(const std::string& Formula, const std::string& Delimiter = " ");
+    // The value of the program for the variables' current values; 0 on any failure.
+    double Execute();
+    // Drops the program and clears LastError; the variables stay.
+    void Reset();
+
+private:
+    ParseErrors m_LastError = PE_NoError;
+    std::shared_ptr<CVariables> m_Variables;
+    std::unique_ptr<detail::Program> m_Program; // none after construction and Reset
+};
+
+} // namespace calcwright

@@ -1,0 +1,151 @@
+#include "Arithmetic.h"
+
+#include <array>
+#include <limits>
+
+#include "Rounding.h"
+#include "calcwright/RaisedError.h"
+
+namespace calcwright::detail {
+
+namespace {
+
+constexpr const char* kSource = "CDoubleStack";
+
+// Operator texts in BinaryOp order; "\xB0" is the exclusive or of Windows-1252.
+constexpr std::array<std::string_view, OP_Unknown> kOperators = {
+    "+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0",
+};
+
+constexpr std::array<std::string_view, FN_Unknown> kFunctions = {
+    "SIN", "COS", "TAN", "ATN", "EXP", "LN", "LOG", "SGN", "FIX", "ABS", "SQR", "NOT",
+};
+
+[[noreturn]] void Raise(int32_t number) {
+    switch (number) {
+    case RaisedError::kDivisionByZero:
+        throw RaisedError(number, kSource, "Division by zero");
+    case RaisedError::kOverflow:
+        throw RaisedError(number, kSource, "Overflow");
+    default:
+        throw RaisedError(number, kSource, "Invalid procedure call or argument");
+    }
+}
+
+// Why a / b has no finite value: a non-zero number over zero, or anything else (0 / 0,
+// overflow, an operand that is not finite).
+[[noreturn]] void RaiseDivision(double a, double b) {
+    Raise(b == 0 && a == a && a != 0 ? RaisedError::kDivisionByZero : RaisedError::kOverflow);
+}
+
+[[noreturn]] void RaisePower(double a, double b) {
+    if (a == 0 && b < 0) Raise(RaisedError::kDivisionByZero);
+    if (a < 0 && std::isfinite(b) && b != std::trunc(b)) Raise(RaisedError::kInvalidArgument);
+    Raise(RaisedError::kOverflow);
+}
+
+double IntegerOperator(BinaryOp op, double a, double b) {
+    const int32_t A = RoundToLong(a, kSource);
+    const int32_t B = RoundToLong(b, kSource);
+    switch (op) {
+    case OP_IntDiv:
+        if (B == 0) Raise(RaisedError::kDivisionByZero);
+        // The one quotient that leaves the 32-bit range.
+        if (A == std::numeric_limits<int32_t>::min() && B == -1) Raise(RaisedError::kOverflow);
+        return A / B;
+    case OP_Mod:
+        if (B == 0) Raise(RaisedError::kDivisionByZero);
+        if (B == -1) return 0; // also spares the machine's trap on the minimum over -1
+        return A % B;
+    case OP_And:
+        return A & B;
+    case OP_Or:
+        return A | B;
+    default:
+        return A ^ B;
+    }
+}
+
+} // namespace
+
+BinaryOp FindOperator(std::string_view Text) noexcept {
+    for (std::size_t i = 0; i < kOperators.size(); ++i) {
+        if (kOperators[i] == Text) return static_cast<BinaryOp>(i);
+    }
+    return OP_Unknown;
+}
+
+UnaryFn FindFunction(std::string_view Text) noexcept {
+    for (std::size_t i = 0; i < kFunctions.size(); ++i) {
+        if (kFunctions[i] == Text) return static_cast<UnaryFn>(i);
+    }
+    return FN_Unknown;
+}
+
+double ApplyOperator(BinaryOp Op, double A, double B) {
+    double r = 0;
+    switch (Op) {
+    case OP_Add:
+        if (!AddOk(A, B, r)) Raise(RaisedError::kOverflow);
+        return r;
+    case OP_Sub:
+        if (!SubOk(A, B, r)) Raise(RaisedError::kOverflow);
+        return r;
+    case OP_Mul:
+        if (!MulOk(A, B, r)) Raise(RaisedError::kOverflow);
+        return r;
+    case OP_Div:
+        if (!DivOk(A, B, r)) RaiseDivision(A, B);
+        return r;
+    case OP_Pow:
+        if (!PowOk(A, B, r)) RaisePower(A, B);
+        return r;
+    case OP_Root: {
+        // The b-th root is a to the power 1 / b.
+        double inverse = 0;
+        if (!DivOk(1.0, B, inverse)) RaiseDivision(1.0, B);
+        if (!PowOk(A, inverse, r)) RaisePower(A, inverse);
+        return r;
+    }
+    case OP_IntDiv:
+    case OP_Mod:
+    case OP_And:
+    case OP_Or:
+    case OP_Xor:
+        return IntegerOperator(Op, A, B);
+    case OP_Unknown:
+        break;
+    }
+    return B;
+}
+
+double ApplyFunction(UnaryFn Fn, double X) {
+    double r = 0;
+    switch (Fn) {
+    case FN_Sin: return std::sin(X);
+    case FN_Cos: return std::cos(X);
+    case FN_Tan: return std::tan(X);
+    case FN_Atn: return std::atan(X);
+    case FN_Exp:
+        if (!ExpOk(X, r)) Raise(RaisedError::kOverflow);
+        return r;
+    case FN_Ln:
+        if (!LnOk(X, r)) Raise(RaisedError::kInvalidArgument);
+        return r;
+    case FN_Log:
+        if (!LogOk(X, r)) Raise(RaisedError::kInvalidArgument);
+        return r;
+    case FN_Sgn: return Sgn(X);
+    case FN_Fix: return std::trunc(X);
+    case FN_Abs: return std::fabs(X);
+    case FN_Sqr:
+        if (!SqrOk(X, r)) Raise(RaisedError::kInvalidArgument);
+        return r;
+    case FN_Not: return ~RoundToLong(X, kSource);
+    case FN_Unknown:
+        break;
+    }
+    return X;
+}
+
+} // namespace calcwright::detail

@@ -1,0 +1,92 @@
+#include "calcwright/CVariables.h"
+
+#include "Text1252.h"
+#include "calcwright/RaisedError.h"
+
+namespace calcwright {
+
+namespace {
+
+constexpr const char* kSource = "CVariables";
+
+// Up to this many slots a plain scan beats hashing a folded copy of the name.
+constexpr std::size_t kScanLimit = 8;
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseMissing() {
+    throw RaisedError(RaisedError::kLibraryError, kSource, "No variable of that name exists.");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaisePresent() {
+    throw RaisedError(RaisedError::kLibraryError, kSource,
+                      "A variable of that name already exists.");
+}
+
+bool SameName(const std::string& key, std::string_view name) noexcept {
+    if (key.size() != name.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] != detail::Upper1252(name[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CVariables::CVariables() = default;
+
+const CVariables::Slot* CVariables::Find(std::string_view VarName) const {
+    if (m_Slots.size() <= kScanLimit) {
+        for (const Slot& slot : m_Slots) {
+            if (slot.m_bLive && SameName(slot.m_sKey, VarName)) return &slot;
+        }
+        return nullptr;
+    }
+    const auto found = m_Index.find(detail::ToUpper1252(VarName));
+    return found == m_Index.end() ? nullptr : &m_Slots[found->second];
+}
+
+CVariables::Slot* CVariables::Find(std::string_view VarName) {
+    return const_cast<Slot*>(static_cast<const CVariables*>(this)->Find(VarName));
+}
+
+void CVariables::Add(std::string_view VarName, double Value) {
+    if (Find(VarName) != nullptr) RaisePresent();
+    std::string key = detail::ToUpper1252(VarName);
+    std::size_t index = 0;
+    while (index < m_Slots.size() && m_Slots[index].m_bLive) ++index;
+    if (index == m_Slots.size()) m_Slots.emplace_back();
+    Slot& slot = m_Slots[index];
+    slot.m_sKey = key;
+    slot.m_dValue = Value;
+    slot.m_bLive = true;
+    m_Index.emplace(std::move(key), index);
+    ++m_lGeneration;
+}
+
+void CVariables::Remove(std::string_view VarName) {
+    Slot* slot = Find(VarName);
+    if (slot == nullptr) RaiseMissing();
+    m_Index.erase(slot->m_sKey);
+    slot->m_bLive = false;
+    slot->m_sKey.clear();
+    ++m_lGeneration;
+}
+
+void CVariables::Clear() {
+    m_Slots.clear();
+    m_Index.clear();
+    ++m_lGeneration;
+}
+
+double CVariables::Value(std::string_view VarName) const {
+    const Slot* slot = Find(VarName);
+    if (slot == nullptr) RaiseMissing();
+    return slot->m_dValue;
+}
+
+void CVariables::SetValue(std::string_view VarName, double RHS) {
+    Slot* slot = Find(VarName);
+    if (slot == nullptr) RaiseMissing();
+    slot->m_dValue = RHS;
+}
+
+} // namespace calcwright

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "calcwright/CVariables.h"
+
+namespace calcwright {
+namespace {
+
+void ExpectMissing(const std::function<void()>& call) {
+    testing::ExpectRaised(call, RaisedError::kLibraryError, "CVariables", "No variable of that name exists.");
+}
+
+TEST(CVariables, AddWithoutValueGivesZero) {
+    CVariables variables;
+    variables.Add("x");
+    EXPECT_EQ(variables.Value("x"), 0);
+}
+
+TEST(CVariables, NamesMatchWithoutRegardToCase) {
+    CVariables variables;
+    variables.Add("x");
+    variables.SetValue("X", 2.5);
+    EXPECT_EQ(variables.Value("x"), 2.5);
+    // Windows-1252 letters fold too: a-diaeresis finds A-diaeresis.
+    variables.Add("\xE4", 1);
+    EXPECT_EQ(variables.Value("\xC4"), 1);
+    variables.Add("Name", 3);
+    EXPECT_EQ(variables.Value("nAME"), 3);
+}
+
+TEST(CVariables, AddingAPresentNameRaisesAndKeepsTheValue) {
+    CVariables variables;
+    variables.Add("x", 1);
+    testing::ExpectRaised([&] { variables.Add("X", 5); }, RaisedError::kLibraryError, "CVariables",
+                          "A variable of that name already exists.");
+    EXPECT_EQ(variables.Value("x"), 1);
+}
+
+TEST(CVariables, WritingAMissingNameRaisesAndCreatesNothing) {
+    CVariables variables;
+    ExpectMissing([&] { variables.SetValue("z", 1); });
+    ExpectMissing([&] { variables.Value("z"); });
+}
+
+TEST(CVariables, RemoveAndClearDeleteVariables) {
+    CVariables variables;
+    variables.Add("x", 1);
+    variables.Add("y", 2);
+    variables.Remove("X");
+    ExpectMissing([&] { variables.Value("x"); });
+    ExpectMissing([&] { variables.Remove("x"); });
+    EXPECT_EQ(variables.Value("y"), 2);
+    variables.Add("x", 4); // a removed name can come back
+    EXPECT_EQ(variables.Value("x"), 4);
+    variables.Clear();
+    ExpectMissing([&] { variables.Value("x"); });
+    ExpectMissing([&] { variables.Value("y"); });
+    variables.Add("y", 5);
+    EXPECT_EQ(variables.Value("y"), 5);
+}
+
+// Large tables are looked up through an index rather than a scan.
+TEST(CVariables, LargeTablesKeepEveryRule) {
+    CVariables variables;
+    for (int i = 0; i < 200; ++i) variables.Add("v" + std::to_string(i), i);
+    for (int i = 0; i < 200; i += 2) variables.Remove("V" + std::to_string(i));
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "V" + std::to_string(i);
+        if (i % 2 == 0) {
+            ExpectMissing([&] { variables.Value(name); });
+        } else {
+            variables.SetValue(name, -i);
+            EXPECT_EQ(variables.Value("v" + std::to_string(i)), -i);
+        }
+    }
+    EXPECT_THROW(variables.Add("v1"), RaisedError);
+    variables.Add("v0", 7);
+    EXPECT_EQ(variables.Value("V0"), 7);
+}
+
+} // namespace
+} // namespace calcwright

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+#include "calcwright/CParser.h"
+
+namespace calcwright {
+namespace {
+
+// Runs Work on a thread with a small call stack, so that any recursion per bracket or per
+// item would overflow it.
+void RunWithSmallStack(const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto trampoline = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, trampoline,
+                             const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(DeepNesting, MillionOpenBracketsAroundOne) {
+    const std::string formula = std::string(1000000, '(') + "1";
+    ParseErrors parsed = PE_StackError;
+    double value = 0;
+    RunWithSmallStack([&] {
+        CParser parser;
+        parsed = parser.ParseInfix(formula);
+        value = parser.Execute();
+    });
+    EXPECT_EQ(parsed, PE_NoError);
+    EXPECT_EQ(value, 1);
+}
+
+TEST(DeepNesting, MillionBalancedBracketsWithFunctions) {
+    std::string formula;
+    for (int i = 0; i < 500000; ++i) formula += "ABS(";
+    formula += "-2";
+    formula += std::string(500000, ')');
+    formula += "+1";
+    ParseErrors parsed = PE_StackError;
+    double value = 0;
+    RunWithSmallStack([&] {
+        CParser parser;
+        parsed = parser.ParseInfix(formula);
+        value = parser.Execute();
+    });
+    EXPECT_EQ(parsed, PE_NoError);
+    EXPECT_EQ(value, 3);
+}
+
+TEST(DeepNesting, LongChainsOfOperators) {
+    std::string sum = "1";
+    for (int i = 0; i < 200000; ++i) sum += "+1";
+    std::string postfix;
+    for (int i = 0; i < 200000; ++i) postfix += "x ";
+    for (int i = 1; i < 200000; ++i) postfix += "* ";
+    double sumValue = 0;
+    double productValue = 0;
+    RunWithSmallStack([&] {
+        CParser parser;
+        parser.Variables()->Add("x", 1);
+        parser.ParseInfix(sum);
+        sumValue = parser.Execute();
+        parser.ParsePostfix(postfix);
+        productValue = parser.Execute();
+    });
+    EXPECT_EQ(sumValue, 200001);
+    EXPECT_EQ(productValue, 1);
+}
+
+} // namespace
+} // namespace calcwright
