@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scrivory/RaisedError.h"
+
 namespace scrivory {
 
 namespace detail { class FileSlot; }

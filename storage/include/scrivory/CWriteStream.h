@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scrivory/FileModes.h"
+#include "scrivory/RaisedError.h"
 
 namespace scrivory {
 
