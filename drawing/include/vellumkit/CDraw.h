@@ -93,6 +93,7 @@ private:
     std::shared_ptr<CBackBuffer> m_BackBuffer;
     hWnd m_hWnd = 0;
     hDC m_hDC = 0;
+    hWnd m_hHeldWnd = 0; // the window m_hDC came from
     int32_t m_lWidth = 0;
     int32_t m_lHeight = 0;
     bool m_bBound = false;

@@ -258,8 +258,9 @@ public:
     std::vector<uint8_t> PngBytes() const;
     bool SaveAsPng(const std::string& Path) const;
 
+    struct Impl; // opaque: the pixels, inside the layer
+
 private:
-    struct Impl;
     std::shared_ptr<const Impl> m_Impl;
 };
 

@@ -1,0 +1,613 @@
+// Drawing calls: lines, shapes, fills and block transfers.
+//
+// Thin solid pens are stepped on the pixels (LineStepper.h); everything else
+// goes through an aliased QPainter on the target image.
+#include "gdi_internal.h"
+#include "LineStepper.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vellumkit::gdi {
+using namespace detail;
+
+namespace {
+
+// Shapes handed to QPainter keep their coordinates within this range; beyond
+// it the raster engine's own arithmetic is not to be trusted.
+constexpr double kPainterLimit = double(1 << 24);
+
+PixelTarget PixelsOf(QImage& image)
+{
+    return PixelTarget{reinterpret_cast<uint32_t*>(image.bits()),
+                       static_cast<intptr_t>(image.bytesPerLine() / 4), image.width(),
+                       image.height()};
+}
+
+QColor ColourOf(uint32_t colour) { return QColor::fromRgb(ToPixel(colour)); }
+
+double Limit(double v) { return std::clamp(v, -kPainterLimit, kPainterLimit); }
+
+QPen PenOf(const PenObject* pen)
+{
+    if (!pen || pen->IsNull()) return QPen(Qt::NoPen);
+    QPen result(ColourOf(pen->colour));
+    if (pen->width <= 1) {
+        result.setWidth(0); // cosmetic: one pixel whatever the transform
+        result.setCapStyle(Qt::FlatCap);
+    } else {
+        result.setWidth(pen->width);
+        result.setCapStyle(Qt::RoundCap);
+        result.setJoinStyle(Qt::RoundJoin);
+    }
+    // The platform's one-pixel dash patterns, in pixels.
+    switch (pen->style) {
+    case PS_DASH: result.setDashPattern({18, 6}); break;
+    case PS_DOT: result.setDashPattern({3, 3}); break;
+    case PS_DASHDOT: result.setDashPattern({9, 6, 3, 6}); break;
+    case PS_DASHDOTDOT: result.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+    default: break;
+    }
+    return result;
+}
+
+QBrush BrushOf(const BrushObject* brush)
+{
+    if (!brush || brush->IsHollow()) return QBrush(Qt::NoBrush);
+    switch (brush->style) {
+    case BS_SOLID: return QBrush(ColourOf(brush->colour));
+    case BS_HATCHED: {
+        static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                      Qt::FDiagPattern, Qt::BDiagPattern,
+                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(ColourOf(brush->colour), patterns[std::clamp(brush->hatch, 0, 5)]);
+    }
+    case BS_PATTERN: return QBrush(brush->pattern);
+    default: return QBrush(Qt::NoBrush);
+    }
+}
+
+void Prepare(QPainter& painter, const ContextObject& dc)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBackgroundMode(dc.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter.setBackground(ColourOf(dc.bkColour));
+    painter.setPen(PenOf(dc.pen));
+    painter.setBrush(BrushOf(dc.brush));
+}
+
+// Pixel centres: QPainter's aliased strokes then hit the same pixels as the stepper.
+QPointF Centre(int32_t x, int32_t y) { return QPointF(Limit(x) + 0.5, Limit(y) + 0.5); }
+
+// Clips the segment to the box with Liang-Barsky; false if nothing is left.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, double hiX, double hiY)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 = x0 + t0 * dx;
+    y0 = y0 + t0 * dy;
+    return true;
+}
+
+// Wide or styled pens: QPainter, with far-out segments cut to the image (plus
+// a margin for the pen) first.
+void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
+{
+    QPainter painter(&image);
+    Prepare(painter, dc);
+    const double margin = 2.0 * (dc.pen ? dc.pen->width : 1) + 64.0;
+    const double lo = -margin;
+    const double hiX = image.width() + margin;
+    const double hiY = image.height() + margin;
+    bool far = false;
+    for (int32_t i = 0; i < count && !far; ++i)
+        far = points[i].x < lo || points[i].y < lo || points[i].x > hiX || points[i].y > hiY;
+    if (!far) {
+        QPolygonF line;
+        line.reserve(count);
+        for (int32_t i = 0; i < count; ++i) line.append(Centre(points[i].x, points[i].y));
+        painter.drawPolyline(line);
+        return;
+    }
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        double x0 = points[i].x, y0 = points[i].y, x1 = points[i + 1].x, y1 = points[i + 1].y;
+        if (ClipSegment(x0, y0, x1, y1, lo, hiX, hiY))
+            painter.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+    }
+}
+
+// Draws the open or closed path through the points with the context's pen.
+void Outline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count, bool closed)
+{
+    if (!dc.pen || dc.pen->IsNull() || count < 2) return;
+    if (dc.pen->IsThinSolid()) {
+        const PixelTarget target = PixelsOf(image);
+        const uint32_t pixel = ToPixel(dc.pen->colour);
+        for (int32_t i = 0; i + 1 < count; ++i)
+            StepLine(target, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel);
+        if (closed)
+            StepLine(target, points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixel);
+        return;
+    }
+    if (!closed) {
+        PaintPolyline(image, dc, points, count);
+        return;
+    }
+    std::vector<POINTAPI> ring(points, points + count);
+    ring.push_back(points[0]);
+    PaintPolyline(image, dc, ring.data(), static_cast<int32_t>(ring.size()));
+}
+
+void FillSolid(QImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel)
+{
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, image.width());
+    bottom = std::min<int64_t>(bottom, image.height());
+    if (left >= right || top >= bottom) return;
+    for (int64_t y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(y)));
+        std::fill(row + left, row + right, pixel);
+    }
+}
+
+// The box of a shape bounded by (l, t)-(r, b), normalised, through pixel centres.
+QRectF ShapeBox(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    const double x0 = Limit(std::min(l, r)), x1 = Limit(std::max(l, r));
+    const double y0 = Limit(std::min(t, b)), y1 = Limit(std::max(t, b));
+    return QRectF(x0 + 0.5, y0 + 0.5, std::max(x1 - x0 - 1.0, 0.0), std::max(y1 - y0 - 1.0, 0.0));
+}
+
+enum class ArcKind { Arc, Chord, Pie };
+
+int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3,
+                 int32_t y3, int32_t x4, int32_t y4)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image) return 1;
+    const QRectF box = ShapeBox(l, t, r, b);
+    const double cx = (double(l) + r) / 2.0;
+    const double cy = (double(t) + b) / 2.0;
+    const double rx = std::max(std::abs(double(r) - l) / 2.0, 0.5);
+    const double ry = std::max(std::abs(double(b) - t) / 2.0, 0.5);
+    // Angles of the radials, counter-clockwise on the screen (y grows downward).
+    auto angle = [&](int32_t x, int32_t y) {
+        return std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / M_PI;
+    };
+    const double start = angle(x3, y3);
+    double span = angle(x4, y4) - start;
+    while (span <= 0) span += 360.0;
+    const int a16 = static_cast<int>(std::lround(start * 16.0));
+    const int s16 = static_cast<int>(std::lround(span * 16.0));
+    QPainter painter(image);
+    Prepare(painter, *dc);
+    switch (kind) {
+    case ArcKind::Arc:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(box, a16, s16);
+        break;
+    case ArcKind::Chord: painter.drawChord(box, a16, s16); break;
+    case ArcKind::Pie: painter.drawPie(box, a16, s16); break;
+    }
+    painter.end();
+    Drawn(*dc);
+    return 1;
+}
+
+// The per-pixel raster operations of BitBlt; nullptr for one we do not know.
+using RopFn = uint32_t (*)(uint32_t dest, uint32_t source, uint32_t pattern);
+RopFn RopOf(uint32_t rop, bool& usesSource)
+{
+    usesSource = true;
+    switch (rop) {
+    case SRCCOPY: return [](uint32_t, uint32_t s, uint32_t) { return s; };
+    case NOTSRCCOPY: return [](uint32_t, uint32_t s, uint32_t) { return ~s; };
+    case SRCINVERT: return [](uint32_t d, uint32_t s, uint32_t) { return d ^ s; };
+    case SRCAND: return [](uint32_t d, uint32_t s, uint32_t) { return d & s; };
+    case SRCPAINT: return [](uint32_t d, uint32_t s, uint32_t) { return d | s; };
+    default: break;
+    }
+    usesSource = false;
+    switch (rop) {
+    case DSTINVERT: return [](uint32_t d, uint32_t, uint32_t) { return ~d; };
+    case BLACKNESS: return [](uint32_t, uint32_t, uint32_t) { return 0u; };
+    case WHITENESS: return [](uint32_t, uint32_t, uint32_t) { return 0xFFFFFFu; };
+    case PATCOPY: return [](uint32_t, uint32_t, uint32_t p) { return p; };
+    default: return nullptr;
+    }
+}
+
+int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
+                   int32_t sy, uint32_t rop)
+{
+    ContextObject* dest = FindContext(hDest);
+    if (!dest) return 0;
+    bool usesSource = false;
+    const RopFn fn = RopOf(rop, usesSource);
+    if (!fn) return 0;
+    const ContextObject* src = usesSource ? FindContext(hSrc) : nullptr;
+    if (usesSource && !src) return 0;
+    QImage* target = TargetImage(*dest);
+    const QImage* source = usesSource ? SourceImage(*src) : nullptr;
+    if (!target || (usesSource && !source) || w <= 0 || h <= 0) return 1;
+
+    // The destination area that is inside the target and, shifted, inside the source.
+    int64_t left = std::max<int64_t>(x, 0);
+    int64_t top = std::max<int64_t>(y, 0);
+    int64_t right = std::min<int64_t>(int64_t(x) + w, target->width());
+    int64_t bottom = std::min<int64_t>(int64_t(y) + h, target->height());
+    const int64_t shiftX = int64_t(sx) - x;
+    const int64_t shiftY = int64_t(sy) - y;
+    if (source) {
+        left = std::max<int64_t>(left, -shiftX);
+        top = std::max<int64_t>(top, -shiftY);
+        right = std::min<int64_t>(right, source->width() - shiftX);
+        bottom = std::min<int64_t>(bottom, source->height() - shiftY);
+    }
+    if (left >= right || top >= bottom) return 1;
+
+    if (!usesSource && rop == PATCOPY && dest->brush && dest->brush->style != BS_SOLID) {
+        if (!dest->brush->IsHollow()) {
+            QPainter painter(target);
+            Prepare(painter, *dest);
+            painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
+                             BrushOf(dest->brush));
+        }
+        Drawn(*dest);
+        return 1;
+    }
+
+    // A copy within one image goes through a temporary so overlaps are safe.
+    QImage overlapCopy;
+    const QImage* from = source;
+    if (source && source == target) {
+        overlapCopy = source->copy(int(left + shiftX), int(top + shiftY), int(right - left), int(bottom - top));
+        from = &overlapCopy;
+    }
+    const int64_t fromX = (from == &overlapCopy) ? -left : shiftX;
+    const int64_t fromY = (from == &overlapCopy) ? -top : shiftY;
+    const uint32_t pattern = dest->brush && !dest->brush->IsHollow() ? dest->brush->colour : 0;
+    const uint32_t patternPixel = ToPixel(pattern);
+    const size_t rowPixels = size_t(right - left);
+    for (int64_t row = top; row < bottom; ++row) {
+        auto* d = reinterpret_cast<uint32_t*>(target->scanLine(int(row))) + left;
+        const uint32_t* s = from ? reinterpret_cast<const uint32_t*>(from->constScanLine(int(row + fromY))) +
+                                       (left + fromX)
+                                 : nullptr;
+        if (rop == SRCCOPY) {
+            std::memcpy(d, s, rowPixels * sizeof(uint32_t));
+            continue;
+        }
+        for (size_t i = 0; i < rowPixels; ++i)
+            d[i] = 0xFF000000u | fn(d[i], s ? s[i] : 0u, patternPixel);
+    }
+    Drawn(*dest);
+    return 1;
+}
+
+int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
+                       int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+{
+    ContextObject* dest = FindContext(hDest);
+    const ContextObject* src = FindContext(hSrc);
+    if (!dest || !src || rop != SRCCOPY) return 0;
+    QImage* target = TargetImage(*dest);
+    const QImage* source = SourceImage(*src);
+    if (!target || !source || w == 0 || h == 0 || sw == 0 || sh == 0) return 1;
+
+    // Normalise negative extents into mirror flags; a negative extent at x covers x + w + 1 .. x.
+    bool mirrorX = false, mirrorY = false;
+    double dx = x, dy = y, dw = w, dh = h, fx = sx, fy = sy, fw = sw, fh = sh;
+    if (dw < 0) { dx += dw + 1; dw = -dw; mirrorX = !mirrorX; }
+    if (dh < 0) { dy += dh + 1; dh = -dh; mirrorY = !mirrorY; }
+    if (fw < 0) { fx += fw + 1; fw = -fw; mirrorX = !mirrorX; }
+    if (fh < 0) { fy += fh + 1; fh = -fh; mirrorY = !mirrorY; }
+
+    // Keep only the part of the source inside its image, and the matching destination part.
+    const double cx0 = std::max(fx, 0.0), cy0 = std::max(fy, 0.0);
+    const double cx1 = std::min(fx + fw, double(source->width()));
+    const double cy1 = std::min(fy + fh, double(source->height()));
+    if (cx0 >= cx1 || cy0 >= cy1) return 1;
+    const double scaleX = dw / fw, scaleY = dh / fh;
+    double tx0 = mirrorX ? dx + (fx + fw - cx1) * scaleX : dx + (cx0 - fx) * scaleX;
+    double ty0 = mirrorY ? dy + (fy + fh - cy1) * scaleY : dy + (cy0 - fy) * scaleY;
+    const double tw = (cx1 - cx0) * scaleX, th = (cy1 - cy0) * scaleY;
+    if (tx0 + tw < 0 || ty0 + th < 0 || tx0 > target->width() || ty0 > target->height()) return 1;
+
+    QImage part = source->copy(QRect(int(cx0), int(cy0), int(std::ceil(cx1) - int(cx0)),
+                                     int(std::ceil(cy1) - int(cy0))));
+    if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
+    QPainter painter(target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit), std::min(th, kPainterLimit)),
+                      part);
+    painter.end();
+    Drawn(*dest);
+    return 1;
+}
+
+} // namespace
+
+// --- Lines ---------------------------------------------------------------------------
+
+int32_t MoveToEx(hDC h, int32_t x, int32_t y, POINTAPI* previous)
+{
+    int32_t result = 0;
+    if (ContextObject* dc = FindContext(h)) {
+        if (previous) *previous = dc->position;
+        dc->position = POINTAPI{x, y};
+        result = 1;
+    }
+    if (Recording()) Record("MoveToEx", {h, x, y}, result);
+    return result;
+}
+
+int32_t LineTo(hDC h, int32_t x, int32_t y)
+{
+    int32_t result = 0;
+    if (ContextObject* dc = FindContext(h)) {
+        const POINTAPI line[2] = {dc->position, POINTAPI{x, y}};
+        if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
+            Outline(*image, *dc, line, 2, false);
+            Drawn(*dc);
+        }
+        dc->position = POINTAPI{x, y};
+        result = 1;
+    }
+    if (Recording()) Record("LineTo", {h, x, y}, result);
+    return result;
+}
+
+int32_t Polyline(hDC h, const POINTAPI* points, int32_t count)
+{
+    int32_t result = 0;
+    ContextObject* dc = FindContext(h);
+    if (dc && points && count >= 2) {
+        if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
+            Outline(*image, *dc, points, count, false);
+            Drawn(*dc);
+        }
+        result = 1;
+    }
+    if (Recording()) {
+        std::vector<POINTAPI> copy;
+        if (points && count > 0) copy.assign(points, points + count);
+        Record("Polyline", {h, count}, result, std::move(copy));
+    }
+    return result;
+}
+
+// --- Shapes --------------------------------------------------------------------------
+
+int32_t Polygon(hDC h, const POINTAPI* points, int32_t count)
+{
+    int32_t result = 0;
+    ContextObject* dc = FindContext(h);
+    if (dc && points && count >= 2) {
+        if (QImage* image = TargetImage(*dc)) {
+            if (dc->brush && !dc->brush->IsHollow()) {
+                QPainter painter(image);
+                Prepare(painter, *dc);
+                painter.setPen(Qt::NoPen);
+                QPolygonF shape;
+                shape.reserve(count);
+                for (int32_t i = 0; i < count; ++i) shape.append(Centre(points[i].x, points[i].y));
+                painter.drawPolygon(shape, Qt::OddEvenFill);
+            }
+            Outline(*image, *dc, points, count, true);
+            Drawn(*dc);
+        }
+        result = 1;
+    }
+    if (Recording()) {
+        std::vector<POINTAPI> copy;
+        if (points && count > 0) copy.assign(points, points + count);
+        Record("Polygon", {h, count}, result, std::move(copy));
+    }
+    return result;
+}
+
+int32_t Rectangle(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    int32_t result = 0;
+    if (ContextObject* dc = FindContext(h)) {
+        if (QImage* image = TargetImage(*dc)) {
+            const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
+            const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
+            const bool nullPen = !dc->pen || dc->pen->IsNull();
+            // Without a pen the platform fills one pixel less to the right and bottom.
+            const int64_t fillRight = nullPen ? x1 - 1 : x1, fillBottom = nullPen ? y1 - 1 : y1;
+            if (dc->brush && !dc->brush->IsHollow()) {
+                if (dc->brush->style == BS_SOLID) {
+                    FillSolid(*image, x0, y0, fillRight, fillBottom, ToPixel(dc->brush->colour));
+                } else if (x0 < fillRight && y0 < fillBottom) {
+                    QPainter painter(image);
+                    Prepare(painter, *dc);
+                    painter.fillRect(QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0),
+                                            Limit(fillBottom) - Limit(y0)),
+                                     BrushOf(dc->brush));
+                }
+            }
+            if (!nullPen && x1 - x0 >= 1 && y1 - y0 >= 1) {
+                const POINTAPI ring[4] = {{int32_t(x0), int32_t(y0)},
+                                          {int32_t(x1 - 1), int32_t(y0)},
+                                          {int32_t(x1 - 1), int32_t(y1 - 1)},
+                                          {int32_t(x0), int32_t(y1 - 1)}};
+                if (x1 - x0 == 1 || y1 - y0 == 1) {
+                    // A one-pixel-thin rectangle: the stepper would leave its far end out.
+                    FillSolid(*image, x0, y0, x1, y1, ToPixel(dc->pen->colour));
+                } else {
+                    Outline(*image, *dc, ring, 4, true);
+                }
+            }
+            Drawn(*dc);
+        }
+        result = 1;
+    }
+    if (Recording()) Record("Rectangle", {h, l, t, r, b}, result);
+    return result;
+}
+
+int32_t RoundRect(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
+{
+    int32_t result = 0;
+    if (ContextObject* dc = FindContext(h)) {
+        if (QImage* image = TargetImage(*dc)) {
+            QPainter painter(image);
+            Prepare(painter, *dc);
+            painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0,
+                                    std::abs(Limit(eh)) / 2.0, Qt::AbsoluteSize);
+            painter.end();
+            Drawn(*dc);
+        }
+        result = 1;
+    }
+    if (Recording()) Record("RoundRect", {h, l, t, r, b, w, eh}, result);
+    return result;
+}
+
+int32_t Ellipse(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    int32_t result = 0;
+    if (ContextObject* dc = FindContext(h)) {
+        if (QImage* image = TargetImage(*dc)) {
+            QPainter painter(image);
+            Prepare(painter, *dc);
+            painter.drawEllipse(ShapeBox(l, t, r, b));
+            painter.end();
+            Drawn(*dc);
+        }
+        result = 1;
+    }
+    if (Recording()) Record("Ellipse", {h, l, t, r, b}, result);
+    return result;
+}
+
+int32_t Arc(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+            int32_t y4)
+{
+    const int32_t result = ArcShape(ArcKind::Arc, h, l, t, r, b, x3, y3, x4, y4);
+    if (Recording()) Record("Arc", {h, l, t, r, b, x3, y3, x4, y4}, result);
+    return result;
+}
+
+int32_t Chord(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+              int32_t y4)
+{
+    const int32_t result = ArcShape(ArcKind::Chord, h, l, t, r, b, x3, y3, x4, y4);
+    if (Recording()) Record("Chord", {h, l, t, r, b, x3, y3, x4, y4}, result);
+    return result;
+}
+
+int32_t Pie(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+            int32_t y4)
+{
+    const int32_t result = ArcShape(ArcKind::Pie, h, l, t, r, b, x3, y3, x4, y4);
+    if (Recording()) Record("Pie", {h, l, t, r, b, x3, y3, x4, y4}, result);
+    return result;
+}
+
+// --- Fills and transfers ---------------------------------------------------------------
+
+int32_t FillRect(hDC h, const RECT* area, HBRUSH hBrush)
+{
+    int32_t result = 0;
+    ContextObject* dc = FindContext(h);
+    const BrushObject* brush = FindBrush(hBrush);
+    if (dc && area && brush) {
+        if (QImage* image = TargetImage(*dc); image && !brush->IsHollow()) {
+            if (brush->style == BS_SOLID) {
+                FillSolid(*image, area->Left, area->Top, area->Right, area->Bottom, ToPixel(brush->colour));
+            } else {
+                const int64_t left = std::max<int64_t>(area->Left, 0);
+                const int64_t top = std::max<int64_t>(area->Top, 0);
+                const int64_t right = std::min<int64_t>(area->Right, image->width());
+                const int64_t bottom = std::min<int64_t>(area->Bottom, image->height());
+                if (left < right && top < bottom) {
+                    QPainter painter(image);
+                    Prepare(painter, *dc);
+                    painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
+                                     BrushOf(brush));
+                }
+            }
+            Drawn(*dc);
+        }
+        result = 1;
+    }
+    if (Recording()) {
+        std::vector<POINTAPI> corners;
+        if (area) corners = {POINTAPI{area->Left, area->Top}, POINTAPI{area->Right, area->Bottom}};
+        Record("FillRect", {h, hBrush}, result, std::move(corners));
+    }
+    return result;
+}
+
+int32_t BitBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy,
+               uint32_t rop)
+{
+    const int32_t result = BitBltImpl(dest, x, y, w, h, src, sx, sy, rop);
+    if (Recording()) Record("BitBlt", {dest, x, y, w, h, src, sx, sy, rop}, result);
+    return result;
+}
+
+int32_t StretchBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx,
+                   int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+{
+    const int32_t result = StretchBltImpl(dest, x, y, w, h, src, sx, sy, sw, sh, rop);
+    if (Recording()) Record("StretchBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, rop}, result);
+    return result;
+}
+
+uint32_t GetPixel(hDC h, int32_t x, int32_t y)
+{
+    uint32_t result = CLR_INVALID;
+    if (const ContextObject* dc = FindContext(h)) {
+        const QImage* image = SourceImage(*dc);
+        if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height())
+            result = FromPixel(reinterpret_cast<const uint32_t*>(image->constScanLine(y))[x]);
+    }
+    if (Recording()) Record("GetPixel", {h, x, y}, result);
+    return result;
+}
+
+uint32_t SetPixel(hDC h, int32_t x, int32_t y, uint32_t colour)
+{
+    uint32_t result = CLR_INVALID;
+    if (ContextObject* dc = FindContext(h)) {
+        QImage* image = TargetImage(*dc);
+        if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height()) {
+            reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = ToPixel(colour);
+            result = colour & 0xFFFFFFu;
+            Drawn(*dc);
+        }
+    }
+    if (Recording()) Record("SetPixel", {h, x, y, colour}, result);
+    return result;
+}
+
+} // namespace vellumkit::gdi

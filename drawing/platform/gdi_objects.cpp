@@ -1,0 +1,620 @@
+// The handle table, stock objects, contexts, object creation and selection,
+// windows and the small queries of the layer.
+#include "gdi_internal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace vellumkit::gdi {
+namespace detail {
+namespace {
+
+// Bitmaps larger than this are refused, as the platform refuses what it
+// cannot allocate.
+constexpr int32_t kMaxBitmapSide = 32767;
+constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
+
+struct State {
+    std::unordered_map<int32_t, std::unique_ptr<Object>> objects;
+    std::unordered_map<hWnd, Window> windows;
+    int32_t nextHandle = 0x100;
+    std::unordered_map<int32_t, int32_t> stock; // GetStockObject index -> handle
+    HBITMAP defaultBitmap = 0;
+
+    State() { MakeStockObjects(); }
+
+    int32_t NewHandle()
+    {
+        // Handles are not reused; after 2^31 of them the counter wraps and
+        // skips the live ones.
+        for (;;) {
+            const int32_t h = nextHandle;
+            nextHandle = nextHandle == std::numeric_limits<int32_t>::max() ? 0x100 : nextHandle + 1;
+            if (!objects.contains(h) && !windows.contains(h)) return h;
+        }
+    }
+
+    int32_t AddStock(int32_t index, std::unique_ptr<Object> item)
+    {
+        item->stock = true;
+        const int32_t h = NewHandle();
+        objects.emplace(h, std::move(item));
+        if (index >= 0) stock[index] = h;
+        return h;
+    }
+
+    void MakeStockObjects()
+    {
+        auto brush = [this](int32_t index, int32_t style, uint32_t colour) {
+            auto b = std::make_unique<BrushObject>();
+            b->style = style;
+            b->colour = colour;
+            AddStock(index, std::move(b));
+        };
+        brush(WHITE_BRUSH, BS_SOLID, 0xFFFFFF);
+        brush(LTGRAY_BRUSH, BS_SOLID, 0xC0C0C0);
+        brush(GRAY_BRUSH, BS_SOLID, 0x808080);
+        brush(DKGRAY_BRUSH, BS_SOLID, 0x404040);
+        brush(BLACK_BRUSH, BS_SOLID, 0x000000);
+        brush(NULL_BRUSH, BS_HOLLOW, 0);
+        auto pen = [this](int32_t index, int32_t style, uint32_t colour) {
+            auto p = std::make_unique<PenObject>();
+            p->style = style;
+            p->colour = colour;
+            AddStock(index, std::move(p));
+        };
+        pen(WHITE_PEN, PS_SOLID, 0xFFFFFF);
+        pen(BLACK_PEN, PS_SOLID, 0x000000);
+        pen(NULL_PEN, PS_NULL, 0);
+        auto font = [this](int32_t index, int32_t weight) {
+            auto f = std::make_unique<FontObject>();
+            f->height = 16;
+            f->weight = weight;
+            AddStock(index, std::move(f));
+        };
+        font(SYSTEM_FONT, FW_BOLD);
+        font(DEFAULT_GUI_FONT, FW_NORMAL);
+        auto bitmap = std::make_unique<BitmapObject>();
+        bitmap->image = QImage(1, 1, QImage::Format_RGB32);
+        bitmap->image.fill(0xFF000000u);
+        defaultBitmap = AddStock(-1, std::move(bitmap));
+    }
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+template <class T>
+T* FindKind(int32_t handle, ObjectKind kind)
+{
+    if (handle == 0) return nullptr;
+    auto& objects = S().objects;
+    const auto it = objects.find(handle);
+    if (it == objects.end() || it->second->kind != kind) return nullptr;
+    return static_cast<T*>(it->second.get());
+}
+
+std::unique_ptr<ContextObject> NewContext(bool memory, hWnd window)
+{
+    auto& s = S();
+    auto dc = std::make_unique<ContextObject>();
+    dc->memory = memory;
+    dc->window = window;
+    if (memory) {
+        dc->bitmapHandle = s.defaultBitmap;
+        dc->bitmap = FindBitmap(s.defaultBitmap);
+        dc->bitmap->selections++;
+    }
+    dc->penHandle = s.stock[BLACK_PEN];
+    dc->pen = FindPen(dc->penHandle);
+    dc->pen->selections++;
+    dc->brushHandle = s.stock[WHITE_BRUSH];
+    dc->brush = FindBrush(dc->brushHandle);
+    dc->brush->selections++;
+    dc->fontHandle = s.stock[SYSTEM_FONT];
+    dc->font = FindFont(dc->fontHandle);
+    dc->font->selections++;
+    return dc;
+}
+
+void ReleaseSelections(ContextObject& dc)
+{
+    if (dc.bitmap) dc.bitmap->selections--;
+    if (dc.pen) dc.pen->selections--;
+    if (dc.brush) dc.brush->selections--;
+    if (dc.font) dc.font->selections--;
+    dc.bitmap = nullptr;
+    dc.pen = nullptr;
+    dc.brush = nullptr;
+    dc.font = nullptr;
+}
+
+// Swaps a selection slot of a context; returns the previous handle.
+template <class T>
+int32_t Swap(int32_t& slotHandle, T*& slot, int32_t handle, T* object)
+{
+    const int32_t previous = slotHandle;
+    if (slot) slot->selections--;
+    object->selections++;
+    slotHandle = handle;
+    slot = object;
+    return previous;
+}
+
+QImage BlackImage(int32_t width, int32_t height)
+{
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.fill(0xFF000000u);
+    return image;
+}
+
+} // namespace
+
+int32_t Register(std::unique_ptr<Object> item)
+{
+    auto& s = S();
+    const int32_t h = s.NewHandle();
+    s.objects.emplace(h, std::move(item));
+    return h;
+}
+
+void Unregister(int32_t handle) { S().objects.erase(handle); }
+
+Object* Find(int32_t handle)
+{
+    if (handle == 0) return nullptr;
+    auto& objects = S().objects;
+    const auto it = objects.find(handle);
+    return it == objects.end() ? nullptr : it->second.get();
+}
+
+ContextObject* FindContext(hDC h) { return FindKind<ContextObject>(h, ObjectKind::Context); }
+BitmapObject* FindBitmap(HBITMAP h) { return FindKind<BitmapObject>(h, ObjectKind::Bitmap); }
+PenObject* FindPen(HPEN h) { return FindKind<PenObject>(h, ObjectKind::Pen); }
+BrushObject* FindBrush(HBRUSH h) { return FindKind<BrushObject>(h, ObjectKind::Brush); }
+FontObject* FindFont(HFONT h) { return FindKind<FontObject>(h, ObjectKind::Font); }
+
+Window* FindWindow(hWnd h)
+{
+    if (h == 0) return nullptr;
+    auto& windows = S().windows;
+    const auto it = windows.find(h);
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+int32_t StockHandle(int32_t index)
+{
+    auto& stock = S().stock;
+    const auto it = stock.find(index);
+    return it == stock.end() ? 0 : it->second;
+}
+
+HBITMAP AddBitmap(QImage image)
+{
+    if (image.isNull()) return 0;
+    auto bitmap = std::make_unique<BitmapObject>();
+    bitmap->image = image.format() == QImage::Format_RGB32
+                        ? std::move(image)
+                        : image.convertToFormat(QImage::Format_RGB32);
+    return Register(std::move(bitmap));
+}
+
+QImage* TargetImage(ContextObject& dc)
+{
+    if (dc.memory) {
+        if (!dc.bitmap || dc.bitmap->stock) return nullptr;
+        return &dc.bitmap->image;
+    }
+    Window* window = FindWindow(dc.window);
+    return window ? &window->front : nullptr;
+}
+
+const QImage* SourceImage(const ContextObject& dc)
+{
+    if (dc.memory) return dc.bitmap ? &dc.bitmap->image : nullptr;
+    const Window* window = FindWindow(dc.window);
+    return window ? &window->front : nullptr;
+}
+
+void Drawn(const ContextObject& dc)
+{
+    if (dc.memory) return;
+    Window* window = FindWindow(dc.window);
+    if (!window || !window->repaint) return;
+    // A copy: the callback may replace itself or remove the window.
+    const RepaintCallback repaint = window->repaint;
+    repaint();
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// --- Windows -----------------------------------------------------------------------
+
+uint32_t ImageView::At(int32_t x, int32_t y) const
+{
+    if (!Pixels || x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+    return Pixels[int64_t(y) * (BytesPerLine / 4) + x];
+}
+
+namespace {
+ImageView ViewOf(const QImage& image)
+{
+    ImageView view;
+    view.Pixels = reinterpret_cast<const uint32_t*>(image.constBits());
+    view.Width = image.width();
+    view.Height = image.height();
+    view.BytesPerLine = static_cast<int32_t>(image.bytesPerLine());
+    return view;
+}
+} // namespace
+
+hWnd RegisterWindow(int32_t width, int32_t height, RepaintCallback repaint)
+{
+    auto& s = S();
+    const hWnd h = s.NewHandle();
+    Window window;
+    window.front = BlackImage(std::clamp(width, 1, kMaxBitmapSide), std::clamp(height, 1, kMaxBitmapSide));
+    window.repaint = std::move(repaint);
+    s.windows.emplace(h, std::move(window));
+    return h;
+}
+
+bool UnregisterWindow(hWnd window) { return S().windows.erase(window) > 0; }
+
+bool SetRepaintCallback(hWnd h, RepaintCallback repaint)
+{
+    Window* window = FindWindow(h);
+    if (!window) return false;
+    window->repaint = std::move(repaint);
+    return true;
+}
+
+bool ResizeWindow(hWnd h, int32_t width, int32_t height)
+{
+    Window* window = FindWindow(h);
+    if (!window) return false;
+    window->front = BlackImage(std::clamp(width, 1, kMaxBitmapSide), std::clamp(height, 1, kMaxBitmapSide));
+    return true;
+}
+
+bool IsWindow(hWnd h) { return FindWindow(h) != nullptr; }
+
+ImageView FrontImage(hWnd h)
+{
+    const Window* window = FindWindow(h);
+    return window ? ViewOf(window->front) : ImageView{};
+}
+
+ImageView BitmapPixels(HBITMAP h)
+{
+    const BitmapObject* bitmap = FindBitmap(h);
+    return bitmap ? ViewOf(bitmap->image) : ImageView{};
+}
+
+ImageView ContextPixels(hDC h)
+{
+    const ContextObject* dc = FindContext(h);
+    const QImage* image = dc ? SourceImage(*dc) : nullptr;
+    return image ? ViewOf(*image) : ImageView{};
+}
+
+// --- Contexts ----------------------------------------------------------------------
+
+hDC GetDC(hWnd window)
+{
+    hDC result = 0;
+    if (window == 0 || FindWindow(window)) result = Register(NewContext(false, window));
+    if (Recording()) Record("GetDC", {window}, result);
+    return result;
+}
+
+int32_t ReleaseDC(hWnd window, hDC h)
+{
+    int32_t result = 0;
+    ContextObject* dc = FindContext(h);
+    if (dc && !dc->memory && dc->window == window) {
+        ReleaseSelections(*dc);
+        Unregister(h);
+        result = 1;
+    }
+    if (Recording()) Record("ReleaseDC", {window, h}, result);
+    return result;
+}
+
+hDC CreateCompatibleDC(hDC h)
+{
+    hDC result = 0;
+    if (h == 0 || FindContext(h)) result = Register(NewContext(true, 0));
+    if (Recording()) Record("CreateCompatibleDC", {h}, result);
+    return result;
+}
+
+int32_t DeleteDC(hDC h)
+{
+    int32_t result = 0;
+    ContextObject* dc = FindContext(h);
+    if (dc && dc->memory) {
+        ReleaseSelections(*dc);
+        Unregister(h);
+        result = 1;
+    }
+    if (Recording()) Record("DeleteDC", {h}, result);
+    return result;
+}
+
+HBITMAP CreateCompatibleBitmap(hDC h, int32_t width, int32_t height)
+{
+    HBITMAP result = 0;
+    const bool contextOk = h == 0 || FindContext(h);
+    if (contextOk && width >= 0 && height >= 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+        int64_t(width) * height <= kMaxBitmapPixels) {
+        result = AddBitmap(BlackImage(width, height));
+    }
+    if (Recording()) Record("CreateCompatibleBitmap", {h, width, height}, result);
+    return result;
+}
+
+HGDIOBJ SelectObject(hDC h, HGDIOBJ object)
+{
+    HGDIOBJ result = 0;
+    ContextObject* dc = FindContext(h);
+    Object* item = Find(object);
+    if (dc && item) {
+        switch (item->kind) {
+        case ObjectKind::Pen:
+            result = Swap(dc->penHandle, dc->pen, object, static_cast<PenObject*>(item));
+            break;
+        case ObjectKind::Brush:
+            result = Swap(dc->brushHandle, dc->brush, object, static_cast<BrushObject*>(item));
+            break;
+        case ObjectKind::Font:
+            result = Swap(dc->fontHandle, dc->font, object, static_cast<FontObject*>(item));
+            break;
+        case ObjectKind::Bitmap: {
+            auto* bitmap = static_cast<BitmapObject*>(item);
+            // Only memory contexts hold bitmaps, and a bitmap lives in one context at a time.
+            const bool elsewhere = !bitmap->stock && bitmap->selections > 0 && dc->bitmap != bitmap;
+            if (dc->memory && !elsewhere) result = Swap(dc->bitmapHandle, dc->bitmap, object, bitmap);
+            break;
+        }
+        case ObjectKind::Context:
+            break;
+        }
+    }
+    if (Recording()) Record("SelectObject", {h, object}, result);
+    return result;
+}
+
+HGDIOBJ GetCurrentObject(hDC h, int32_t type)
+{
+    HGDIOBJ result = 0;
+    if (const ContextObject* dc = FindContext(h)) {
+        switch (type) {
+        case OBJ_PEN: result = dc->penHandle; break;
+        case OBJ_BRUSH: result = dc->brushHandle; break;
+        case OBJ_FONT: result = dc->fontHandle; break;
+        case OBJ_BITMAP: result = dc->memory ? dc->bitmapHandle : 0; break;
+        default: break;
+        }
+    }
+    if (Recording()) Record("GetCurrentObject", {h, type}, result);
+    return result;
+}
+
+HGDIOBJ GetStockObject(int32_t index)
+{
+    const HGDIOBJ result = StockHandle(index);
+    if (Recording()) Record("GetStockObject", {index}, result);
+    return result;
+}
+
+int32_t DeleteObject(HGDIOBJ object)
+{
+    int32_t result = 0;
+    Object* item = Find(object);
+    if (item && item->kind != ObjectKind::Context) {
+        if (item->stock) {
+            result = 1;
+        } else if (item->selections == 0) {
+            Unregister(object);
+            result = 1;
+        }
+    }
+    if (Recording()) Record("DeleteObject", {object}, result);
+    return result;
+}
+
+bool IsObject(HGDIOBJ object) { return Find(object) != nullptr; }
+
+// --- Object creation --------------------------------------------------------------------
+
+HPEN CreatePen(int32_t style, int32_t width, uint32_t colour)
+{
+    HPEN result = 0;
+    if (style >= PS_SOLID && style <= PS_INSIDEFRAME) {
+        auto pen = std::make_unique<PenObject>();
+        // Wider than one pixel the platform draws styled pens solid.
+        pen->width = std::clamp(width, 1, 32767);
+        pen->style = (pen->width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT) ? PS_SOLID : style;
+        pen->colour = colour & 0xFFFFFFu;
+        result = Register(std::move(pen));
+    }
+    if (Recording()) Record("CreatePen", {style, width, colour}, result);
+    return result;
+}
+
+namespace {
+HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
+{
+    auto brush = std::make_unique<BrushObject>();
+    brush->style = style;
+    brush->colour = colour & 0xFFFFFFu;
+    brush->hatch = hatch;
+    switch (style) {
+    case BS_SOLID:
+    case BS_HOLLOW:
+        break;
+    case BS_HATCHED:
+        if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return 0;
+        break;
+    case BS_PATTERN: {
+        const BitmapObject* pattern = FindBitmap(hatch);
+        if (!pattern) return 0;
+        brush->pattern = pattern->image.copy(); // the platform copies the pattern
+        break;
+    }
+    default:
+        return 0;
+    }
+    return Register(std::move(brush));
+}
+} // namespace
+
+HBRUSH CreateSolidBrush(uint32_t colour)
+{
+    const HBRUSH result = MakeBrush(BS_SOLID, colour, 0);
+    if (Recording()) Record("CreateSolidBrush", {colour}, result);
+    return result;
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
+{
+    const HBRUSH result = logBrush ? MakeBrush(logBrush->lbStyle, logBrush->lbColor, logBrush->lbHatch) : 0;
+    if (Recording()) {
+        if (logBrush)
+            Record("CreateBrushIndirect", {logBrush->lbStyle, logBrush->lbColor, logBrush->lbHatch}, result);
+        else
+            Record("CreateBrushIndirect", {}, result);
+    }
+    return result;
+}
+
+HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t orientation,
+                  int32_t weight, uint32_t italic, uint32_t underline, uint32_t strikeOut,
+                  uint32_t charSet, uint32_t outPrecision, uint32_t clipPrecision,
+                  uint32_t quality, uint32_t pitchAndFamily, const char* faceName)
+{
+    auto font = std::make_unique<FontObject>();
+    font->height = height;
+    font->width = width;
+    font->escapement = escapement;
+    font->orientation = orientation;
+    font->weight = weight;
+    font->italic = italic != 0;
+    font->underline = underline != 0;
+    font->strikeOut = strikeOut != 0;
+    font->charSet = charSet;
+    font->quality = quality;
+    font->face = faceName ? std::string(faceName) : std::string();
+    std::string face = font->face;
+    const HFONT result = Register(std::move(font));
+    if (Recording())
+        Record("CreateFontA",
+               {height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                outPrecision, clipPrecision, quality, pitchAndFamily},
+               result, {}, std::move(face));
+    return result;
+}
+
+// --- Queries ----------------------------------------------------------------------------
+
+int32_t GetDeviceCaps(hDC h, int32_t index)
+{
+    int32_t result = 0;
+    if (const ContextObject* dc = FindContext(h)) {
+        const QImage* image = SourceImage(*dc);
+        switch (index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY: result = 96; break;
+        case BITSPIXEL: result = 32; break;
+        case PLANES: result = 1; break;
+        case HORZRES: result = image ? image->width() : 0; break;
+        case VERTRES: result = image ? image->height() : 0; break;
+        default: break;
+        }
+    }
+    if (Recording()) Record("GetDeviceCaps", {h, index}, result);
+    return result;
+}
+
+int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
+{
+    int32_t result = -1;
+    if (denominator != 0) {
+        const int64_t product = int64_t(number) * numerator;
+        const int64_t magnitude = (std::llabs(product) + std::llabs(int64_t(denominator)) / 2) /
+                                  std::llabs(int64_t(denominator));
+        const int64_t value = ((product < 0) != (denominator < 0)) ? -magnitude : magnitude;
+        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+            result = static_cast<int32_t>(value);
+    }
+    if (Recording()) Record("MulDiv", {number, numerator, denominator}, result);
+    return result;
+}
+
+uint32_t SetTextColor(hDC h, uint32_t colour)
+{
+    uint32_t result = CLR_INVALID;
+    if (ContextObject* dc = FindContext(h)) {
+        result = dc->textColour;
+        dc->textColour = colour & 0xFFFFFFu;
+    }
+    if (Recording()) Record("SetTextColor", {h, colour}, result);
+    return result;
+}
+
+uint32_t GetTextColor(hDC h)
+{
+    const ContextObject* dc = FindContext(h);
+    const uint32_t result = dc ? dc->textColour : CLR_INVALID;
+    if (Recording()) Record("GetTextColor", {h}, result);
+    return result;
+}
+
+uint32_t SetBkColor(hDC h, uint32_t colour)
+{
+    uint32_t result = CLR_INVALID;
+    if (ContextObject* dc = FindContext(h)) {
+        result = dc->bkColour;
+        dc->bkColour = colour & 0xFFFFFFu;
+    }
+    if (Recording()) Record("SetBkColor", {h, colour}, result);
+    return result;
+}
+
+uint32_t GetBkColor(hDC h)
+{
+    const ContextObject* dc = FindContext(h);
+    const uint32_t result = dc ? dc->bkColour : CLR_INVALID;
+    if (Recording()) Record("GetBkColor", {h}, result);
+    return result;
+}
+
+int32_t SetBkMode(hDC h, int32_t mode)
+{
+    int32_t result = 0;
+    ContextObject* dc = FindContext(h);
+    if (dc && (mode == TRANSPARENT || mode == OPAQUE)) {
+        result = dc->bkMode;
+        dc->bkMode = mode;
+    }
+    if (Recording()) Record("SetBkMode", {h, mode}, result);
+    return result;
+}
+
+int32_t GetBkMode(hDC h)
+{
+    const ContextObject* dc = FindContext(h);
+    const int32_t result = dc ? dc->bkMode : 0;
+    if (Recording()) Record("GetBkMode", {h}, result);
+    return result;
+}
+
+} // namespace vellumkit::gdi

@@ -1,0 +1,30 @@
+#include "vellumkit/CConstructors.h"
+
+#include "vellumkit/CBackBuffer.h"
+#include "vellumkit/CDraw.h"
+#include "vellumkit/CSpace.h"
+
+namespace vellumkit {
+
+std::shared_ptr<CDraw> CConstructors::NewCDraw(const ViewTarget& Target)
+{
+    auto surface = std::make_shared<CDraw>();
+    surface->SetViewPort(Target); // on failure the unbound surface is simply let go
+    return surface;
+}
+
+std::shared_ptr<CBackBuffer> CConstructors::NewCBackBuffer(hDC MirrorDC, int32_t Width, int32_t Height)
+{
+    auto buffer = std::make_shared<CBackBuffer>();
+    buffer->CreateBuffer(MirrorDC, Width, Height);
+    return buffer;
+}
+
+std::shared_ptr<CSpace> CConstructors::NewCSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour)
+{
+    auto space = std::make_shared<CSpace>();
+    space->Create3DSpace(std::move(Target), WireColour);
+    return space;
+}
+
+} // namespace vellumkit

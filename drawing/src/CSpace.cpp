@@ -1,0 +1,207 @@
+#include "vellumkit/CSpace.h"
+
+#include <utility>
+
+#include "Rounding.h"
+#include "vellumkit/CDraw.h"
+#include "vellumkit/CDrawingObjects.h"
+#include "vellumkit/RaisedError.h"
+#include "vellumkit/modTransform.h"
+
+namespace vellumkit {
+
+namespace {
+
+constexpr const char* kSource = "CSpace";
+constexpr size_t kGrowth = 10;
+
+// Division as the projection needs it: by zero fails with error 11, zero by zero with 6.
+double Divide(double a, double b)
+{
+    if (b == 0) {
+        if (a == 0) throw RaisedError::Overflow(kSource);
+        throw RaisedError::DivisionByZero(kSource);
+    }
+    return a / b;
+}
+
+} // namespace
+
+CSpace::CSpace() : m_Slots(kGrowth + 1) {}
+
+CSpace::~CSpace()
+{
+    Clear();
+    if (m_hPen != 0 && m_Target) {
+        try {
+            m_Target->RemovePen(m_hPen);
+        } catch (const RaisedError&) {
+            // A pen handle is never negative; nothing to report from a destructor.
+        }
+    }
+}
+
+double CSpace::Angle() const { return m_dAngle; }
+
+void CSpace::SetAngle(double Angle)
+{
+    m_dAngle = Angle;
+    ProjectAll();
+}
+
+OLE_COLOR CSpace::Colour() const { return m_lColour; }
+
+void CSpace::SetColour(OLE_COLOR Colour)
+{
+    if (!m_Target) throw RaisedError::MissingObject(kSource);
+    if (m_hPen != 0) m_Target->RemovePen(m_hPen);
+    m_lColour = Colour;
+    m_hPen = m_Target->AddPen(PS_SOLID, 1, m_lColour);
+}
+
+RECT CSpace::ViewPort() const { return m_ViewPort; }
+
+void CSpace::SetViewPort(const RECT& ViewPort)
+{
+    m_ViewPort = ViewPort;
+    ProjectAll();
+}
+
+void CSpace::Clear()
+{
+    m_Slots.clear();
+    m_Slots.resize(kGrowth + 1);
+}
+
+void CSpace::Create3DSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour)
+{
+    if (!Target) throw RaisedError::MissingObject(kSource);
+    m_Target = std::move(Target);
+    modTransform::BuildTrigTables();
+    m_lColour = WireColour;
+    m_hPen = m_Target->AddPen(PS_SOLID, 1, m_lColour);
+    m_ViewPort = RECT{-10, 10, 10, -10};
+    m_dAngle = 2.5;
+    m_lWidth = m_Target->Width();
+    m_lHeight = m_Target->Height();
+}
+
+HANDLE CSpace::FindFreeSlot()
+{
+    for (size_t i = 0; i < m_Slots.size(); ++i)
+        if (!m_Slots[i].InUse) return static_cast<HANDLE>(i);
+    const auto first = static_cast<HANDLE>(m_Slots.size());
+    m_Slots.resize(m_Slots.size() + kGrowth);
+    return first;
+}
+
+HANDLE CSpace::Add(const std::vector<POINT3D>& TriangleStrip)
+{
+    if (TriangleStrip.empty()) throw RaisedError::Range(kSource);
+    const HANDLE index = FindFreeSlot();
+    StripSlot& slot = m_Slots[index];
+    slot.Vertices = TriangleStrip;
+    try {
+        ProjectStrip(slot);
+    } catch (...) {
+        // The caller gets no handle for it, so the strip must not stay behind.
+        slot = StripSlot{};
+        throw;
+    }
+    slot.InUse = true;
+    return index;
+}
+
+void CSpace::Remove(HANDLE Index)
+{
+    if (Index < 0) throw RaisedError::Range(kSource);
+    if (static_cast<size_t>(Index) >= m_Slots.size()) return;
+    m_Slots[Index] = StripSlot{};
+}
+
+void CSpace::Render()
+{
+    if (!m_Target) throw RaisedError::MissingObject(kSource);
+    m_Target->SetPen(m_hPen);
+    const std::shared_ptr<CDrawingObjects> drawing = m_Target->Drawing();
+    for (const StripSlot& slot : m_Slots)
+        if (slot.InUse) drawing->Polyline(slot.Points);
+}
+
+CSpace::StripSlot& CSpace::SlotInUse(HANDLE Index)
+{
+    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size() || !m_Slots[Index].InUse)
+        throw RaisedError::Range(kSource);
+    return m_Slots[Index];
+}
+
+void CSpace::Translate(HANDLE Index, const POINT3D& Vector)
+{
+    StripSlot& slot = SlotInUse(Index);
+    modTransform::TranslateStrip(slot.Vertices, Vector);
+    ProjectStrip(slot);
+}
+
+void CSpace::Stretch(HANDLE Index, double Factor)
+{
+    StripSlot& slot = SlotInUse(Index);
+    modTransform::StretchStrip(slot.Vertices, Factor);
+    ProjectStrip(slot);
+}
+
+void CSpace::Rotate(HANDLE Index, int32_t Alpha, int32_t Beta, int32_t Gamma)
+{
+    StripSlot& slot = SlotInUse(Index);
+    modTransform::RotateStrip(slot.Vertices, Alpha, Beta, Gamma);
+    ProjectStrip(slot);
+}
+
+// Oblique projection: depth moves a vertex by z / sx along x and z / sy along
+// y, then the view port is mapped onto the surface, world (Left, Top) to pixel
+// (0, 0) and (Right, Bottom) to (Width, Height). The operations keep exactly
+// this order; a failure leaves the slot's previous points in place.
+void CSpace::ProjectStrip(StripSlot& Slot) const
+{
+    const RECT& vp = m_ViewPort;
+    const double sx = vp.Left < vp.Right ? m_dAngle : -m_dAngle;
+    const double sy = vp.Top > vp.Bottom ? m_dAngle : -m_dAngle;
+    const double kx = Divide(double(m_lWidth), double(vp.Right) - double(vp.Left));
+    const double ky = Divide(double(m_lHeight), double(vp.Bottom) - double(vp.Top));
+    const double left = vp.Left;
+    const double top = vp.Top;
+
+    std::vector<POINTAPI> points(Slot.Vertices.size());
+    for (size_t i = 0; i < Slot.Vertices.size(); ++i) {
+        const POINT3D& v = Slot.Vertices[i];
+        const double px = (Divide(v.z, sx) + v.x) * kx - left * kx;
+        const double py = (Divide(v.z, sy) + v.y) * ky - top * ky;
+        int32_t x, y;
+        if (!TryNearest(px, x) || !TryNearest(py, y)) throw RaisedError::Overflow(kSource);
+        points[i] = POINTAPI{x, y};
+    }
+    Slot.Points = std::move(points);
+}
+
+void CSpace::ProjectAll()
+{
+    for (StripSlot& slot : m_Slots)
+        if (slot.InUse) ProjectStrip(slot);
+}
+
+int32_t CSpace::HighestSlot() const { return static_cast<int32_t>(m_Slots.size()) - 1; }
+
+std::vector<POINT3D> CSpace::Vertices(HANDLE Index) const
+{
+    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size()) return {};
+    return m_Slots[Index].Vertices;
+}
+
+std::vector<POINTAPI> CSpace::Points(HANDLE Index) const
+{
+    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size()) return {};
+    return m_Slots[Index].Points;
+}
+
+HANDLE CSpace::Pen() const { return m_hPen; }
+
+} // namespace vellumkit
