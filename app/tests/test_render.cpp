@@ -77,9 +77,9 @@ protected:
 };
 
 // 'x*y' in orange on a dark blue background: colours given both ways.
-const std::vector<std::string> kColours = {"--line-colour", "#FF8000", "--back-colour", "3153952"};
+const std::vector<std::string> kColours = {"--line-colour", "#FF8000", "--back-colour", "3153696"};
 constexpr QRgb kLine = 0xFFFF8000;  // as QImage reads it
-constexpr QRgb kBack = 0xFF201F30;  // 3153952 = 0x00301F20: red 0x20, green 0x1F, blue 0x30
+constexpr QRgb kBack = 0xFF201F30;  // 3153696 = 0x00301F20: red 0x20, green 0x1F, blue 0x30
 
 // Every pixel is one of the two colours, and there are plenty of both.
 void ExpectLinesOverBackground(const QImage& image, int minLinePixels = 1000)
