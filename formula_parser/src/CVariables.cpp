@@ -9,9 +9,6 @@ namespace {
 
 constexpr const char* kSource = "CVariables";
 
-// Up to this many slots a plain scan beats hashing a folded copy of the name.
-constexpr std::size_t kScanLimit = 8;
-
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseMissing() {
     throw RaisedError(RaisedError::kLibraryError, kSource, "No variable of that name exists.");
 }
@@ -56,6 +53,7 @@ void CVariables::Add(std::string_view VarName, double Value) {
     if (index == m_Slots.size()) m_Slots.emplace_back();
     Slot& slot = m_Slots[index];
     slot.m_sKey = key;
+    slot.m_lShortKey = ShortKey(VarName);
     slot.m_dValue = Value;
     slot.m_bLive = true;
     m_Index.emplace(std::move(key), index);
@@ -68,6 +66,7 @@ void CVariables::Remove(std::string_view VarName) {
     m_Index.erase(slot->m_sKey);
     slot->m_bLive = false;
     slot->m_sKey.clear();
+    slot->m_lShortKey = 0;
     ++m_lGeneration;
 }
 
@@ -77,13 +76,13 @@ void CVariables::Clear() {
     ++m_lGeneration;
 }
 
-double CVariables::Value(std::string_view VarName) const {
+double CVariables::ValueSlow(std::string_view VarName) const {
     const Slot* slot = Find(VarName);
     if (slot == nullptr) RaiseMissing();
     return slot->m_dValue;
 }
 
-void CVariables::SetValue(std::string_view VarName, double RHS) {
+void CVariables::SetValueSlow(std::string_view VarName, double RHS) {
     Slot* slot = Find(VarName);
     if (slot == nullptr) RaiseMissing();
     slot->m_dValue = RHS;

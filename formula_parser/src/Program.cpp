@@ -312,6 +312,9 @@ bool Program::Bind(const CVariables& variables) {
     return true;
 }
 
+// The interpreter: one label per code, each ending in a jump straight to the handler of
+// the next instruction (threaded dispatch). Every arithmetic result is checked where it
+// is made; a failure returns at once.
 bool Program::Run(const CVariables& Variables, double& Result) {
     if (m_lBoundGeneration != Variables.m_lGeneration && !Bind(Variables)) return false;
     try {
@@ -321,9 +324,6 @@ bool Program::Run(const CVariables& Variables, double& Result) {
     }
 }
 
-// The interpreter: one label per code, each ending in a jump straight to the handler of
-// the next instruction (threaded dispatch). Every arithmetic result is checked where it
-// is made; a failure returns at once.
 bool Program::Exec(double& result) {
     static const void* const kHandlers[] = {
 #define CALC_LABEL(name) &&L_##name,
