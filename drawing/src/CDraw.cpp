@@ -22,22 +22,33 @@ CDraw::CDraw() : m_Drawing(std::make_shared<CDrawingObjects>()) {}
 
 CDraw::~CDraw()
 {
-    if (!m_bBound) return;
+    if (!m_bBound) {
+        // Pens and brushes made before any binding were never selected
+        // anywhere; nobody else can reach them, so they go too.
+        DestroyTables();
+        DestroyRetired();
+        return;
+    }
     // The platform refuses to destroy what is still selected: put the
     // defaults back into the buffer first.
     const hDC buffer = m_BackBuffer ? m_BackBuffer->DC() : 0;
     gdi::SelectObject(buffer, gdi::GetStockObject(gdi::BLACK_PEN));
     gdi::SelectObject(buffer, gdi::GetStockObject(gdi::WHITE_BRUSH));
     gdi::SelectObject(buffer, gdi::GetStockObject(gdi::SYSTEM_FONT));
-    for (const CObjectsGDI* table : {&m_Pens, &m_Brushes, &m_Fonts}) {
-        for (HANDLE i = 0; i <= table->Count(); ++i)
-            if (const int32_t object = table->Item(i)) modGDI::DeleteGdiObject(object);
-    }
-    gdi::ReleaseDC(m_hWnd, m_hDC);
+    DestroyTables();
+    gdi::ReleaseDC(m_hHeldWnd, m_hDC);
     m_BackBuffer.reset();
     DestroyRetired();
     modGDI::ReleaseClearBrush();
     m_bBound = false;
+}
+
+void CDraw::DestroyTables()
+{
+    for (const CObjectsGDI* table : {&m_Pens, &m_Brushes, &m_Fonts}) {
+        for (HANDLE i = 0; i <= table->Count(); ++i)
+            if (const int32_t object = table->Item(i)) modGDI::DeleteGdiObject(object);
+    }
 }
 
 void CDraw::RequireBound() const

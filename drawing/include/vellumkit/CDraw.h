@@ -29,9 +29,9 @@ class ViewTarget;
 class CDraw {
 public:
     CDraw();
-    // Only for a bound surface: destroys the objects its tables still record
-    // (after putting the defaults back into the buffer), releases the window
-    // context, lets the buffer go and releases the shared clear brush.
+    // Destroys the objects its tables still record (for a bound surface after
+    // putting the defaults back into the buffer); a bound surface also releases
+    // its window context, lets the buffer go and releases the shared clear brush.
     ~CDraw();
     CDraw(const CDraw&) = delete;
     CDraw& operator=(const CDraw&) = delete;
@@ -87,6 +87,7 @@ private:
     void RequireBound() const;
     void RebuildBuffer();
     void SelectFrom(const CObjectsGDI& Table, HANDLE Index);
+    void DestroyTables();
     void RetireObject(int32_t Object);
     void DestroyRetired();
 
