@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,35 @@ TEST_F(CollectionDocument, BodyLoadsAsTextsSplitAtZeroBytes)
         EXPECT_EQ(doc.GetData(), c.Expected);
         EXPECT_EQ(doc.Title(), "T");
         EXPECT_EQ(doc.Author(), "A");
+    }
+}
+
+TEST_F(CollectionDocument, AnyFileLoadsWithoutHarmAndGivesItsBodyBack)
+{
+    // Random files around the header size, with a fixed seed: every one at least 216 bytes
+    // long loads, and its texts joined by 0 bytes are its body again.
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(std::uniform_int_distribution<int>(0, 600)(random), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);
+        const std::string path = Folder.Write("random.functions", bytes);
+        CCollectionDoc doc;
+        doc.SetData({"before"});
+        if (bytes.size() < 216) {
+            EXPECT_FALSE(doc.Load(path));
+            EXPECT_EQ(doc.GetData(), std::vector<std::string>{"before"});
+            continue;
+        }
+        ASSERT_TRUE(doc.Load(path));
+        EXPECT_EQ(RawHeader(doc), bytes.substr(0, 216));
+        std::string joined;
+        for (std::size_t i = 0; i < doc.GetData().size(); ++i)
+            joined += (i > 0 ? std::string(1, '\0') : std::string()) + doc.GetData()[i];
+        EXPECT_EQ(joined, bytes.substr(216));
+        EXPECT_EQ(doc.GetData().empty(), bytes.size() == 216);
+        (void)doc.Title();
+        (void)doc.Author();
     }
 }
 
