@@ -15,28 +15,39 @@ int32_t CFile::OpenFile(const std::string& File, OpenFlags Flags) {
     CloseFile();
     try {
         m_sFileName = File;
-        const bool replace = Flags == OF_CREATENEW || Flags == OF_CREATEANDCLOSE;
-        const bool existed = Exists(File);
-        if (existed && replace) Delete(File);  // the open below empties the file if this failed
-        if (!existed && Flags == OF_OPENEXISTING) return 0;
+    } catch (...) {
+        return 0;
+    }
+    // The handle number is taken first: with none free nothing else happens, not even the
+    // deletion of the old file.
+    const int32_t handle = detail::AcquireHandle();
+    if (handle == 0) return 0;
 
-        std::shared_ptr<detail::FileSlot> slot = detail::FileSlot::Open(File, Flags);
-        if (!slot) return 0;
-        if (Flags == OF_CREATEANDCLOSE) return 0;  // slot closes on release
+    const bool replace = Flags == OF_CREATENEW || Flags == OF_CREATEANDCLOSE;
+    const bool existed = Exists(File);
+    if (existed && replace) Delete(File);  // the open below empties the file if this failed
+    if (!existed && Flags == OF_OPENEXISTING) {
+        detail::ReleaseHandle(handle);
+        return 0;
+    }
+    // From here the slot owns the handle number.
+    std::shared_ptr<detail::FileSlot> slot = detail::FileSlot::Open(File, Flags, handle);
+    if (!slot) return 0;
+    if (Flags == OF_CREATEANDCLOSE) return 0;  // the slot closes as it is released
 
+    try {
         auto input = std::make_shared<CReadStream>();
         auto output = std::make_shared<CWriteStream>();
         input->Bind(slot);
         output->Bind(slot);
-        m_File = std::move(slot);
-        m_lHandle = m_File->Handle();
         m_InputStream = std::move(input);
         m_OutputStream = std::move(output);
-        return m_lHandle;
     } catch (...) {
-        CloseFile();
         return 0;
     }
+    m_File = std::move(slot);
+    m_lHandle = m_File->Handle();
+    return m_lHandle;
 }
 
 void CFile::CloseFile() {

@@ -25,6 +25,8 @@ HandleTable& Handles() {
     return table;
 }
 
+}  // namespace
+
 int32_t AcquireHandle() noexcept {
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> guard(table.Lock);
@@ -43,6 +45,8 @@ void ReleaseHandle(int32_t Number) noexcept {
     std::lock_guard<std::mutex> guard(table.Lock);
     table.Used[Number] = false;
 }
+
+namespace {
 
 bool IsAccessRefusal(int Errno) {
     return Errno == EACCES || Errno == EPERM || Errno == EROFS || Errno == ETXTBSY;
@@ -66,32 +70,32 @@ int OpenDescriptor(const std::string& Path, OpenFlags Flags) {
 
 }  // namespace
 
-std::shared_ptr<FileSlot> FileSlot::Open(const std::string& Path, OpenFlags Flags) noexcept {
+std::shared_ptr<FileSlot> FileSlot::Open(const std::string& Path, OpenFlags Flags, int32_t Handle) noexcept {
     // Refuse anything but a regular file before opening it: opening a device or a pipe can
     // have effects of its own.
     struct stat before {};
-    if (::stat(Path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return nullptr;
-
-    const int32_t handle = AcquireHandle();
-    if (handle == 0) return nullptr;
+    if (::stat(Path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        ReleaseHandle(Handle);
+        return nullptr;
+    }
     const int fd = OpenDescriptor(Path, Flags);
     if (fd < 0) {
-        ReleaseHandle(handle);
+        ReleaseHandle(Handle);
         return nullptr;
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        ReleaseHandle(handle);
+        ReleaseHandle(Handle);
         return nullptr;
     }
     const int status = ::fcntl(fd, F_GETFL);
     if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     try {
-        return std::make_shared<FileSlot>(handle, fd);
+        return std::make_shared<FileSlot>(Handle, fd);
     } catch (...) {
         ::close(fd);
-        ReleaseHandle(handle);
+        ReleaseHandle(Handle);
         return nullptr;
     }
 }

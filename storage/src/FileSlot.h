@@ -15,10 +15,10 @@ namespace scrivory::detail {
 
 class FileSlot {
 public:
-    // Takes a free handle number and opens Path as OpenFile's mode asks; nullptr on any
-    // failure (no free handle, a missing file for OF_OPENEXISTING, refused access, a path
-    // that is not a regular file). Never raises.
-    static std::shared_ptr<FileSlot> Open(const std::string& Path, OpenFlags Flags) noexcept;
+    // Opens Path as OpenFile's mode asks under Handle (from AcquireHandle), which the slot
+    // then owns; nullptr on any failure (a missing file for OF_OPENEXISTING, refused access,
+    // a path that is not a regular file), with Handle released. Never raises.
+    static std::shared_ptr<FileSlot> Open(const std::string& Path, OpenFlags Flags, int32_t Handle) noexcept;
 
     FileSlot(int32_t Handle, int Descriptor) noexcept : m_lHandle(Handle), m_iDescriptor(Descriptor) {}
     FileSlot(const FileSlot&) = delete;
@@ -42,6 +42,10 @@ private:
     int32_t m_lHandle;
     int m_iDescriptor;
 };
+
+// A free handle number from 1 to 255, marked as used; 0 when all are in use.
+int32_t AcquireHandle() noexcept;
+void ReleaseHandle(int32_t Number) noexcept;
 
 // The errors that stream operations raise.
 [[noreturn]] void RaiseBadFile(const char* Source);

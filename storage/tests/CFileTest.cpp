@@ -179,6 +179,11 @@ TEST_F(CFileTest, HandleNumbersRunFrom1To255AndAreSharedByAllFiles) {
     CFile extra;
     EXPECT_EQ(extra.OpenFile(PathOf("extra")), 0);
     EXPECT_EQ(extra.InputStream(), nullptr);
+    EXPECT_FALSE(CFile::Exists(PathOf("extra")));
+    // Without a free number a replacing open ends before it deletes anything.
+    WriteBytes(PathOf("precious"), "keep me");
+    EXPECT_EQ(extra.OpenFile(PathOf("precious"), OF_CREATENEW), 0);
+    EXPECT_EQ(ReadBytes(PathOf("precious")), "keep me");
 
     // A closed file's number is free for the next opening.
     const int32_t freed = files[100]->OpenFile(PathOf("missing"), OF_OPENEXISTING);
