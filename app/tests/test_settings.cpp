@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,25 @@ TEST_F(SettingsFile, FileThatImportsWithoutSomeKeysGivesTheirDefaults)
         EXPECT_EQ(BackColour, c.Back);
         EXPECT_EQ(Notation, c.Notation);
         EXPECT_EQ(Painted, std::vector<uint32_t>{c.Back});
+    }
+}
+
+TEST_F(SettingsFile, AnyFileContentLoadsWithoutRaising)
+{
+    // Random mixtures of the file's own pieces, with a fixed seed.
+    const std::string pieces[] = {"<", ">", "/", "</", "<?xml version=\"1.0\" ?>", "<!--", "-->", "<!DOCTYPE x>",
+                                  "Root", "Settings", "Plot", "Parser", "LastOpen", "LineColour", "Notation",
+                                  "&#", "&#999;", "&#65;", "&amp;", "&", ";", " ", "\r\n", "\t", "\"", "=", "?",
+                                  "!", "255", "2.5", "-", "Infix", "\\", "\xE9", std::string(1, '\0')};
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = round % 2 == 0 ? "<Root><Settings>" : "";
+        const int count = std::uniform_int_distribution<int>(0, 60)(random);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        WriteSettings(text);
+        SetMarkers();
+        EXPECT_NO_THROW(LoadSettings(Folder.Path())) << text;
     }
 }
 
