@@ -5,6 +5,10 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 
@@ -46,43 +50,93 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return std::fclose(file) == 0 && written;
 }
 
+// True when every pixel of the row is a or b.
+bool OnlyTwo(const uint32_t* row, int w, uint32_t a, uint32_t b)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi32(int(a));
+    const __m128i vb = _mm_set1_epi32(int(b));
+    __m128i all = _mm_set1_epi32(-1);
+    for (; x + 4 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        all = _mm_and_si128(all, _mm_or_si128(_mm_cmpeq_epi32(p, va), _mm_cmpeq_epi32(p, vb)));
+    }
+    if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+#endif
+    for (; x < w; ++x)
+        if (row[x] != a && row[x] != b) return false;
+    return true;
+}
+
+// One row of a one-bit picture, first pixel in the top bit: 1 where the pixel is `one`.
+void MonoRow(const uint32_t* row, int w, uint32_t one, uchar* out)
+{
+    int x = 0;
+#ifdef __SSE2__
+    // movemask gives pixel 0 in bit 0; the table turns each nibble around.
+    static constexpr uchar reversed[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                           0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
+    const __m128i v = _mm_set1_epi32(int(one));
+    for (; x + 8 <= w; x += 8) {
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
+        const int low = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p0, v)));
+        const int high = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p1, v)));
+        out[x >> 3] = uchar((reversed[low] << 4) | reversed[high]);
+    }
+#endif
+    for (; x < w; x += 8) {
+        unsigned bits = 0;
+        const int n = std::min(8, w - x);
+        for (int k = 0; k < n; ++k) bits |= unsigned(row[x + k] == one) << (7 - k);
+        out[x >> 3] = uchar(bits);
+    }
+}
+
 // The picture with a palette when it has few colours: PNG then compresses a
-// bit or a byte per pixel instead of three.
+// bit or a byte per pixel instead of three. The plot has two colours.
 QImage PaletteImage(const QImage& image)
 {
-    QList<QRgb> palette;
     const int w = image.width();
     const int h = image.height();
-    // Pass 1: the colours, stopping at 257.
-    uint32_t last = 0;
-    bool haveLast = false;
-    for (int y = 0; y < h && palette.size() <= 256; ++y) {
+    uint32_t colours[256];
+    int count = 0;
+    auto find = [&](uint32_t p) {
+        for (int i = 0; i < count; ++i)
+            if (colours[i] == p) return i;
+        return -1;
+    };
+    // Pass 1: the colours. A row holding only the last two colours seen is
+    // passed over in one sweep; only other rows are looked at pixel by pixel.
+    uint32_t lastA = reinterpret_cast<const uint32_t*>(image.constScanLine(0))[0];
+    uint32_t lastB = lastA;
+    colours[count++] = lastA;
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        if (OnlyTwo(row, w, lastA, lastB)) continue;
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
-            if (haveLast && p == last) continue;
-            if (!palette.contains(p)) {
-                palette.append(p);
-                if (palette.size() > 256) break;
+            if (p == lastA || p == lastB) continue;
+            if (find(p) < 0) {
+                if (count == 256) return image; // too many for a palette
+                colours[count++] = p;
             }
-            last = p;
-            haveLast = true;
+            lastB = lastA;
+            lastA = p;
         }
     }
-    if (palette.size() > 256) return image;
 
-    auto indexOf = [&](uint32_t p) { return int(palette.indexOf(p)); };
-    if (palette.size() <= 2) {
+    QList<QRgb> palette(colours, colours + count);
+    if (count <= 2) {
+        if (count == 1) palette.append(colours[0]);
         QImage mono(w, h, QImage::Format_Mono);
-        if (palette.size() == 1) palette.append(palette.front());
         mono.setColorTable(palette);
+        const uint32_t one = colours[count - 1];
+        const bool twoColours = count == 2;
         for (int y = 0; y < h; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-            uchar* out = mono.scanLine(y);
-            std::memset(out, 0, size_t(mono.bytesPerLine()));
-            const uint32_t one = palette[1];
-            for (int x = 0; x < w; ++x)
-                if (row[x] == one && one != palette[0]) out[x >> 3] |= uchar(0x80u >> (x & 7));
+            MonoRow(row, w, twoColours ? one : ~one, mono.scanLine(y));
         }
         return mono;
     }
@@ -92,11 +146,11 @@ QImage PaletteImage(const QImage& image)
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uchar* out = indexed.scanLine(y);
         uint32_t cached = row[0];
-        int cachedIndex = indexOf(cached);
+        int cachedIndex = find(cached);
         for (int x = 0; x < w; ++x) {
             if (row[x] != cached) {
                 cached = row[x];
-                cachedIndex = indexOf(cached);
+                cachedIndex = find(cached);
             }
             out[x] = uchar(cachedIndex);
         }
@@ -202,9 +256,13 @@ std::vector<uint8_t> Picture::PngBytes() const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    // Light compression: a wireframe compresses well even so, and writing stays fast.
-    writer.setCompression(1);
-    if (!writer.write(PaletteImage(m_Impl->image))) return out;
+    // Qt's PNG compression runs from 0 to 100 and maps to zlib's levels 0 to 9.
+    // A one-bit picture is small already, and deflating it costs about twenty
+    // times the rest of the writing for a quarter less file: it is stored.
+    // Other pictures get zlib's fastest level.
+    const QImage picture = PaletteImage(m_Impl->image);
+    writer.setCompression(picture.format() == QImage::Format_Mono ? 0 : 11);
+    if (!writer.write(picture)) return out;
     out.assign(reinterpret_cast<const uint8_t*>(bytes.constData()),
                reinterpret_cast<const uint8_t*>(bytes.constData()) + bytes.size());
     return out;
