@@ -5,6 +5,10 @@
 #include <exception>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+
 #include <scrivory/CFile.h>
 #include <scrivory/CReadStream.h>
 #include <scrivory/CWriteStream.h>
@@ -110,18 +114,63 @@ bool CCollectionDoc::Load(const std::string& FileName)
 bool CCollectionDoc::Save(const std::string& FileName)
 {
     m_Header.Changed = OleDateNow();
+    // The document is written beside the old file and takes its place only once it is
+    // complete, so a save that fails half-way (a full disk, say) keeps the old collection.
+    // Only where no file can be made beside it is the old file overwritten in place.
+    const std::string staging = FileName + ".saving";
+    switch (WriteTo(staging)) {
+    case WriteResult::Written: {
+        struct stat old {};
+        if (::stat(FileName.c_str(), &old) == 0)
+            ::chmod(staging.c_str(), old.st_mode & 07777);
+        if (::rename(staging.c_str(), FileName.c_str()) == 0)
+            return ReopenSaved(FileName);
+        Discard(staging);
+        return false;
+    }
+    case WriteResult::Failed:
+        Discard(staging);
+        return false;
+    case WriteResult::NotOpened:
+        break;
+    }
+    return WriteTo(FileName) == WriteResult::Written;
+}
+
+CCollectionDoc::WriteResult CCollectionDoc::WriteTo(const std::string& FileName)
+{
     try {
         if (m_File->OpenFile(FileName, scrivory::OF_CREATENEW) == 0)
-            return false;
+            return WriteResult::NotOpened;
+    } catch (const std::exception&) {
+        return WriteResult::NotOpened;
+    }
+    try {
         const auto output = m_File->OutputStream();
         output->WriteStruct(&m_Header, CollectionHeaderSize, scrivory::OM_OVERRIDE);
         const std::string body = JoinBody(m_List);
         if (!body.empty())
             output->WriteString(body, scrivory::OM_OVERRIDE);
-        return true;
+        return WriteResult::Written;
     } catch (const std::exception&) {
-        return false;
+        return WriteResult::Failed;
     }
+}
+
+void CCollectionDoc::Discard(const std::string& Staging)
+{
+    m_File->CloseFile();
+    ::unlink(Staging.c_str());
+}
+
+// The file object goes on holding the saved file under its own name.
+bool CCollectionDoc::ReopenSaved(const std::string& FileName)
+{
+    try {
+        m_File->OpenFile(FileName, scrivory::OF_OPENEXISTING);
+    } catch (const std::exception&) {
+    }
+    return true;
 }
 
 }  // namespace quorvane

@@ -70,10 +70,16 @@ public:
 
     // Sets Changed to now and writes the document over FileName (an existing file is
     // replaced); true when the file was created and written. Author and Created are written
-    // as they are: a new document's, or those of the file loaded last.
+    // as they are: a new document's, or those of the file loaded last. A save that fails
+    // part-way leaves the file that was there before unchanged.
     bool Save(const std::string& FileName);
 
 private:
+    enum class WriteResult { NotOpened, Failed, Written };
+    WriteResult WriteTo(const std::string& FileName);
+    bool ReopenSaved(const std::string& FileName);
+    void Discard(const std::string& Staging);
+
     std::shared_ptr<scrivory::CFile> m_File;
     CollectionHeader m_Header;
     std::vector<std::string> m_List;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+
+#include <sys/resource.h>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -350,6 +353,62 @@ TEST_F(CollectionDocument, KeepsItsOneFileOpenUntilTheNextLoadOrSave)
         EXPECT_EQ(std::filesystem::file_size(first), 216u + 5u);
     }
     EXPECT_FALSE(IsOpen(first));  // released with the document
+}
+
+// A file size limit makes writes fail part-way, as a full disk does, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Bytes)
+    {
+        m_PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_Previous);
+        rlimit limit = m_Previous;
+        limit.rlim_cur = Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Previous);
+        std::signal(SIGXFSZ, m_PreviousHandler);
+    }
+
+private:
+    rlimit m_Previous{};
+    void (*m_PreviousHandler)(int) = SIG_DFL;
+};
+
+TEST_F(CollectionDocument, SaveThatFailsPartWayKeepsTheOldFile)
+{
+    const std::string path = Folder / "kept.functions";
+    CCollectionDoc doc;
+    doc.SetData({"z = x", "z = x*y"});
+    ASSERT_TRUE(doc.Save(path));
+    const std::string before = ReadBytes(path);
+
+    doc.SetData({std::string(4000, 'x')});
+    {
+        FileSizeLimit limit(1000);  // the header fits, the long text does not
+        EXPECT_FALSE(doc.Save(path));
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+
+    // With room again the same document saves over it, and loads back whole.
+    ASSERT_TRUE(doc.Save(path));
+    CCollectionDoc loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.GetData(), doc.GetData());
+}
+
+TEST_F(CollectionDocument, SaveKeepsThePermissionsOfTheFileItReplaces)
+{
+    const std::string path = Folder / "mode.functions";
+    CCollectionDoc doc;
+    ASSERT_TRUE(doc.Save(path));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(doc.Save(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
