@@ -36,7 +36,7 @@ int32_t NormaliseRes(int32_t value)
 }
 
 // A value that left the range of a double while sampling; the sweep stops on it.
-struct SampleOverflow {};
+struct SampleOverflow : std::exception {};
 
 double Finite(double value)
 {
@@ -174,9 +174,7 @@ void CPlotFunction::SampleGrid()
                 m_Landscape->SetLandData(i, j, m_Parser->Execute());
             }
         }
-    } catch (const SampleOverflow&) {
-        RaiseError(kExecuteSource, m_Parser->LastError());
-    } catch (const std::exception&) {
+    } catch (const std::exception&) {  // an overflow, or any failure of the layers below
         RaiseError(kExecuteSource, m_Parser->LastError());
     }
 }
