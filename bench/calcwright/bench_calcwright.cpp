@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "calcwright/CParser.h"
 
@@ -25,7 +26,7 @@ struct Formula {
     double (*native)(double x, double y);
 };
 
-const std::array<Formula, 7> kSuite = {{
+constexpr std::array<Formula, 7> kSuite = {{
     {"x*y", "x*y", [](double x, double y) { return x * y; }},
     {"x*y+SIN(x)", "x*y+sin(x)", [](double x, double y) { return x * y + std::sin(x); }},
     {"SIN(x)^2+COS(y)^2", "sin(x)^2+cos(y)^2",
@@ -60,6 +61,12 @@ struct Grid {
 };
 const Grid kPointsGrid;
 
+// Makes the compiler compute Value and keep it. (benchmark::DoNotOptimize on a modifiable
+// double may, with GCC and benchmark 1.7, drop the value it should keep.)
+inline void Keep(double value) {
+    asm volatile("" : : "x"(value) : "memory");
+}
+
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "bench_calcwright: %s\n", message.c_str());
     std::exit(1);
@@ -81,8 +88,7 @@ void CalcwrightPoint(benchmark::State& state, const Formula& formula) {
     for (auto _ : state) {
         parser.Variables()->SetValue("x", kPointsGrid.x[i]);
         parser.Variables()->SetValue("y", kPointsGrid.y[i]);
-        double z = parser.Execute();
-        benchmark::DoNotOptimize(z);
+        Keep(parser.Execute());
         if (++i == kPoints) i = 0;
     }
     if (parser.LastError() != calcwright::PE_NoError) Fail(std::string("evaluation failed: ") + formula.calcwright);
@@ -95,8 +101,7 @@ void CalcwrightExecute(benchmark::State& state, const Formula& formula) {
     parser.Variables()->SetValue("x", kPointsGrid.x[kPoints / 3]);
     parser.Variables()->SetValue("y", kPointsGrid.y[kPoints / 3]);
     for (auto _ : state) {
-        double z = parser.Execute();
-        benchmark::DoNotOptimize(z);
+        Keep(parser.Execute());
     }
     if (parser.LastError() != calcwright::PE_NoError) Fail(std::string("evaluation failed: ") + formula.calcwright);
 }
@@ -113,26 +118,26 @@ void MuparserPoint(benchmark::State& state, const Formula& formula) {
     for (auto _ : state) {
         x = kPointsGrid.x[i];
         y = kPointsGrid.y[i];
-        double z = parser.Eval();
-        benchmark::DoNotOptimize(z);
+        Keep(parser.Eval());
         if (++i == kPoints) i = 0;
     }
 }
 
-void NativePoint(benchmark::State& state, const Formula& formula) {
-    // Through a volatile pointer so the formula is not inlined into the loop and hoisted.
-    double (*volatile native)(double, double) = formula.native;
-    auto function = native;
+// The formula compiled into the loop; the grid values change at every point and Keep
+// stops the compiler from moving work out of the loop.
+template <std::size_t N>
+void NativePoint(benchmark::State& state) {
+    constexpr auto native = kSuite[N].native;
     int i = 0;
     for (auto _ : state) {
-        double x = kPointsGrid.x[i];
-        double y = kPointsGrid.y[i];
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
-        double z = function(x, y);
-        benchmark::DoNotOptimize(z);
+        Keep(native(kPointsGrid.x[i], kPointsGrid.y[i]));
         if (++i == kPoints) i = 0;
     }
+}
+
+template <std::size_t... N>
+void RegisterNative(std::index_sequence<N...>) {
+    (benchmark::RegisterBenchmark(("native/" + std::to_string(N + 1)).c_str(), NativePoint<N>), ...);
 }
 
 // The three engines must agree on every grid point before anything is timed.
@@ -170,8 +175,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("calcwright" + suffix).c_str(), CalcwrightPoint, formula);
         benchmark::RegisterBenchmark(("calcwright_execute" + suffix).c_str(), CalcwrightExecute, formula);
         benchmark::RegisterBenchmark(("muparser" + suffix).c_str(), MuparserPoint, formula);
-        benchmark::RegisterBenchmark(("native" + suffix).c_str(), NativePoint, formula);
     }
+    RegisterNative(std::make_index_sequence<kSuite.size()>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

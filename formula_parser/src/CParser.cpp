@@ -348,16 +348,6 @@ ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string&
     return m_LastError;
 }
 
-double CParser::Execute() {
-    if (m_LastError != PE_NoError) return 0;
-    double result = 0;
-    if (m_Program == nullptr || !m_Program->Run(*m_Variables, result)) {
-        m_LastError = PE_StackError;
-        return 0;
-    }
-    return result;
-}
-
 void CParser::Reset() {
     m_Program.reset();
     m_LastError = PE_NoError;

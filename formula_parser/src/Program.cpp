@@ -12,44 +12,28 @@ namespace calcwright::detail {
 
 namespace {
 
-// Instruction codes. Naming: acc is the accumulator (the top value), M a computed value
-// (acc), C the instruction's constant, V / W its variables, S the value below acc on the
-// value stack. PUSH_ codes first move acc onto the value stack.
-// The four arithmetic operators have fused forms:
-//   _SS  acc = S op acc          _RSS acc = acc op S
-//   _MC  acc = acc op C          _MV  acc = acc op V
-//   _CM  acc = C op acc          _VM  acc = V op acc
-//   PUSH_ _VW / _VC / _CV        acc = V op W / V op C / C op V
-// G_ codes are the same forms for the other operators, named by m_Aux.
-#define CALC_ARITH_CODES(X, NAME) \
-    X(NAME##_SS) X(NAME##_RSS) X(NAME##_MC) X(NAME##_MV) X(NAME##_CM) X(NAME##_VM) \
-    X(PUSH_##NAME##_VW) X(PUSH_##NAME##_VC) X(PUSH_##NAME##_CV)
+// The forms of one arithmetic operator, in the order of CALC_ARITH_CODES, and of a fused
+// pair, in the order of CALC_FUSED_CODES.
+enum Form : uint8_t { F_SS, F_RSS, F_MC, F_MV, F_CM, F_VM, F_PUSH_VW, F_PUSH_VC, F_PUSH_CV, F_COUNT };
+enum FusedForm : uint8_t { FF_M_VW, FF_M_VC, FF_M_CV, FF_S_MC, FF_S_MV, FF_COUNT };
 
-#define CALC_CODES(X) \
-    X(END) X(FAIL) X(PUSH_C) X(PUSH_V) X(PUSH_NV) X(SQUARE_M) \
-    CALC_ARITH_CODES(X, ADD) CALC_ARITH_CODES(X, SUB) \
-    CALC_ARITH_CODES(X, MUL) CALC_ARITH_CODES(X, DIV) \
-    X(G_SS) X(G_RSS) X(G_MC) X(G_MV) X(G_CM) X(G_VM) \
-    X(FN_SIN) X(FN_COS) X(FN_TAN) X(FN_ATN) X(FN_EXP) X(FN_LN) X(FN_LOG) X(FN_SGN) \
-    X(FN_FIX) X(FN_ABS) X(FN_SQR) X(FN_NOT)
+static_assert(OP_Add == 0 && OP_Sub == 1 && OP_Mul == 2 && OP_Div == 3);
+static_assert(SUB_SS == ADD_SS + F_COUNT && DIV_SS == ADD_SS + 3 * F_COUNT);
+static_assert(PUSH_DIV_CV == ADD_SS + 4 * F_COUNT - 1);
+static_assert(PUSHV_SIN == FN_SIN + FN_Unknown && PUSHV_NOT == FN_NOT + FN_Unknown);
+static_assert(SUB_M_ADD_VW == ADD_M_ADD_VW + 4 * FF_COUNT);
+static_assert(DIV_S_DIV_MV == ADD_M_ADD_VW + 16 * FF_COUNT - 1);
 
-enum Code : uint8_t {
-#define CALC_ENUM(name) name,
-    CALC_CODES(CALC_ENUM)
-#undef CALC_ENUM
-};
+bool IsArithmetic(uint8_t op) {
+    return op <= OP_Div;
+}
 
-// The forms of one binary operator, in the order of CALC_ARITH_CODES.
-enum Form : uint8_t { F_SS, F_RSS, F_MC, F_MV, F_CM, F_VM, F_PUSH_VW, F_PUSH_VC, F_PUSH_CV };
+uint8_t ArithmeticCode(uint8_t op, Form form) {
+    return static_cast<uint8_t>(ADD_SS + op * F_COUNT + form);
+}
 
-uint8_t ArithmeticBase(uint8_t op) {
-    switch (op) {
-    case OP_Add: return ADD_SS;
-    case OP_Sub: return SUB_SS;
-    case OP_Mul: return MUL_SS;
-    case OP_Div: return DIV_SS;
-    default: return 0;
-    }
+uint8_t FusedCode(uint8_t outer, uint8_t inner, FusedForm form) {
+    return static_cast<uint8_t>(ADD_M_ADD_VW + (outer * 4 + inner) * FF_COUNT + form);
 }
 
 // The reciprocal of C when multiplying by it gives exactly the bits of dividing by C: C is
@@ -100,6 +84,29 @@ void Program::Grow(int delta) {
     m_lMaxDepth = std::max(m_lMaxDepth, m_lDepth);
 }
 
+// S op acc for two computed values. When the last instruction made acc from constants and
+// variables alone, or from acc and one of them, the two become one instruction.
+void Program::EmitCombine(uint8_t op) {
+    Grow(-1);
+    if (!IsArithmetic(op)) {
+        Emit(G_SS, 0, kNoVariable, kNoVariable, op);
+        return;
+    }
+    Instruction& last = m_Code.back();
+    if (last.m_Code >= ADD_SS && last.m_Code <= PUSH_DIV_CV) {
+        const auto inner = static_cast<uint8_t>((last.m_Code - ADD_SS) / F_COUNT);
+        switch ((last.m_Code - ADD_SS) % F_COUNT) {
+        case F_PUSH_VW: last.m_Code = FusedCode(op, inner, FF_M_VW); return;
+        case F_PUSH_VC: last.m_Code = FusedCode(op, inner, FF_M_VC); return;
+        case F_PUSH_CV: last.m_Code = FusedCode(op, inner, FF_M_CV); return;
+        case F_MC: last.m_Code = FusedCode(op, inner, FF_S_MC); return;
+        case F_MV: last.m_Code = FusedCode(op, inner, FF_S_MV); return;
+        default: break;
+        }
+    }
+    Emit(ArithmeticCode(op, F_SS));
+}
+
 // Turns a constant or variable into a computed value on top of the stack.
 void Program::Load(Operand& operand) {
     switch (operand.m_Kind) {
@@ -140,14 +147,13 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
         b.m_dConst = reciprocal;
     }
 
-    const uint8_t base = ArithmeticBase(op);
-    const bool generic = op != OP_Add && op != OP_Sub && op != OP_Mul && op != OP_Div;
+    const bool generic = !IsArithmetic(op);
     auto emit = [&](Form form, double constant = 0, uint16_t varA = kNoVariable,
                     uint16_t varB = kNoVariable) {
         if (generic) {
-            Emit(static_cast<uint8_t>(uint8_t{G_SS} + uint8_t{form}), constant, varA, varB, op);
+            Emit(static_cast<uint8_t>(int{G_SS} + int{form}), constant, varA, varB, op);
         } else {
-            Emit(static_cast<uint8_t>(base + uint8_t{form}), constant, varA, varB);
+            Emit(ArithmeticCode(op, form), constant, varA, varB);
         }
     };
 
@@ -174,8 +180,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
     if (a.m_Kind == Kind::Computed) {
         switch (b.m_Kind) {
         case Kind::Computed:
-            emit(F_SS);
-            Grow(-1);
+            EmitCombine(op);
             break;
         case Kind::Const:
             emit(F_MC, b.m_dConst);
@@ -185,8 +190,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
             break;
         case Kind::NegVar:
             Load(b);
-            emit(F_SS);
-            Grow(-1);
+            EmitCombine(op);
             break;
         }
         return true;
@@ -220,8 +224,13 @@ bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result) {
             return false;
         }
     }
-    Load(x);
-    Emit(static_cast<uint8_t>(FN_SIN + fn));
+    if (x.m_Kind == Kind::Var) {
+        Emit(static_cast<uint8_t>(PUSHV_SIN + fn), 0, x.m_Var);
+        Grow(1);
+    } else {
+        Load(x);
+        Emit(static_cast<uint8_t>(FN_SIN + fn));
+    }
     return true;
 }
 
@@ -315,128 +324,4 @@ bool Program::Bind(const CVariables& variables) {
 // The interpreter: one label per code, each ending in a jump straight to the handler of
 // the next instruction (threaded dispatch). Every arithmetic result is checked where it
 // is made; a failure returns at once.
-bool Program::Run(const CVariables& Variables, double& Result) {
-    if (m_lBoundGeneration != Variables.m_lGeneration && !Bind(Variables)) return false;
-    try {
-        return Exec(Result);
-    } catch (const RaisedError&) {
-        return false;
-    }
-}
-
-bool Program::Exec(double& result) {
-    static const void* const kHandlers[] = {
-#define CALC_LABEL(name) &&L_##name,
-        CALC_CODES(CALC_LABEL)
-#undef CALC_LABEL
-    };
-
-    const Instruction* ip = m_Code.data();
-    double* sp = m_Stack.data();
-    double acc = 0;
-
-#define NEXT goto* kHandlers[(++ip)->m_Code]
-#define CHECKED(ok) \
-    if (!(ok)) [[unlikely]] return false; \
-    NEXT
-
-#define CALC_ARITH_HANDLERS(NAME, KERNEL) \
-    L_##NAME##_SS : { const double b = acc; CHECKED(KERNEL(*--sp, b, acc)); } \
-    L_##NAME##_RSS : { const double b = *--sp; CHECKED(KERNEL(acc, b, acc)); } \
-    L_##NAME##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc)); \
-    L_##NAME##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc)); \
-    L_##NAME##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc)); \
-    L_##NAME##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc)); \
-    L_PUSH_##NAME##_VW : *sp++ = acc; CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc)); \
-    L_PUSH_##NAME##_VC : *sp++ = acc; CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc)); \
-    L_PUSH_##NAME##_CV : *sp++ = acc; CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc));
-
-    goto* kHandlers[ip->m_Code];
-
-L_END:
-    result = acc;
-    return true;
-L_FAIL:
-    return false;
-L_PUSH_C:
-    *sp++ = acc;
-    acc = ip->m_dConst;
-    NEXT;
-L_PUSH_V:
-    *sp++ = acc;
-    acc = *ip->m_pA;
-    NEXT;
-L_PUSH_NV:
-    *sp++ = acc;
-    acc = -*ip->m_pA;
-    NEXT;
-L_SQUARE_M:
-    CHECKED(MulOk(acc, acc, acc));
-
-    CALC_ARITH_HANDLERS(ADD, AddOk)
-    CALC_ARITH_HANDLERS(SUB, SubOk)
-    CALC_ARITH_HANDLERS(MUL, MulOk)
-    CALC_ARITH_HANDLERS(DIV, DivOk)
-
-L_G_SS : {
-    const double b = acc;
-    acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), *--sp, b);
-    NEXT;
-}
-L_G_RSS : {
-    const double b = *--sp;
-    acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), acc, b);
-    NEXT;
-}
-L_G_MC:
-    acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), acc, ip->m_dConst);
-    NEXT;
-L_G_MV:
-    acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), acc, *ip->m_pA);
-    NEXT;
-L_G_CM:
-    acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), ip->m_dConst, acc);
-    NEXT;
-L_G_VM:
-    acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), *ip->m_pA, acc);
-    NEXT;
-
-L_FN_SIN:
-    acc = std::sin(acc);
-    NEXT;
-L_FN_COS:
-    acc = std::cos(acc);
-    NEXT;
-L_FN_TAN:
-    acc = std::tan(acc);
-    NEXT;
-L_FN_ATN:
-    acc = std::atan(acc);
-    NEXT;
-L_FN_EXP:
-    CHECKED(ExpOk(acc, acc));
-L_FN_LN:
-    CHECKED(LnOk(acc, acc));
-L_FN_LOG:
-    CHECKED(LogOk(acc, acc));
-L_FN_SGN:
-    acc = Sgn(acc);
-    NEXT;
-L_FN_FIX:
-    acc = std::trunc(acc);
-    NEXT;
-L_FN_ABS:
-    acc = std::fabs(acc);
-    NEXT;
-L_FN_SQR:
-    CHECKED(SqrOk(acc, acc));
-L_FN_NOT:
-    acc = ApplyFunction(FN_Not, acc);
-    NEXT;
-
-#undef CALC_ARITH_HANDLERS
-#undef CHECKED
-#undef NEXT
-}
-
 } // namespace calcwright::detail

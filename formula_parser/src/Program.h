@@ -5,41 +5,69 @@
 #include <vector>
 
 #include "FormItem.h"
-
-namespace calcwright {
-class CVariables;
-}
+#include "calcwright/CVariables.h"
 
 namespace calcwright::detail {
 
-// A postfix program compiled for repeated evaluation.
+// Instruction codes of compiled programs. acc is the accumulator (the top value), S the
+// value below it on the value stack, C the instruction's constant, V and W its variables.
+// PUSH_ codes first move acc onto the value stack. For each of + - * / (op):
+//   op_SS  acc = S op acc              op_RSS  acc = acc op S
+//   op_MC  acc = acc op C              op_MV   acc = acc op V
+//   op_CM  acc = C op acc              op_VM   acc = V op acc
+//   PUSH_op_VW, _VC, _CV               acc = V op W, V op C, C op V
+// and for each pair of them (outer, inner), one instruction for two:
+//   outer_M_inner_VW, _VC, _CV         acc = acc outer (V inner W), ...
+//   outer_S_inner_MC, _MV              acc = S outer (acc inner C), S outer (acc inner V)
+// G_ codes are the plain forms for the other operators (the operator in m_Aux); FN_ apply
+// a function to acc, PUSHV_ to a variable loaded as a new top value.
+#define CALC_ARITH_CODES(X, OP) \
+    X(OP##_SS) X(OP##_RSS) X(OP##_MC) X(OP##_MV) X(OP##_CM) X(OP##_VM) \
+    X(PUSH_##OP##_VW) X(PUSH_##OP##_VC) X(PUSH_##OP##_CV)
+#define CALC_FUSED_CODES(X, OUTER, INNER) \
+    X(OUTER##_M_##INNER##_VW) X(OUTER##_M_##INNER##_VC) X(OUTER##_M_##INNER##_CV) \
+    X(OUTER##_S_##INNER##_MC) X(OUTER##_S_##INNER##_MV)
+#define CALC_FUSED_OUTER_CODES(X, OUTER) \
+    CALC_FUSED_CODES(X, OUTER, ADD) CALC_FUSED_CODES(X, OUTER, SUB) \
+    CALC_FUSED_CODES(X, OUTER, MUL) CALC_FUSED_CODES(X, OUTER, DIV)
+#define CALC_CODES(X) \
+    X(END) X(FAIL) X(PUSH_C) X(PUSH_V) X(PUSH_NV) X(SQUARE_M) \
+    CALC_ARITH_CODES(X, ADD) CALC_ARITH_CODES(X, SUB) \
+    CALC_ARITH_CODES(X, MUL) CALC_ARITH_CODES(X, DIV) \
+    X(G_SS) X(G_RSS) X(G_MC) X(G_MV) X(G_CM) X(G_VM) \
+    X(FN_SIN) X(FN_COS) X(FN_TAN) X(FN_ATN) X(FN_EXP) X(FN_LN) X(FN_LOG) X(FN_SGN) \
+    X(FN_FIX) X(FN_ABS) X(FN_SQR) X(FN_NOT) \
+    X(PUSHV_SIN) X(PUSHV_COS) X(PUSHV_TAN) X(PUSHV_ATN) X(PUSHV_EXP) X(PUSHV_LN) \
+    X(PUSHV_LOG) X(PUSHV_SGN) X(PUSHV_FIX) X(PUSHV_ABS) X(PUSHV_SQR) X(PUSHV_NOT) \
+    CALC_FUSED_OUTER_CODES(X, ADD) CALC_FUSED_OUTER_CODES(X, SUB) \
+    CALC_FUSED_OUTER_CODES(X, MUL) CALC_FUSED_OUTER_CODES(X, DIV)
+
+enum Code : uint8_t {
+#define CALC_ENUM(name) name,
+    CALC_CODES(CALC_ENUM)
+#undef CALC_ENUM
+    CODE_COUNT
+};
+static_assert(CODE_COUNT <= 256, "codes must fit in a byte");
+
+// A postfix program compiled for repeated evaluation (the evaluator is CParser::Execute).
 //
 // Compiling walks the items once with the depth of the value stack, which a straight-line
 // program fixes in advance, so a missing operand is known before any run. Constant parts
 // are computed once with the same arithmetic as at run time; one that fails, or a missing
 // operand, makes a program that fails at every run. The rest becomes a short list of
-// instructions on an accumulator (the top value) and a value stack, with constants and
-// variables folded into the instructions that use them.
+// instructions on an accumulator and a value stack, with constants and variables folded
+// into the instructions that use them.
 //
 // Variables are looked up by name on the first run and again after any Add, Remove or
 // Clear of the table; their values are read at every run.
 class Program {
 public:
-    explicit Program(const FormItems& Items);
-
-    // Evaluates the program for the current values of Variables. Returns false on any
-    // failure (a missing operand or variable, an arithmetic error).
-    bool Run(const CVariables& Variables, double& Result);
-
-    // The number of instructions, for tests of the compiler.
-    std::size_t InstructionCount() const noexcept { return m_Code.size(); }
-
-private:
     static constexpr uint16_t kNoVariable = 0xFFFF;
 
     struct Instruction {
         uint8_t m_Code = 0;
-        uint8_t m_Aux = 0; // the operator of a generic instruction
+        uint8_t m_Aux = 0; // the operator of a G_ instruction
         uint16_t m_VarA = kNoVariable;
         uint16_t m_VarB = kNoVariable;
         double m_dConst = 0;
@@ -47,9 +75,24 @@ private:
         const double* m_pB = nullptr;
     };
 
+    explicit Program(const FormItems& Items);
+
+    // Whether the instructions point at the current slots of Variables, looking the
+    // variables up again if the table changed; false when one is missing.
+    bool Bound(const CVariables& Variables) {
+        return m_lBoundGeneration == Variables.m_lGeneration || Bind(Variables);
+    }
+    const Instruction* Code() const noexcept { return m_Code.data(); }
+    // The value storage, large enough for the program.
+    double* Stack() noexcept { return m_Stack.data(); }
+
+    // The number of instructions, END included, for tests of the compiler.
+    std::size_t InstructionCount() const noexcept { return m_Code.size(); }
+
+private:
     enum class Kind : uint8_t { Const, Var, NegVar, Computed };
     // One value of the stack as the compiler sees it: a constant or variable not yet
-    // loaded, or a value computed at run time (the accumulator or the value stack).
+    // loaded, or a value computed at run time (acc or the value stack).
     struct Operand {
         Kind m_Kind = Kind::Computed;
         double m_dConst = 0;
@@ -60,18 +103,17 @@ private:
     uint16_t VariableIndex(const std::string& name);
     void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable,
               uint16_t varB = kNoVariable, uint8_t aux = 0);
+    void EmitCombine(uint8_t op);
     void Load(Operand& operand);
     bool CompileOperator(uint8_t op, Operand a, Operand b, Operand& result);
     bool CompileFunction(uint8_t fn, Operand x, Operand& result);
     void Grow(int delta);
-
     bool Bind(const CVariables& variables);
-    bool Exec(double& result);
 
     std::vector<Instruction> m_Code;
     std::vector<std::string> m_VarNames;
-    std::vector<double> m_Stack; // the value storage, sized by the compiler
-    int m_lDepth = 0;            // computed values while compiling
+    std::vector<double> m_Stack;
+    int m_lDepth = 0; // computed values while compiling
     int m_lMaxDepth = 0;
     bool m_bAlwaysFails = false;
     uint64_t m_lBoundGeneration = 0; // 0: never bound

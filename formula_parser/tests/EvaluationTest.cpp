@@ -203,6 +203,9 @@ TEST(Evaluation, AgreesWithTheStackOperations) {
         "x SQR", "x NOT", "-x ABS", "x y * EXP y COS *", "x x * 1 + LN x y * ABS SQR +",
         "1 x + x x * 2 / + x x * x * 6 / + y + y y * 2 / + y y * y * 6 / +",
         "x 1E308 *", "x 1E-308 *", "x 1E-320 /", "1 x /", "x x -", "0 x -",
+        // pairs of operations that become one instruction
+        "x y * x 3 - /", "x y * 3 x / +", "x y * x y * y * -", "x y + x 0.5 * /",
+        "x y - y x / *", "x SIN y x + x y * 1E300 * -", "y COS x 2 ^ x / +",
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,0 +1,158 @@
+// CParser::Execute: the evaluator of compiled programs.
+
+#include <cmath>
+
+#include "Arithmetic.h"
+#include "Program.h"
+#include "calcwright/CParser.h"
+#include "calcwright/RaisedError.h"
+
+namespace calcwright {
+
+// One label per instruction code, each ending in a jump straight to the handler of the
+// next instruction (threaded dispatch); the whole run is this one call. Every arithmetic
+// result is checked where it is made, and a failure ends the run at once.
+double CParser::Execute() {
+    static const void* const kHandlers[] = {
+#define CALC_LABEL(name) &&L_##name,
+        CALC_CODES(CALC_LABEL)
+#undef CALC_LABEL
+    };
+
+    using namespace detail;
+    if (m_LastError != PE_NoError) return 0;
+    Program* const program = m_Program.get();
+    if (program == nullptr || !program->Bound(*m_Variables)) {
+        m_LastError = PE_StackError;
+        return 0;
+    }
+
+    const Program::Instruction* ip = program->Code();
+    double* sp = program->Stack();
+    double acc = 0;
+    double t = 0;
+
+#define NEXT goto* kHandlers[(++ip)->m_Code]
+#define FAIL_UNLESS(ok) \
+    if (!(ok)) [[unlikely]] goto fail
+#define CHECKED(ok) \
+    FAIL_UNLESS(ok); \
+    NEXT
+
+#define CALC_ARITH_HANDLERS(OP, KERNEL) \
+    L_##OP##_SS : t = acc; CHECKED(KERNEL(*--sp, t, acc)); \
+    L_##OP##_RSS : t = *--sp; CHECKED(KERNEL(acc, t, acc)); \
+    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc)); \
+    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc)); \
+    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc)); \
+    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc)); \
+    L_PUSH_##OP##_VW : *sp++ = acc; CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc)); \
+    L_PUSH_##OP##_VC : *sp++ = acc; CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc)); \
+    L_PUSH_##OP##_CV : *sp++ = acc; CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc));
+
+#define CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL) \
+    L_##OUTER##_M_##INNER##_VW : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t)); \
+    CHECKED(OUTER_KERNEL(acc, t, acc)); \
+    L_##OUTER##_M_##INNER##_VC : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t)); \
+    CHECKED(OUTER_KERNEL(acc, t, acc)); \
+    L_##OUTER##_M_##INNER##_CV : FAIL_UNLESS(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t)); \
+    CHECKED(OUTER_KERNEL(acc, t, acc)); \
+    L_##OUTER##_S_##INNER##_MC : FAIL_UNLESS(INNER_KERNEL(acc, ip->m_dConst, t)); \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc)); \
+    L_##OUTER##_S_##INNER##_MV : FAIL_UNLESS(INNER_KERNEL(acc, *ip->m_pA, t)); \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc));
+
+#define CALC_FUSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL) \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, AddOk) \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, SubOk) \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, MulOk) \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, DIV, DivOk)
+
+// A function of acc, and the same of a variable loaded as a new top value.
+#define CALC_FUNCTION_HANDLERS(NAME, ...) \
+    L_PUSHV_##NAME : *sp++ = acc; acc = *ip->m_pA; \
+    L_FN_##NAME : __VA_ARGS__; NEXT;
+
+    try {
+        goto* kHandlers[ip->m_Code];
+
+    L_END:
+        return acc;
+    L_FAIL:
+        goto fail;
+    L_PUSH_C:
+        *sp++ = acc;
+        acc = ip->m_dConst;
+        NEXT;
+    L_PUSH_V:
+        *sp++ = acc;
+        acc = *ip->m_pA;
+        NEXT;
+    L_PUSH_NV:
+        *sp++ = acc;
+        acc = -*ip->m_pA;
+        NEXT;
+    L_SQUARE_M:
+        CHECKED(MulOk(acc, acc, acc));
+
+        CALC_ARITH_HANDLERS(ADD, AddOk)
+        CALC_ARITH_HANDLERS(SUB, SubOk)
+        CALC_ARITH_HANDLERS(MUL, MulOk)
+        CALC_ARITH_HANDLERS(DIV, DivOk)
+
+        CALC_FUSED_OUTER_HANDLERS(ADD, AddOk)
+        CALC_FUSED_OUTER_HANDLERS(SUB, SubOk)
+        CALC_FUSED_OUTER_HANDLERS(MUL, MulOk)
+        CALC_FUSED_OUTER_HANDLERS(DIV, DivOk)
+
+    // The other operators raise their errors from the shared arithmetic.
+    L_G_SS:
+        t = acc;
+        acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), *--sp, t);
+        NEXT;
+    L_G_RSS:
+        t = *--sp;
+        acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), acc, t);
+        NEXT;
+    L_G_MC:
+        acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), acc, ip->m_dConst);
+        NEXT;
+    L_G_MV:
+        acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), acc, *ip->m_pA);
+        NEXT;
+    L_G_CM:
+        acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), ip->m_dConst, acc);
+        NEXT;
+    L_G_VM:
+        acc = ApplyOperator(static_cast<BinaryOp>(ip->m_Aux), *ip->m_pA, acc);
+        NEXT;
+
+        CALC_FUNCTION_HANDLERS(SIN, acc = std::sin(acc))
+        CALC_FUNCTION_HANDLERS(COS, acc = std::cos(acc))
+        CALC_FUNCTION_HANDLERS(TAN, acc = std::tan(acc))
+        CALC_FUNCTION_HANDLERS(ATN, acc = std::atan(acc))
+        CALC_FUNCTION_HANDLERS(EXP, FAIL_UNLESS(ExpOk(acc, acc)))
+        CALC_FUNCTION_HANDLERS(LN, FAIL_UNLESS(LnOk(acc, acc)))
+        CALC_FUNCTION_HANDLERS(LOG, FAIL_UNLESS(LogOk(acc, acc)))
+        CALC_FUNCTION_HANDLERS(SGN, acc = Sgn(acc))
+        CALC_FUNCTION_HANDLERS(FIX, acc = std::trunc(acc))
+        CALC_FUNCTION_HANDLERS(ABS, acc = std::fabs(acc))
+        CALC_FUNCTION_HANDLERS(SQR, FAIL_UNLESS(SqrOk(acc, acc)))
+        CALC_FUNCTION_HANDLERS(NOT, acc = ApplyFunction(FN_Not, acc))
+
+    fail:;
+    } catch (const RaisedError&) {
+    }
+    m_LastError = PE_StackError;
+    return 0;
+
+#undef CALC_FUNCTION_HANDLERS
+#undef CALC_FUSED_OUTER_HANDLERS
+#undef CALC_FUSED_HANDLERS
+#undef CALC_ARITH_HANDLERS
+#undef CHECKED
+#undef FAIL_UNLESS
+#undef NEXT
+}
+
+} // namespace calcwright
