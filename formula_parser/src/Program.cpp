@@ -18,11 +18,11 @@ enum Form : uint8_t { F_SS, F_RSS, F_MC, F_MV, F_CM, F_VM, F_PUSH_VW, F_PUSH_VC,
 enum FusedForm : uint8_t { FF_M_VW, FF_M_VC, FF_M_CV, FF_S_MC, FF_S_MV, FF_COUNT };
 
 static_assert(OP_Add == 0 && OP_Sub == 1 && OP_Mul == 2 && OP_Div == 3);
-static_assert(SUB_SS == ADD_SS + F_COUNT && DIV_SS == ADD_SS + 3 * F_COUNT);
-static_assert(PUSH_DIV_CV == ADD_SS + 4 * F_COUNT - 1);
-static_assert(PUSHV_SIN == FN_SIN + FN_Unknown && PUSHV_NOT == FN_NOT + FN_Unknown);
-static_assert(SUB_M_ADD_VW == ADD_M_ADD_VW + 4 * FF_COUNT);
-static_assert(DIV_S_DIV_MV == ADD_M_ADD_VW + 16 * FF_COUNT - 1);
+static_assert(int{SUB_SS} == int{ADD_SS} + int{F_COUNT} && int{DIV_SS} == int{ADD_SS} + 3 * int{F_COUNT});
+static_assert(int{PUSH_DIV_CV} == int{ADD_SS} + 4 * int{F_COUNT} - 1);
+static_assert(int{PUSHV_SIN} == int{FN_SIN} + int{FN_Unknown} && int{PUSHV_NOT} == int{FN_NOT} + int{FN_Unknown});
+static_assert(int{SUB_M_ADD_VW} == int{ADD_M_ADD_VW} + 4 * int{FF_COUNT});
+static_assert(int{DIV_S_DIV_MV} == int{ADD_M_ADD_VW} + 16 * int{FF_COUNT} - 1);
 
 bool IsArithmetic(uint8_t op) {
     return op <= OP_Div;

@@ -86,9 +86,6 @@ public:
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
 
-    // The number of instructions, END included, for tests of the compiler.
-    std::size_t InstructionCount() const noexcept { return m_Code.size(); }
-
 private:
     enum class Kind : uint8_t { Const, Var, NegVar, Computed };
     // One value of the stack as the compiler sees it: a constant or variable not yet
