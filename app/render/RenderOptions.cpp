@@ -240,44 +240,4 @@ std::string UsageText()
     return s.str();
 }
 
-std::string Utf8ToWindows1252(const std::string& text)
-{
-    // Windows-1252 bytes 0x80 to 0x9F and the characters they stand for; 0 marks an unused byte.
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        uint32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            valid = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!valid) {  // not UTF-8: keep the byte as it is
-            out += text[i];
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(length);
-        char mapped = '?';
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            mapped = static_cast<char>(cp);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (kHigh[k] != 0 && kHigh[k] == cp)
-                    mapped = static_cast<char>(0x80 + k);
-        }
-        out += mapped;
-    }
-    return out;
-}
-
 }  // namespace quorvane::render

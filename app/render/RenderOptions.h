@@ -57,8 +57,4 @@ std::string UsageText();
 // "#RRGGBB" or a decimal 0x00BBGGRR value from 0 to 16777215; false if it is neither.
 bool ParseColour(const std::string& text, uint32_t& colour);
 
-// UTF-8 text to the program's Windows-1252 text; a character with no form there becomes "?",
-// and bytes that are not UTF-8 are taken as Windows-1252 already.
-std::string Utf8ToWindows1252(const std::string& text);
-
 }  // namespace quorvane::render

@@ -14,6 +14,7 @@
 #include "plot/CPlotFunction.h"
 #include "plot/RaisedError.h"
 #include "plot/modPlot.h"
+#include "shell/modCodePage.h"
 #include "shell/modGlobals.h"
 
 namespace quorvane::render {
@@ -111,7 +112,7 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
             options.viewLeft, options.viewTop, options.viewRight, options.viewBottom));
         // Limits first: with no formula yet that rebuild does nothing.
         plot.SetRenderLimits(options.minX, options.maxX, options.minY, options.maxY);
-        plot.SetFormula(Utf8ToWindows1252(options.formula));
+        plot.SetFormula(AnsiFromUtf8(options.formula));
         for (const Transform& t : options.transforms)
             ApplyTransform(plot, t);
     });

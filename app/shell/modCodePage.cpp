@@ -22,14 +22,33 @@ char16_t UnitFromByte(uint8_t Byte)
     return Byte;
 }
 
-char ByteFromUnit(char16_t Unit)
+char ByteFromCharacter(char32_t Character)
 {
-    if (Unit < 0x80 || (Unit >= 0xA0 && Unit <= 0xFF))
-        return static_cast<char>(Unit);
+    if (Character < 0x80 || (Character >= 0xA0 && Character <= 0xFF))
+        return static_cast<char>(Character);
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
-        if (kHighControls[i] == Unit)
+        if (kHighControls[i] == Character)
             return static_cast<char>(0x80 + i);
     return '?';
+}
+
+// The length of the UTF-8 sequence that starts at Text[At] and its character; 0 when the
+// bytes there are not a complete sequence.
+std::size_t DecodeUtf8(std::string_view Text, std::size_t At, char32_t& Character)
+{
+    const auto lead = static_cast<uint8_t>(Text[At]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || At + length > Text.size())
+        return 0;
+    Character = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<uint8_t>(Text[At + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        Character = (Character << 6) | (next & 0x3F);
+    }
+    return length;
 }
 
 bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
@@ -54,7 +73,24 @@ std::string AnsiFromUtf16(std::u16string_view Text)
         // A pair is one character outside the code page: one "?" for both units.
         if (IsHighSurrogate(Text[i]) && i + 1 < Text.size() && IsLowSurrogate(Text[i + 1]))
             ++i;
-        bytes += ByteFromUnit(Text[i]);
+        bytes += ByteFromCharacter(Text[i]);
+    }
+    return bytes;
+}
+
+std::string AnsiFromUtf8(std::string_view Text)
+{
+    std::string bytes;
+    bytes.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size();) {
+        char32_t character = 0;
+        const std::size_t length = DecodeUtf8(Text, i, character);
+        if (length == 0) {  // not UTF-8: the byte is kept as it is
+            bytes += Text[i++];
+            continue;
+        }
+        bytes += ByteFromCharacter(character);
+        i += length;
     }
     return bytes;
 }

@@ -15,4 +15,8 @@ std::u16string Utf16FromAnsi(std::string_view Text);
 // surrogate pair and a lone surrogate each become one "?".
 std::string AnsiFromUtf16(std::u16string_view Text);
 
+// UTF-8 text (a command line, a terminal) as Windows-1252: a character with no form in the
+// code page becomes "?"; bytes that are not UTF-8 are kept as they are.
+std::string AnsiFromUtf8(std::string_view Text);
+
 }  // namespace quorvane

@@ -43,5 +43,24 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks)
     EXPECT_EQ(AnsiFromUtf16(u"\u0085"), "?");                // a control with no byte of its own
 }
 
+TEST(CodePage, Utf8TextBecomesWindows1252)
+{
+    struct Case {
+        const char* Utf8;
+        const char* Ansi;
+        const char* Why;
+    } const cases[] = {
+        {"x*y", "x*y", "ASCII is unchanged"},
+        {"x\xC2\xB0y", "x\xB0y", "the exclusive-or operator"},
+        {"\xE2\x82\xAC", "\x80", "the euro sign"},
+        {"\xE2\x88\x9A", "?", "no form in the code page"},
+        {"\xF0\x9F\x98\x80", "?", "a four-byte character is one question mark"},
+        {"a\xB0", "a\xB0", "not UTF-8: kept as it is"},
+        {"\xE2\x82", "\xE2\x82", "a cut sequence is kept byte by byte"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnsiFromUtf8(c.Utf8), c.Ansi) << c.Why;
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -153,14 +153,5 @@ TEST(RenderOptions, ColoursComeAsHashRgbOrDecimalBgr)
     }
 }
 
-TEST(RenderOptions, FormulaTextIsConvertedToWindows1252)
-{
-    EXPECT_EQ(Utf8ToWindows1252("x*y"), "x*y");
-    EXPECT_EQ(Utf8ToWindows1252("x\xC2\xB0y"), "x\xB0y") << "the exclusive-or operator";
-    EXPECT_EQ(Utf8ToWindows1252("\xE2\x82\xAC"), "\x80") << "the euro sign";
-    EXPECT_EQ(Utf8ToWindows1252("\xE2\x88\x9A"), "?") << "no form in the code page";
-    EXPECT_EQ(Utf8ToWindows1252("a\xB0"), "a\xB0") << "not UTF-8: kept as it is";
-}
-
 }  // namespace
 }  // namespace quorvane::render
