@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Turns the JSON output of bench_calcwright into the Markdown table of README.md.
+"""Turns the JSON output of bench_calcwright runs into the Markdown table of README.md.
 
     bench_calcwright --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-        --benchmark_format=json > result.json
-    make_table.py result.json
+        --benchmark_format=json > run1.json
+    ... (as many runs as wanted)
+    make_table.py run1.json run2.json run3.json
+
+Each figure is the median over the runs of each run's median of its repetitions.
 """
 import json
 import math
@@ -30,9 +33,18 @@ def medians(report):
     return times
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
 def main():
-    with open(sys.argv[1]) as source:
-        times = medians(json.load(source))
+    runs = []
+    for path in sys.argv[1:]:
+        with open(path) as source:
+            runs.append(medians(json.load(source)))
+    times = {name: median([run[name] for run in runs]) for name in runs[0]}
     print("| # | formula | Calcwright | Execute alone | muparser | native | Calcwright / muparser | Calcwright / native | muparser / native |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     to_peer, to_native, peer_native = [], [], []
