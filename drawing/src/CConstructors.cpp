@@ -1,7 +1,9 @@
 #include "vellumkit/CConstructors.h"
 
 #include "vellumkit/CBackBuffer.h"
+#include "vellumkit/CBitMap.h"
 #include "vellumkit/CDraw.h"
+#include "vellumkit/CGradient.h"
 #include "vellumkit/CSpace.h"
 
 namespace vellumkit {
@@ -18,6 +20,20 @@ std::shared_ptr<CBackBuffer> CConstructors::NewCBackBuffer(hDC MirrorDC, int32_t
     auto buffer = std::make_shared<CBackBuffer>();
     buffer->CreateBuffer(MirrorDC, Width, Height);
     return buffer;
+}
+
+std::shared_ptr<CGradient> CConstructors::NewCGradient(std::shared_ptr<CDraw> Target)
+{
+    auto gradient = std::make_shared<CGradient>();
+    gradient->SetTarget(std::move(Target));
+    return gradient;
+}
+
+std::shared_ptr<CBitMap> CConstructors::NewCBitMap(std::shared_ptr<CDraw> Target)
+{
+    auto bitmap = std::make_shared<CBitMap>();
+    bitmap->SetTarget(std::move(Target));
+    return bitmap;
 }
 
 std::shared_ptr<CSpace> CConstructors::NewCSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour)

@@ -11,7 +11,9 @@
 namespace vellumkit {
 
 class CBackBuffer;
+class CBitMap;
 class CDraw;
+class CGradient;
 class CSpace;
 class ViewTarget;
 
@@ -21,6 +23,10 @@ public:
     static std::shared_ptr<CDraw> NewCDraw(const ViewTarget& Target);
     // A back buffer after CreateBuffer(MirrorDC, Width, Height).
     static std::shared_ptr<CBackBuffer> NewCBackBuffer(hDC MirrorDC, int32_t Width, int32_t Height);
+    // A gradient painter drawing on Target.
+    static std::shared_ptr<CGradient> NewCGradient(std::shared_ptr<CDraw> Target);
+    // An empty bitmap drawing on Target.
+    static std::shared_ptr<CBitMap> NewCBitMap(std::shared_ptr<CDraw> Target);
     // A space after Create3DSpace(Target, WireColour).
     static std::shared_ptr<CSpace> NewCSpace(std::shared_ptr<CDraw> Target,
                                              OLE_COLOR WireColour = 16777215);

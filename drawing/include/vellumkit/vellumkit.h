@@ -2,10 +2,12 @@
 #pragma once
 
 #include "vellumkit/CBackBuffer.h"
+#include "vellumkit/CBitMap.h"
 #include "vellumkit/CConstructors.h"
 #include "vellumkit/CDraw.h"
 #include "vellumkit/CDrawingObjects.h"
 #include "vellumkit/CEnums.h"
+#include "vellumkit/CGradient.h"
 #include "vellumkit/CObjectsGDI.h"
 #include "vellumkit/CSpace.h"
 #include "vellumkit/OffscreenWindow.h"
@@ -13,4 +15,6 @@
 #include "vellumkit/Types.h"
 #include "vellumkit/ViewTarget.h"
 #include "vellumkit/gdi.h"
+#include "vellumkit/gdi_blend.h"
+#include "vellumkit/gdi_loader.h"
 #include "vellumkit/modTransform.h"
