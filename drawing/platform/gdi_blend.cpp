@@ -8,7 +8,6 @@
 #include "vellumkit/gdi_blend.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -18,6 +17,7 @@ using namespace detail;
 namespace {
 
 constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+__extension__ using Wide = __int128;
 
 // One axis of a transfer: the destination range inside the target and, for
 // each destination coordinate in it, the source coordinate (-1: none).
@@ -39,9 +39,10 @@ AxisMap MapAxis(int64_t pos, int64_t length, int64_t srcPos, int64_t srcLength, 
     if (first >= last) return axis;
     axis.first = int32_t(first);
     axis.source.resize(size_t(last - first));
-    const double scale = double(srcLength) / double(length);
     for (int64_t t = first; t < last; ++t) {
-        int64_t k = int64_t(std::floor((double(t - pos) + 0.5) * scale));
+        // floor((i + 0.5) x srcLength / length) exactly; the product needs 66 bits.
+        const Wide i = t - pos;
+        int64_t k = int64_t((2 * i + 1) * srcLength / (2 * Wide(length)));
         k = std::clamp<int64_t>(k, 0, srcLength - 1);
         if (mirror) k = srcLength - 1 - k;
         const int64_t at = srcPos + k;

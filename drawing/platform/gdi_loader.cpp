@@ -88,8 +88,13 @@ float TwipsPerPixel(bool xAxis)
 
 LoadedPicture LoadPicture(const std::string& path)
 {
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
-    const LoadedPicture picture = Read(reader, PICTURE_FILE_NOT_FOUND, "File not found");
+    LoadedPicture picture;
+    if (path.empty()) {
+        picture = Failure(PICTURE_FILE_NOT_FOUND, "File not found");
+    } else {
+        QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
+        picture = Read(reader, PICTURE_FILE_NOT_FOUND, "File not found");
+    }
     RecordLoad("LoadPicture", path, picture);
     return picture;
 }
