@@ -15,40 +15,15 @@
 #include "vellumkit/gdi_blend.h"
 #include "vellumkit/gdi_loader.h"
 
+#include "TestSupport.h"
+
 using namespace vellumkit;
 using namespace vellumkit::gdi;
 
 namespace {
 
-// A memory context with a bitmap of its own, filled with one colour.
-struct MemoryContext {
-    hDC dc;
-    HBITMAP bitmap;
-    HBITMAP original;
-    MemoryContext(int32_t w, int32_t h, uint32_t colour = 0)
-        : dc(CreateCompatibleDC(0)), bitmap(CreateCompatibleBitmap(dc, w, h)),
-          original(SelectObject(dc, bitmap))
-    {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) SetPixel(dc, x, y, colour);
-    }
-    ~MemoryContext()
-    {
-        SelectObject(dc, original);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    uint32_t Pixel(int32_t x, int32_t y) const { return GetPixel(dc, x, y); }
-    // The pixels row by row as 0x00BBGGRR.
-    std::vector<uint32_t> Pixels() const
-    {
-        std::vector<uint32_t> out;
-        const ImageView view = ContextPixels(dc);
-        for (int32_t y = 0; y < view.Height; ++y)
-            for (int32_t x = 0; x < view.Width; ++x) out.push_back(GetPixel(dc, x, y));
-        return out;
-    }
-};
+using vellumkit::testing::MemoryContext;
+
 
 constexpr uint32_t kKey = 0xFF00FF; // magenta
 constexpr uint32_t kRed = 0x0000FF;

@@ -3,29 +3,15 @@
 
 #include "vellumkit/gdi.h"
 
+#include "TestSupport.h"
+
 using namespace vellumkit;
 using namespace vellumkit::gdi;
 
 namespace {
 
-// A memory context with a bitmap of its own, undone at the end of the test.
-struct MemoryContext {
-    hDC dc;
-    HBITMAP bitmap;
-    HBITMAP original;
-    MemoryContext(int32_t w, int32_t h)
-        : dc(CreateCompatibleDC(0)), bitmap(CreateCompatibleBitmap(dc, w, h)),
-          original(SelectObject(dc, bitmap))
-    {
-    }
-    ~MemoryContext()
-    {
-        SelectObject(dc, original);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    uint32_t Pixel(int32_t x, int32_t y) const { return GetPixel(dc, x, y); }
-};
+using vellumkit::testing::MemoryContext;
+
 
 } // namespace
 
