@@ -8,12 +8,7 @@
 using namespace vellumkit;
 using namespace vellumkit::gdi;
 
-namespace {
-
 using vellumkit::testing::MemoryContext;
-
-
-} // namespace
 
 TEST(Gdi, NewMemoryContextStartsWithTheDefaults)
 {
