@@ -17,21 +17,13 @@ AxisState g_Axes;
 
 constexpr HANDLE kNoMesh = 0;  // NULL_HANDLE
 
-// Runs op on the mesh, then on the three axes. A range error from the mesh alone is taken for a
-// mesh the space no longer holds: it is kept back until the axes are done and then dropped,
-// because they went through. Had the arguments been at fault (a negative angle), the first axis
-// fails the same way and that failure reaches the caller.
+// Runs op on the mesh, then on the three axes; a failure ends it there. A mesh the space no
+// longer holds (an empty formula removed it) is passed over, so the axes still follow the view.
 template <typename Op>
 void TransformPlot(CSpace& Space, HANDLE hMesh, Op op)
 {
-    if (hMesh != kNoMesh) {
-        try {
-            op(Space, hMesh);
-        } catch (const vellumkit::RaisedError& e) {
-            if (e.Number() != vellumkit::ERR_RANGE)
-                throw;
-        }
-    }
+    if (hMesh != kNoMesh && Space.InUse(hMesh))
+        op(Space, hMesh);
     if (!g_Axes.Created)
         return;
     op(Space, g_Axes.hAxisX);

@@ -288,6 +288,16 @@ TEST_F(PlotFunctionTest, HelperFailureOfTheArgumentsReachesTheCaller)
     ExpectRangeError([&] { RotatePlot(*plot.m_Space, plot.hGrid(), -10, 0, 0); });
 }
 
+TEST_F(PlotFunctionTest, HelperFailureOnTheMeshLeavesTheAxesAlone)
+{
+    Initialise(10);
+    plot.SetFormula("x*y");
+    const std::vector<POINT3D> axisBefore = AxisX();
+    // The mesh turns about x, then refuses the negative second angle; no axis is touched.
+    ExpectRangeError([&] { RotatePlot(*plot.m_Space, plot.hGrid(), 0, 0, -5); });
+    EXPECT_EQ(AxisX(), axisBefore);
+}
+
 TEST_F(PlotFunctionTest, ParseErrorTextsFollowTheParserCodes)
 {
     const std::pair<int32_t, const char*> cases[] = {

@@ -190,6 +190,11 @@ void CSpace::ProjectAll()
 
 int32_t CSpace::HighestSlot() const { return static_cast<int32_t>(m_Slots.size()) - 1; }
 
+bool CSpace::InUse(HANDLE Index) const
+{
+    return Index >= 0 && static_cast<size_t>(Index) < m_Slots.size() && m_Slots[Index].InUse;
+}
+
 std::vector<POINT3D> CSpace::Vertices(HANDLE Index) const
 {
     if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size()) return {};

@@ -65,6 +65,8 @@ public:
     // Inspection (for the renderer, tests and benchmarks): the highest slot
     // number, and a strip's vertices and projected points (empty for a free slot).
     int32_t HighestSlot() const;
+    // Whether the slot holds a strip; false for a free slot and for any other number.
+    bool InUse(HANDLE Index) const;
     std::vector<POINT3D> Vertices(HANDLE Index) const;
     std::vector<POINTAPI> Points(HANDLE Index) const;
     // The pen's slot in the target's pen table.
