@@ -1,5 +1,7 @@
 #include "calcwright/CVariables.h"
 
+#include <atomic>
+
 #include "Text1252.h"
 #include "calcwright/RaisedError.h"
 
@@ -28,7 +30,42 @@ bool SameName(const std::string& key, std::string_view name) noexcept {
 
 } // namespace
 
+uint64_t CVariables::NextGeneration() noexcept {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 CVariables::CVariables() = default;
+
+CVariables::CVariables(const CVariables& Other) : m_Slots(Other.m_Slots), m_Index(Other.m_Index) {}
+
+CVariables::CVariables(CVariables&& Other) noexcept
+    : m_Slots(std::move(Other.m_Slots)), m_Index(std::move(Other.m_Index)) {
+    Other.m_Slots.clear();
+    Other.m_Index.clear();
+    Other.m_lGeneration = NextGeneration();
+}
+
+CVariables& CVariables::operator=(const CVariables& Other) {
+    if (this != &Other) {
+        m_Slots = Other.m_Slots;
+        m_Index = Other.m_Index;
+        m_lGeneration = NextGeneration();
+    }
+    return *this;
+}
+
+CVariables& CVariables::operator=(CVariables&& Other) noexcept {
+    if (this != &Other) {
+        m_Slots = std::move(Other.m_Slots);
+        m_Index = std::move(Other.m_Index);
+        Other.m_Slots.clear();
+        Other.m_Index.clear();
+        m_lGeneration = NextGeneration();
+        Other.m_lGeneration = NextGeneration();
+    }
+    return *this;
+}
 
 const CVariables::Slot* CVariables::Find(std::string_view VarName) const {
     if (m_Slots.size() <= kScanLimit) {
@@ -57,7 +94,7 @@ void CVariables::Add(std::string_view VarName, double Value) {
     slot.m_dValue = Value;
     slot.m_bLive = true;
     m_Index.emplace(std::move(key), index);
-    ++m_lGeneration;
+    m_lGeneration = NextGeneration();
 }
 
 void CVariables::Remove(std::string_view VarName) {
@@ -67,13 +104,13 @@ void CVariables::Remove(std::string_view VarName) {
     slot->m_bLive = false;
     slot->m_sKey.clear();
     slot->m_lShortKey = 0;
-    ++m_lGeneration;
+    m_lGeneration = NextGeneration();
 }
 
 void CVariables::Clear() {
     m_Slots.clear();
     m_Index.clear();
-    ++m_lGeneration;
+    m_lGeneration = NextGeneration();
 }
 
 double CVariables::ValueSlow(std::string_view VarName) const {

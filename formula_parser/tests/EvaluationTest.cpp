@@ -102,6 +102,28 @@ TEST_F(ParserTest, VariablesAreReadAtEveryEvaluation) {
     EXPECT_EQ(m_Parser.LastError(), kNo);
 }
 
+// A whole table copied or moved into the parser's own is seen, slot order and all.
+TEST_F(ParserTest, TableAssignedIntoTheParsersOwnIsSeen) {
+    ASSERT_EQ(m_Parser.ParseInfix("x-y"), kNo);
+    EXPECT_EQ(m_Parser.Execute(), -1);
+
+    CVariables swapped; // the same names in the other order
+    swapped.Add("y", 10);
+    swapped.Add("x", 0);
+    *m_Parser.Variables() = swapped;
+    EXPECT_EQ(m_Parser.Execute(), -10);
+
+    CVariables moved;
+    moved.Add("x", 7);
+    moved.Add("y", 2);
+    *m_Parser.Variables() = std::move(moved);
+    EXPECT_EQ(m_Parser.Execute(), 5);
+
+    *m_Parser.Variables() = CVariables(); // now empty: x is missing
+    EXPECT_EQ(m_Parser.Execute(), 0);
+    EXPECT_EQ(m_Parser.LastError(), kStack);
+}
+
 TEST_F(ParserTest, VariableAddedAfterParseIsFound) {
     ASSERT_EQ(m_Parser.ParseInfix("z+x"), kNo);
     m_Parser.Variables()->Add("Z", 4);

@@ -22,6 +22,12 @@ class Program;
 class CVariables {
 public:
     CVariables();
+    // A copied or moved table, and a table assigned to, count as changed for every formula
+    // compiled against them.
+    CVariables(const CVariables& Other);
+    CVariables(CVariables&& Other) noexcept;
+    CVariables& operator=(const CVariables& Other);
+    CVariables& operator=(CVariables&& Other) noexcept;
 
     // Creates VarName with Value; the existing value stays when the name is present.
     void Add(std::string_view VarName, double Value = 0);
@@ -88,12 +94,15 @@ private:
     const Slot* Find(std::string_view VarName) const;
     Slot* Find(std::string_view VarName);
 
+    // A number no table state has had before, in any table of the process.
+    static uint64_t NextGeneration() noexcept;
+
     // Slots keep their place while variables are only written, so a compiled formula may
-    // hold pointers to their values; every Add, Remove and Clear bumps m_lGeneration,
-    // which tells it to look its variables up again.
+    // hold pointers to their values; every Add, Remove, Clear, copy, move and assignment
+    // gives m_lGeneration a new number, which tells it to look its variables up again.
     std::vector<Slot> m_Slots;
     std::unordered_map<std::string, std::size_t> m_Index; // folded key -> slot, live ones only
-    uint64_t m_lGeneration = 1;
+    uint64_t m_lGeneration = NextGeneration();
 };
 
 } // namespace calcwright
