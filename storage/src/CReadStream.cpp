@@ -59,8 +59,8 @@ std::vector<uint8_t> CReadStream::ReadBuffer(int32_t Size) {
 }
 
 bool CReadStream::ReadStruct(void* lpStruct, int32_t Size) {
+    if (!m_File) return false; // an unbound stream reads nothing, whatever it is given
     if (!lpStruct && Size > 0) detail::RaiseMissingObject(kSource);
-    if (!m_File) return false;
     const std::vector<uint8_t> bytes = ReadBuffer(Size);
     if (static_cast<int64_t>(bytes.size()) != Size) return false;
     if (!bytes.empty()) std::memcpy(lpStruct, bytes.data(), bytes.size());

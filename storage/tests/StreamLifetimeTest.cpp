@@ -118,6 +118,7 @@ TEST(UnboundStreamTest, ReadsAreEmptyWritesDoNothingAndEofFails) {
     std::array<char, 4> record{'k', 'e', 'e', 'p'};
     EXPECT_FALSE(in.ReadStruct(record.data(), 4));
     EXPECT_FALSE(in.ReadStruct(record.data(), 0));
+    EXPECT_FALSE(in.ReadStruct(nullptr, 4));
     EXPECT_EQ(std::string(record.data(), 4), "keep");
     EXPECT_EQ(in.ReadChar(), 0);
     EXPECT_EQ(in.ReadWord(), 0);
