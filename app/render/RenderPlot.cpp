@@ -1,9 +1,15 @@
 #include "render/RenderPlot.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <ostream>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <calcwright/RaisedError.h>
 #include <vellumkit/CConstructors.h>
@@ -20,6 +26,13 @@
 namespace quorvane::render {
 
 namespace {
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
 
 void ReportError(std::ostream& err, const std::string& source, const std::string& description)
 {
@@ -68,20 +81,55 @@ void ApplyTransform(CPlotFunction& plot, const Transform& t)
     }
 }
 
-// Writes the whole file or, failing that, leaves none behind.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+// Writes the picture to a new file beside Path and renames it over Path once it is complete,
+// so a write that fails leaves whatever was there untouched. Only an ordinary file is
+// replaced (through a symbolic link, the file it names). Empty on success, else the reason.
+std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     if (bytes.empty())
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
-        return true;
-    std::remove(path.c_str());
-    return false;
+        return "the picture could not be encoded";
+    std::string target = path;
+    mode_t mode = 0;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode))
+            return "not an ordinary file";
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+        mode = existing.st_mode & 07777;
+    } else {
+        mode = 0666 & ~CurrentUmask();
+    }
+
+    std::string staging = target + ".XXXXXX";
+    const int fd = ::mkstemp(staging.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const int writeError = done == bytes.size() ? 0 : errno;
+    const bool closed = ::close(fd) == 0;
+    if (writeError != 0 || done != bytes.size() || !closed) {
+        const std::string reason = std::strerror(writeError != 0 ? writeError : EIO);
+        ::unlink(staging.c_str());
+        return reason;
+    }
+    ::chmod(staging.c_str(), mode);
+    if (::rename(staging.c_str(), target.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(staging.c_str());
+        return reason;
+    }
+    return {};
 }
 
 }  // namespace
@@ -126,8 +174,8 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
 
     const vellumkit::gdi::Picture picture = area.Snapshot();
     const std::vector<uint8_t> bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
-    if (!WriteFile(options.output, bytes)) {
-        err << "quorvane-render: cannot write " << options.output << "\n";
+    if (const std::string problem = WriteFile(options.output, bytes); !problem.empty()) {
+        err << "quorvane-render: cannot write " << options.output << ": " << problem << "\n";
         return ES_BadRequest;
     }
     return failed ? ES_FormulaError : ES_Written;

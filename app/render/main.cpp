@@ -1,5 +1,6 @@
 // quorvane-render: formula in, wireframe picture out, without a window.
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "render/RenderOptions.h"
 #include "render/RenderPlot.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     using namespace quorvane::render;
     const ParseOutcome outcome = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -22,4 +25,20 @@ int main(int argc, char** argv)
         break;
     }
     return RenderPlot(outcome.options, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever the layers below cannot handle (memory for a huge picture, say) still ends in
+    // one line and the status for a request that could not be carried out.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "quorvane-render: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "quorvane-render: unexpected failure\n";
+    }
+    return quorvane::render::ES_BadRequest;
 }

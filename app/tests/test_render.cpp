@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QImage>
@@ -208,6 +209,28 @@ TEST_F(RenderBinary, UnwritableOutputIsAClearErrorWithTwo)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(RenderBinary, RewritingAPictureKeepsItsPermissionsAndLeavesNothingBeside)
+{
+    const fs::path out = dir / "again.bmp";
+    ASSERT_EQ(Run({"x", "-o", out.string()}).status, 0);
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Run({"x*y", "-o", out.string()}).status, 0);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("again.bmp.")) << entry.path();
+}
+
+TEST_F(RenderBinary, OutputThatIsNotAnOrdinaryFileIsLeftAlone)
+{
+    const fs::path fifo = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const RunResult r = Run({"x*y", "-o", fifo.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not an ordinary file"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(RenderBinary, HelpListsTheOptionsAndExitsWithZero)
