@@ -5,9 +5,7 @@
 #include <exception>
 #include <string_view>
 
-#include <sys/stat.h>
 #include <unistd.h>
-#include <cstdio>
 
 #include <scrivory/CFile.h>
 #include <scrivory/CReadStream.h>
@@ -15,6 +13,7 @@
 
 #include "collections/modOleDate.h"
 #include "shell/modCodePage.h"
+#include "shell/modPlatform.h"
 
 namespace quorvane {
 
@@ -114,27 +113,27 @@ bool CCollectionDoc::Load(const std::string& FileName)
 bool CCollectionDoc::Save(const std::string& FileName)
 {
     m_Header.Changed = OleDateNow();
-    // The document is written beside the old file and takes its place only once it is
-    // complete, so a save that fails half-way (a full disk, say) keeps the old collection.
-    // Only where no file can be made beside it is the old file overwritten in place.
-    const std::string staging = FileName + ".saving";
+    // Written beside the old file and renamed over it once complete, so a save that fails
+    // half-way keeps the old collection. Only where nothing can be made beside it is the old
+    // file overwritten in place.
+    const std::string target = ResolvedPath(FileName);
+    const std::string staging = MakeStagingFile(target);
+    if (staging.empty())
+        return WriteTo(target) == WriteResult::Written;
     switch (WriteTo(staging)) {
-    case WriteResult::Written: {
-        struct stat old {};
-        if (::stat(FileName.c_str(), &old) == 0)
-            ::chmod(staging.c_str(), old.st_mode & 07777);
-        if (::rename(staging.c_str(), FileName.c_str()) == 0)
-            return ReopenSaved(FileName);
-        Discard(staging);
-        return false;
-    }
+    case WriteResult::Written:
+        if (!ReplaceWithStaged(staging, target))
+            return false;
+        ReopenSaved(target);
+        return true;
     case WriteResult::Failed:
-        Discard(staging);
+        ::unlink(staging.c_str());
         return false;
     case WriteResult::NotOpened:
         break;
     }
-    return WriteTo(FileName) == WriteResult::Written;
+    ::unlink(staging.c_str());
+    return WriteTo(target) == WriteResult::Written;
 }
 
 CCollectionDoc::WriteResult CCollectionDoc::WriteTo(const std::string& FileName)
@@ -157,20 +156,13 @@ CCollectionDoc::WriteResult CCollectionDoc::WriteTo(const std::string& FileName)
     }
 }
 
-void CCollectionDoc::Discard(const std::string& Staging)
-{
-    m_File->CloseFile();
-    ::unlink(Staging.c_str());
-}
-
 // The file object goes on holding the saved file under its own name.
-bool CCollectionDoc::ReopenSaved(const std::string& FileName)
+void CCollectionDoc::ReopenSaved(const std::string& FileName)
 {
     try {
         m_File->OpenFile(FileName, scrivory::OF_OPENEXISTING);
     } catch (const std::exception&) {
     }
-    return true;
 }
 
 }  // namespace quorvane

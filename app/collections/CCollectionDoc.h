@@ -77,8 +77,7 @@ public:
 private:
     enum class WriteResult { NotOpened, Failed, Written };
     WriteResult WriteTo(const std::string& FileName);
-    bool ReopenSaved(const std::string& FileName);
-    void Discard(const std::string& Staging);
+    void ReopenSaved(const std::string& FileName);
 
     std::shared_ptr<scrivory::CFile> m_File;
     CollectionHeader m_Header;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <ostream>
@@ -22,17 +21,11 @@
 #include "plot/modPlot.h"
 #include "shell/modCodePage.h"
 #include "shell/modGlobals.h"
+#include "shell/modPlatform.h"
 
 namespace quorvane::render {
 
 namespace {
-
-mode_t CurrentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
 
 void ReportError(std::ostream& err, const std::string& source, const std::string& description)
 {
@@ -88,47 +81,23 @@ std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
 {
     if (bytes.empty())
         return "the picture could not be encoded";
-    std::string target = path;
-    mode_t mode = 0;
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode))
-            return "not an ordinary file";
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-        mode = existing.st_mode & 07777;
-    } else {
-        mode = 0666 & ~CurrentUmask();
-    }
-
-    std::string staging = target + ".XXXXXX";
-    const int fd = ::mkstemp(staging.data());
-    if (fd < 0)
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return "not an ordinary file";
+    const std::string target = ResolvedPath(path);
+    const std::string staging = MakeStagingFile(target);
+    if (staging.empty())
         return std::strerror(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    const int writeError = done == bytes.size() ? 0 : errno;
-    const bool closed = ::close(fd) == 0;
-    if (writeError != 0 || done != bytes.size() || !closed) {
-        const std::string reason = std::strerror(writeError != 0 ? writeError : EIO);
+    std::FILE* file = std::fopen(staging.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (!written || !closed) {
         ::unlink(staging.c_str());
-        return reason;
+        return std::strerror(writeError != 0 ? writeError : EIO);
     }
-    ::chmod(staging.c_str(), mode);
-    if (::rename(staging.c_str(), target.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(staging.c_str());
-        return reason;
-    }
+    if (!ReplaceWithStaged(staging, target))
+        return std::strerror(errno);
     return {};
 }
 

@@ -391,13 +391,32 @@ TEST_F(CollectionDocument, SaveThatFailsPartWayKeepsTheOldFile)
         EXPECT_FALSE(doc.Save(path));
     }
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);  // nothing is left beside it
 
     // With room again the same document saves over it, and loads back whole.
     ASSERT_TRUE(doc.Save(path));
     CCollectionDoc loaded;
     ASSERT_TRUE(loaded.Load(path));
     EXPECT_EQ(loaded.GetData(), doc.GetData());
+}
+
+TEST_F(CollectionDocument, SaveThroughASymbolicLinkWritesTheFileItNames)
+{
+    const std::string real = Folder / "real.functions";
+    const std::string link = Folder / "link.functions";
+    CCollectionDoc doc;
+    ASSERT_TRUE(doc.Save(real));
+    std::filesystem::create_symlink(real, link);
+    doc.SetData({"z = x"});
+    ASSERT_TRUE(doc.Save(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real).substr(216), "z = x");
+    // Only the two names are left in the folder: the staging file was renamed into place.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST_F(CollectionDocument, SaveKeepsThePermissionsOfTheFileItReplaces)
