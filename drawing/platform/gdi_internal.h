@@ -1,6 +1,5 @@
 // Inside the platform layer: the handle table, the objects behind the
 // handles, windows and the recorder hook. Every source file of the layer
-// (including later additions such as blending or device-independent bitmaps)
 // works through this header.
 //
 // Conventions for a public call implemented in a new file:

@@ -53,7 +53,7 @@ QFont FontOf(const FontObject* font)
     QFont result(font && !font->face.empty() ? FromCodePage(font->face.data(), int32_t(font->face.size()))
                                              : QStringLiteral("DejaVu Sans"));
     if (!font) return result;
-    const int height = font->height == 0 ? 16 : std::min(std::abs(font->height), 4096);
+    const int height = font->height == 0 ? 16 : int(std::min<int64_t>(std::llabs(int64_t(font->height)), 4096));
     result.setPixelSize(height);
     if (font->height > 0) {
         // A positive height is the cell height: shrink the character size to fit it.

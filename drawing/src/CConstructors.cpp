@@ -1,5 +1,7 @@
 #include "vellumkit/CConstructors.h"
 
+#include "modClasses.h"
+
 #include "vellumkit/CBackBuffer.h"
 #include "vellumkit/CBitMap.h"
 #include "vellumkit/CDraw.h"
@@ -17,9 +19,7 @@ std::shared_ptr<CDraw> CConstructors::NewCDraw(const ViewTarget& Target)
 
 std::shared_ptr<CBackBuffer> CConstructors::NewCBackBuffer(hDC MirrorDC, int32_t Width, int32_t Height)
 {
-    auto buffer = std::make_shared<CBackBuffer>();
-    buffer->CreateBuffer(MirrorDC, Width, Height);
-    return buffer;
+    return modClasses::CreateBackBuffer(MirrorDC, Width, Height);
 }
 
 std::shared_ptr<CGradient> CConstructors::NewCGradient(std::shared_ptr<CDraw> Target)

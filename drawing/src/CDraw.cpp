@@ -1,6 +1,7 @@
 #include "vellumkit/CDraw.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Rounding.h"
 #include "modClasses.h"
@@ -137,7 +138,9 @@ HANDLE CDraw::AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::
     const int32_t height = gdi::MulDiv(FontSize, pixelsPerInch, 72);
     const int32_t tenths = Nearest(Orientation * 10.0, kSource);
     // Text is already one byte per character in the code page.
-    const int32_t font = gdi::CreateFontA(-height, 0, tenths, tenths, FontWeight, Italic != 0 ? 1 : 0,
+    // A negative height asks for the character height; the lowest value has no negation.
+    const int32_t characterHeight = height == INT32_MIN ? INT32_MAX : -height;
+    const int32_t font = gdi::CreateFontA(characterHeight, 0, tenths, tenths, FontWeight, Italic != 0 ? 1 : 0,
                                           Underline != 0 ? 1 : 0, StrikeThrough != 0 ? 1 : 0, OEM_CHARSET,
                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
                                           FontFace.c_str());

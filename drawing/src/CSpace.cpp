@@ -98,17 +98,14 @@ HANDLE CSpace::FindFreeSlot()
 HANDLE CSpace::Add(const std::vector<POINT3D>& TriangleStrip)
 {
     if (TriangleStrip.empty()) throw RaisedError::Range(kSource);
+    // Projected before a slot is taken: a strip that cannot be projected leaves the store as
+    // it was, since the caller gets no handle for it.
+    StripSlot strip;
+    strip.Vertices = TriangleStrip;
+    ProjectStrip(strip);
+    strip.InUse = true;
     const HANDLE index = FindFreeSlot();
-    StripSlot& slot = m_Slots[index];
-    slot.Vertices = TriangleStrip;
-    try {
-        ProjectStrip(slot);
-    } catch (...) {
-        // The caller gets no handle for it, so the strip must not stay behind.
-        slot = StripSlot{};
-        throw;
-    }
-    slot.InUse = true;
+    m_Slots[index] = std::move(strip);
     return index;
 }
 

@@ -108,7 +108,9 @@ TEST(CDraw, AddFontAsksForTheCharacterHeightAndTenthsOfADegree)
         int64_t height;
         int64_t tenths;
     };
-    const Case cases[] = {{10, 45, -13, 450}, {10, 0.25, -13, 2}, {12, 0.35, -16, 4}, {8, -0.05, -11, 0}};
+    const Case cases[] = {{10, 45, -13, 450}, {10, 0.25, -13, 2}, {12, 0.35, -16, 4}, {8, -0.05, -11, 0},
+                          // the height scales to the lowest 32-bit value, which has no negation
+                          {-1610612736, 0, INT32_MAX, 0}};
     for (const Case& c : cases) {
         gdi::ScopedRecorder recorder;
         surface->AddFont("Lucida Console", c.size, FW_BOLD, True, False, True, c.orientation);

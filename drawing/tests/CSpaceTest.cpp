@@ -238,6 +238,11 @@ TEST(CSpace, ProjectionsBeyond32BitsFailWithOverflowAndTakeNoSlot)
     const HANDLE h = s.space->Add(kPair);
     EXPECT_EQ(h, 0);
     EXPECT_EQ(ErrorOf([&] { s.space->Translate(h, {1e9, 0, 0}); }), 6);
+
+    // Nor does a failure grow a full store.
+    for (HANDLE i = 1; i <= 10; ++i) s.space->Add(kPair);
+    EXPECT_EQ(ErrorOf([&] { s.space->Add({{1e9, 0, 0}}); }), 6);
+    EXPECT_EQ(s.space->HighestSlot(), 10);
 }
 
 TEST(CSpace, ASpaceThatIsNotSetUpFailsToProjectOrDraw)

@@ -34,6 +34,9 @@ public:
 
     // The loaded picture's size in screen pixels: its size in hundredths of a
     // millimetre times the conversion factor, rounded (halves to even).
+    // Note: the physical size comes from the resolution the file stores, so a
+    // 40 x 30 picture saved at 72 dpi is 53 x 40 on a 96-dpi screen; drawing
+    // copies that many pixels of the bitmap, clipped to what it holds.
     int32_t Width() const;
     int32_t Height() const;
 
