@@ -36,9 +36,8 @@ void ForgetAxes();
 // - A mesh handle of NULL_HANDLE means no mesh: only the axes move. Axes not created yet are
 //   left out.
 // - A mesh handle the space no longer holds (after an empty formula removed the mesh, or a
-//   resolution change) fails in the space with the range error; the helper then still
-//   transforms the axes and absorbs that one failure, so the picture keeps moving as a whole.
-// - Any other failure ends the helper and reaches the caller; later calls are not made.
+//   resolution change) is passed over, so the axes still move with the view.
+// - Any failure ends the helper and reaches the caller; later calls are not made.
 void TranslatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, const vellumkit::POINT3D& Vector);
 void StretchPlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, double Factor);
 void RotatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Alpha, int32_t Beta,
