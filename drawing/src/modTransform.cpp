@@ -77,42 +77,31 @@ void StretchStrip(std::span<POINT3D> Vertices, double Factor)
     }
 }
 
+namespace {
+
+// Turns every vertex in the plane of its coordinates P and Q: p' = p c - q s, q' = p s + q c.
+template <double POINT3D::*P, double POINT3D::*Q>
+void TurnPlane(std::span<POINT3D> Vertices, double c, double s)
+{
+    for (POINT3D& v : Vertices) {
+        const double p = v.*P, q = v.*Q;
+        const double np = p * c - q * s;
+        const double nq = p * s + q * c;
+        if (!std::isfinite(np) || !std::isfinite(nq)) throw RaisedError::Overflow(kSource);
+        v.*P = np;
+        v.*Q = nq;
+    }
+}
+
+} // namespace
+
 void RotateStrip(std::span<POINT3D> Vertices, int32_t Alpha, int32_t Beta, int32_t Gamma)
 {
     const TrigTables& t = Tables();
-    if (const int32_t a = StepAngle(Alpha, Vertices)) {
-        const double c = t.cosine[a], s = t.sine[a];
-        for (POINT3D& v : Vertices) {
-            const double y = v.y, z = v.z;
-            const double ny = y * c - z * s;
-            const double nz = y * s + z * c;
-            if (!std::isfinite(ny) || !std::isfinite(nz)) throw RaisedError::Overflow(kSource);
-            v.y = ny;
-            v.z = nz;
-        }
-    }
-    if (const int32_t b = StepAngle(Beta, Vertices)) {
-        const double c = t.cosine[b], s = t.sine[b];
-        for (POINT3D& v : Vertices) {
-            const double x = v.x, z = v.z;
-            const double nx = x * c + z * s;
-            const double nz = z * c - x * s;
-            if (!std::isfinite(nx) || !std::isfinite(nz)) throw RaisedError::Overflow(kSource);
-            v.x = nx;
-            v.z = nz;
-        }
-    }
-    if (const int32_t g = StepAngle(Gamma, Vertices)) {
-        const double c = t.cosine[g], s = t.sine[g];
-        for (POINT3D& v : Vertices) {
-            const double x = v.x, y = v.y;
-            const double nx = x * c - y * s;
-            const double ny = x * s + y * c;
-            if (!std::isfinite(nx) || !std::isfinite(ny)) throw RaisedError::Overflow(kSource);
-            v.x = nx;
-            v.y = ny;
-        }
-    }
+    // About x the plane is (y, z), about y it is (z, x), about z it is (x, y).
+    if (const int32_t a = StepAngle(Alpha, Vertices)) TurnPlane<&POINT3D::y, &POINT3D::z>(Vertices, t.cosine[a], t.sine[a]);
+    if (const int32_t b = StepAngle(Beta, Vertices)) TurnPlane<&POINT3D::z, &POINT3D::x>(Vertices, t.cosine[b], t.sine[b]);
+    if (const int32_t g = StepAngle(Gamma, Vertices)) TurnPlane<&POINT3D::x, &POINT3D::y>(Vertices, t.cosine[g], t.sine[g]);
 }
 
 } // namespace vellumkit::modTransform
