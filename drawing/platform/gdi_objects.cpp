@@ -559,43 +559,36 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
     return result;
 }
 
-uint32_t SetTextColor(hDC h, uint32_t colour)
+namespace {
+
+// Gives a context's colour a new value and answers the one it had; CLR_INVALID for a bad context.
+uint32_t ExchangeColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour, const char* call)
 {
     uint32_t result = CLR_INVALID;
     if (ContextObject* dc = FindContext(h)) {
-        result = dc->textColour;
-        dc->textColour = colour & 0xFFFFFFu;
+        result = dc->*Field;
+        dc->*Field = colour & 0xFFFFFFu;
     }
-    if (Recording()) Record("SetTextColor", {h, colour}, result);
+    if (Recording()) Record(call, {h, colour}, result);
     return result;
 }
 
-uint32_t GetTextColor(hDC h)
+// A context's setting, or Invalid for a bad context.
+template <typename T>
+T ReadSetting(hDC h, T ContextObject::*Field, T Invalid, const char* call)
 {
     const ContextObject* dc = FindContext(h);
-    const uint32_t result = dc ? dc->textColour : CLR_INVALID;
-    if (Recording()) Record("GetTextColor", {h}, result);
+    const T result = dc ? dc->*Field : Invalid;
+    if (Recording()) Record(call, {h}, result);
     return result;
 }
 
-uint32_t SetBkColor(hDC h, uint32_t colour)
-{
-    uint32_t result = CLR_INVALID;
-    if (ContextObject* dc = FindContext(h)) {
-        result = dc->bkColour;
-        dc->bkColour = colour & 0xFFFFFFu;
-    }
-    if (Recording()) Record("SetBkColor", {h, colour}, result);
-    return result;
-}
+} // namespace
 
-uint32_t GetBkColor(hDC h)
-{
-    const ContextObject* dc = FindContext(h);
-    const uint32_t result = dc ? dc->bkColour : CLR_INVALID;
-    if (Recording()) Record("GetBkColor", {h}, result);
-    return result;
-}
+uint32_t SetTextColor(hDC h, uint32_t colour) { return ExchangeColour(h, &ContextObject::textColour, colour, "SetTextColor"); }
+uint32_t GetTextColor(hDC h) { return ReadSetting(h, &ContextObject::textColour, CLR_INVALID, "GetTextColor"); }
+uint32_t SetBkColor(hDC h, uint32_t colour) { return ExchangeColour(h, &ContextObject::bkColour, colour, "SetBkColor"); }
+uint32_t GetBkColor(hDC h) { return ReadSetting(h, &ContextObject::bkColour, CLR_INVALID, "GetBkColor"); }
 
 int32_t SetBkMode(hDC h, int32_t mode)
 {
@@ -609,12 +602,6 @@ int32_t SetBkMode(hDC h, int32_t mode)
     return result;
 }
 
-int32_t GetBkMode(hDC h)
-{
-    const ContextObject* dc = FindContext(h);
-    const int32_t result = dc ? dc->bkMode : 0;
-    if (Recording()) Record("GetBkMode", {h}, result);
-    return result;
-}
+int32_t GetBkMode(hDC h) { return ReadSetting(h, &ContextObject::bkMode, int32_t{0}, "GetBkMode"); }
 
 } // namespace vellumkit::gdi

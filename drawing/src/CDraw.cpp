@@ -108,12 +108,7 @@ HANDLE CDraw::AddPen(PenStyles Style, int32_t Width, OLE_COLOR Colour)
     return m_Pens.Add(gdi::CreatePen(Style, Width, Colour));
 }
 
-void CDraw::RemovePen(HANDLE Index)
-{
-    const int32_t object = m_Pens.Item(Index);
-    m_Pens.Remove(Index);
-    RetireObject(object);
-}
+void CDraw::RemovePen(HANDLE Index) { RemoveFrom(m_Pens, Index); }
 
 HANDLE CDraw::AddSolidBrush(OLE_COLOR Colour) { return m_Brushes.Add(gdi::CreateSolidBrush(Colour)); }
 
@@ -123,12 +118,7 @@ HANDLE CDraw::AddBrush(BrushStyles Style, OLE_COLOR Colour, HatchStyle Hatch)
     return m_Brushes.Add(gdi::CreateBrushIndirect(&description));
 }
 
-void CDraw::RemoveBrush(HANDLE Index)
-{
-    const int32_t object = m_Brushes.Item(Index);
-    m_Brushes.Remove(Index);
-    RetireObject(object);
-}
+void CDraw::RemoveBrush(HANDLE Index) { RemoveFrom(m_Brushes, Index); }
 
 HANDLE CDraw::AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::FontWeight FontWeight,
                       BOOL Italic, BOOL Underline, BOOL StrikeThrough, double Orientation)
@@ -147,10 +137,12 @@ HANDLE CDraw::AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::
     return m_Fonts.Add(font);
 }
 
-void CDraw::RemoveFont(HANDLE Index)
+void CDraw::RemoveFont(HANDLE Index) { RemoveFrom(m_Fonts, Index); }
+
+void CDraw::RemoveFrom(CObjectsGDI& Table, HANDLE Index)
 {
-    const int32_t object = m_Fonts.Item(Index);
-    m_Fonts.Remove(Index);
+    const int32_t object = Table.Item(Index);
+    Table.Remove(Index);
     RetireObject(object);
 }
 

@@ -87,6 +87,7 @@ private:
     void RequireBound() const;
     void RebuildBuffer();
     void SelectFrom(const CObjectsGDI& Table, HANDLE Index);
+    void RemoveFrom(CObjectsGDI& Table, HANDLE Index);
     void DestroyTables();
     void RetireObject(int32_t Object);
     void DestroyRetired();
