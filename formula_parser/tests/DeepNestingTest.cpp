@@ -27,17 +27,25 @@ void RunWithSmallStack(const std::function<void()>& work) {
     pthread_attr_destroy(&attributes);
 }
 
-TEST(DeepNesting, MillionOpenBracketsAroundOne) {
-    const std::string formula = std::string(1000000, '(') + "1";
+// Parses Formula as infix and evaluates it, on a thread with a small stack.
+struct Outcome {
     ParseErrors parsed = PE_StackError;
     double value = 0;
+};
+Outcome ParseAndExecuteOnSmallStack(const std::string& formula) {
+    Outcome outcome;
     RunWithSmallStack([&] {
         CParser parser;
-        parsed = parser.ParseInfix(formula);
-        value = parser.Execute();
+        outcome.parsed = parser.ParseInfix(formula);
+        outcome.value = parser.Execute();
     });
-    EXPECT_EQ(parsed, PE_NoError);
-    EXPECT_EQ(value, 1);
+    return outcome;
+}
+
+TEST(DeepNesting, MillionOpenBracketsAroundOne) {
+    const Outcome outcome = ParseAndExecuteOnSmallStack(std::string(1000000, '(') + "1");
+    EXPECT_EQ(outcome.parsed, PE_NoError);
+    EXPECT_EQ(outcome.value, 1);
 }
 
 TEST(DeepNesting, MillionBalancedBracketsWithFunctions) {
@@ -46,15 +54,9 @@ TEST(DeepNesting, MillionBalancedBracketsWithFunctions) {
     formula += "-2";
     formula += std::string(500000, ')');
     formula += "+1";
-    ParseErrors parsed = PE_StackError;
-    double value = 0;
-    RunWithSmallStack([&] {
-        CParser parser;
-        parsed = parser.ParseInfix(formula);
-        value = parser.Execute();
-    });
-    EXPECT_EQ(parsed, PE_NoError);
-    EXPECT_EQ(value, 3);
+    const Outcome outcome = ParseAndExecuteOnSmallStack(formula);
+    EXPECT_EQ(outcome.parsed, PE_NoError);
+    EXPECT_EQ(outcome.value, 3);
 }
 
 TEST(DeepNesting, LongChainsOfOperators) {
