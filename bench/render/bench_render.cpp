@@ -80,29 +80,20 @@ void BM_Render40(benchmark::State& state)
 }
 BENCHMARK(BM_Render40);
 
-void BM_EncodePng(benchmark::State& state)
+// Writing the finished picture as file bytes, by the picture's encoder Encode.
+template <std::vector<uint8_t> (vellumkit::gdi::Picture::*Encode)() const>
+void BM_Encode(benchmark::State& state)
 {
     Plot p(40);
     p.plot.SetFormula(kFormula);
     p.plot.Render();
     for (auto _ : state) {
         const vellumkit::gdi::Picture picture = p.area.Snapshot();
-        benchmark::DoNotOptimize(picture.PngBytes());
+        benchmark::DoNotOptimize((picture.*Encode)());
     }
 }
-BENCHMARK(BM_EncodePng);
-
-void BM_EncodeBmp(benchmark::State& state)
-{
-    Plot p(40);
-    p.plot.SetFormula(kFormula);
-    p.plot.Render();
-    for (auto _ : state) {
-        const vellumkit::gdi::Picture picture = p.area.Snapshot();
-        benchmark::DoNotOptimize(picture.BmpBytes());
-    }
-}
-BENCHMARK(BM_EncodeBmp);
+BENCHMARK(BM_Encode<&vellumkit::gdi::Picture::PngBytes>)->Name("BM_EncodePng");
+BENCHMARK(BM_Encode<&vellumkit::gdi::Picture::BmpBytes>)->Name("BM_EncodeBmp");
 
 }  // namespace
 
