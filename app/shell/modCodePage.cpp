@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace quorvane {
 
@@ -20,6 +21,16 @@ char16_t UnitFromByte(uint8_t Byte)
     if (Byte >= 0x80 && Byte <= 0x9F)
         return kHighControls[Byte - 0x80];
     return Byte;
+}
+
+bool HasByte(char32_t Character)
+{
+    if (Character < 0x80 || (Character >= 0xA0 && Character <= 0xFF))
+        return true;
+    for (char16_t unit : kHighControls)
+        if (unit == Character)
+            return true;
+    return false;
 }
 
 char ByteFromCharacter(char32_t Character)
@@ -93,6 +104,27 @@ std::string AnsiFromUtf8(std::string_view Text)
         i += length;
     }
     return bytes;
+}
+
+std::optional<char32_t> FirstCharacterOutsideCodePage(std::u16string_view Text)
+{
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        char32_t character = Text[i];
+        if (IsHighSurrogate(Text[i]) && i + 1 < Text.size() && IsLowSurrogate(Text[i + 1])) {
+            character = 0x10000 + ((char32_t(Text[i]) - 0xD800) << 10) + (char32_t(Text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (!HasByte(character))
+            return character;
+    }
+    return std::nullopt;
+}
+
+std::string CodePointName(char32_t Character)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(Character));
+    return text;
 }
 
 }  // namespace quorvane

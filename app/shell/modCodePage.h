@@ -2,6 +2,7 @@
 // modCodePage: conversion between the program's single-byte text (Windows-1252) and UTF-16,
 // for the collection header and for the toolkit's strings at the program's edge.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,13 @@ std::string AnsiFromUtf16(std::u16string_view Text);
 // UTF-8 text (a command line, a terminal) as Windows-1252: a character with no form in the
 // code page becomes "?"; bytes that are not UTF-8 are kept as they are.
 std::string AnsiFromUtf8(std::string_view Text);
+
+// The first character of Text that has no form in Windows-1252, as its code point (a
+// surrogate pair as the one character it encodes, a lone surrogate as itself); empty when
+// every character has one. For text where "?" would change the meaning, such as a formula.
+std::optional<char32_t> FirstCharacterOutsideCodePage(std::u16string_view Text);
+
+// "U+221A", "U+1F600": a code point as people look it up.
+std::string CodePointName(char32_t Character);
 
 }  // namespace quorvane

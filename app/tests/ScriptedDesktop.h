@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,15 @@ public:
     {
         m_Log->push_back("Font " + Name + " " + std::to_string(PointSize));
     }
-    int32_t hDC() override { return 0; }
+    bool StretchBlt(int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight, int32_t Source,
+                    int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight) override
+    {
+        m_Log->push_back("StretchBlt " + std::to_string(DestLeft) + " " + std::to_string(DestTop) + " " +
+                         std::to_string(DestWidth) + " " + std::to_string(DestHeight) + " from " +
+                         std::to_string(Source) + " " + std::to_string(SrcLeft) + " " + std::to_string(SrcTop) +
+                         " " + std::to_string(SrcWidth) + " " + std::to_string(SrcHeight));
+        return true;
+    }
     double TwipsPerPixelX() const override { return 2.4; }
     double TwipsPerPixelY() const override { return 2.4; }
     void EndDoc() override { m_Log->push_back("EndDoc"); }
@@ -54,7 +63,9 @@ public:
     std::deque<std::optional<std::string>> SaveFileAnswers;
     std::deque<std::optional<uint32_t>> ColourAnswers;
     std::deque<std::optional<std::string>> InputAnswers;
-    std::deque<bool> PrintAnswers;   // true: a RecordingPrinter, false: cancelled
+    std::deque<bool> PrintAnswers;   // true: a printer, false: cancelled
+    // The printer a chosen print dialog gives; a RecordingPrinter when not set.
+    std::function<std::unique_ptr<Printer>()> MakePrinter;
     bool OpenLinkResult = true;
 
     std::vector<Call> Calls;
@@ -109,6 +120,8 @@ public:
         PrintAnswers.pop_front();
         if (!chosen)
             return nullptr;
+        if (MakePrinter)
+            return MakePrinter();
         return std::make_unique<RecordingPrinter>(PrinterLog);
     }
 

@@ -1,0 +1,75 @@
+#include "collections/modCollectionCommands.h"
+
+#include <exception>
+
+#include "collections/CCollectionDoc.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartUp.h"
+
+namespace quorvane {
+
+namespace {
+
+// Runs a command to its end or to its first failure, which ends it without a word.
+template <typename Command>
+void Silently(Command&& command)
+{
+    try {
+        command();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+void SaveCollection(Desktop& Desktop, CollectionView& View)
+{
+    Silently([&] {
+        const std::optional<std::string> path = Desktop.SaveFileDialog(CollectionFilter);
+        if (!path || path->empty() || !CollectionDocument)
+            return;
+        CollectionDocument->SetTitle(View.CollectionName());
+        CollectionDocument->SetData(View.EntryTexts());
+        if (CollectionDocument->Save(*path))
+            Desktop.ShowMessage("Successfully saved!", "Save", MI_Information);
+    });
+}
+
+void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<std::string>& Path)
+{
+    Silently([&] {
+        std::string path;
+        if (Path && !Path->empty()) {
+            path = *Path;
+        } else {
+            const std::optional<std::string> chosen = Desktop.OpenFileDialog(CollectionFilter);
+            if (!chosen || chosen->empty())
+                return;
+            path = *chosen;
+        }
+        if (!CollectionDocument)
+            return;
+        // A file that cannot be read leaves the document as it was, and that is what is shown.
+        CollectionDocument->Load(path);
+        View.SetCollectionName(CollectionDocument->Title());
+        View.ClearEntries();
+        for (const std::string& text : CollectionDocument->GetData())
+            View.AddEntry(text);
+        LastOpen = path;
+    });
+}
+
+void NewCollection(Desktop& Desktop, CollectionView& View)
+{
+    Silently([&] {
+        View.ClearPlot();
+        View.ClearEntries();
+        if (CollectionDocument)
+            CollectionDocument->SetData();
+        const std::optional<std::string> name =
+            Desktop.InputBox("Please enter a Collection name: ", "New Collection", "<noname>");
+        View.SetCollectionName(name.value_or(std::string()));
+    });
+}
+
+}  // namespace quorvane

@@ -1,0 +1,55 @@
+#pragma once
+// modCollectionCommands: the main window's three collection commands — save the list as a
+// collection file, load a collection file into the list, start a new collection. The list is
+// the working copy; it reaches CollectionDocument only when the collection is saved.
+//
+// - Each command runs through Desktop for its dialogs and through CollectionView for the
+//   window's list, name and plot, so it runs without widgets in the tests.
+// - A command ends silently on any failure, a cancelled dialog included; whatever it changed
+//   before stays changed. Nothing it meets is raised to the caller.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/Desktop.h"
+
+namespace quorvane {
+
+// The main window as the collection commands see it. Texts are Windows-1252.
+class CollectionView {
+public:
+    virtual ~CollectionView() = default;
+
+    // The list's entry texts, in list order.
+    virtual std::vector<std::string> EntryTexts() const = 0;
+    virtual void ClearEntries() = 0;
+    // Appends an entry with Text unchanged, the icon "ICON" and a fresh key.
+    virtual void AddEntry(const std::string& Text) = 0;
+
+    virtual std::string CollectionName() const = 0;
+    // Stores the name and shows it next to "Collection:".
+    virtual void SetCollectionName(const std::string& Name) = 0;
+
+    // Sets the plot's formula to the empty text and repaints: the mesh goes, the axes stay.
+    virtual void ClearPlot() = 0;
+};
+
+inline constexpr const char* CollectionFilter = "Function Collections|*.functions";
+
+// Asks for a file name (no extension is added), stores CollectionName as the title and the
+// list as the document's texts, and saves; "Successfully saved!" (title "Save", information
+// icon) when the file was written, nothing when it was not. LastOpen is not changed.
+void SaveCollection(Desktop& Desktop, CollectionView& View);
+
+// Loads Path, or a file chosen in the open dialog when Path is empty. Whether or not the file
+// could be read, the window then shows the document's title and texts (each a new entry with a
+// fresh key) and LastOpen becomes the path. A cancelled dialog changes nothing.
+void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<std::string>& Path = std::nullopt);
+
+// Empties the plot, the list and the document's texts, then asks for the name ("Please enter
+// a Collection name: ", title "New Collection", proposing "<noname>"); a cancelled prompt
+// leaves the name empty. The header's author and dates stay.
+void NewCollection(Desktop& Desktop, CollectionView& View);
+
+}  // namespace quorvane

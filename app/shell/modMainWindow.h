@@ -1,0 +1,104 @@
+#pragma once
+// modMainWindow: the main window's rules that need no widget — the key and drag tables that
+// move, turn and zoom the plot, the list entries' texts and keys, and the error message. The
+// window translates its toolkit's events into the codes below and carries out the steps.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <vellumkit/Types.h>
+
+namespace quorvane {
+
+class CPlotFunction;
+
+// Virtual-key codes of the keys the window handles.
+enum VirtualKey : int32_t {
+    VK_RETURN = 13,
+    VK_PRIOR = 33,  // Page Up
+    VK_NEXT = 34,   // Page Down
+    VK_LEFT = 37,
+    VK_UP = 38,
+    VK_RIGHT = 39,
+    VK_DOWN = 40,
+    VK_NUMPAD2 = 98,
+    VK_NUMPAD3 = 99,
+    VK_NUMPAD4 = 100,
+    VK_NUMPAD5 = 101,
+    VK_NUMPAD6 = 102,
+    VK_NUMPAD7 = 103,
+    VK_NUMPAD8 = 104,
+    VK_MULTIPLY = 106,  // keypad *
+    VK_DIVIDE = 111,    // keypad /
+    VK_F1 = 112,
+    VK_F3 = 114,
+    VK_F5 = 116,
+};
+
+// Pointer buttons held and modifier keys, as bit sets.
+enum PointerButton : int32_t {
+    PB_Left = 1,
+    PB_Right = 2,
+    PB_Middle = 4,
+};
+enum ModifierKey : int32_t {
+    MK_Shift = 1,
+    MK_Ctrl = 2,
+    MK_Alt = 4,
+};
+
+// One change of the picture: a move, a zoom, a turn or a full rebuild of the formula.
+struct PlotStep {
+    enum Kind : int32_t { PS_None, PS_Translate, PS_Stretch, PS_Rotate, PS_Rebuild };
+    Kind Action = PS_None;
+    vellumkit::POINT3D Vector{0, 0, 0};  // PS_Translate
+    double Factor = 1;                   // PS_Stretch
+    int32_t Alpha = 0;                   // PS_Rotate: about x, y and z, whole degrees 0..359
+    int32_t Beta = 0;
+    int32_t Gamma = 0;
+};
+
+// What the window does first for a key, whatever has the focus.
+enum WindowCommand : int32_t { WC_None, WC_Settings, WC_Repaint, WC_About };
+WindowCommand CommandForKey(int32_t KeyCode);  // F3, F5, F1; WC_None for every other key
+
+// The step for a key once the plot has a space and the formula box is not focused: arrows and
+// Page Up/Down move by 0.5, keypad * and / zoom by 1.5, keypad 8 2 4 6 7 3 turn by 10 degrees,
+// keypad 5 rebuilds. PS_None for every other key. Every key that gets this far is repainted.
+PlotStep StepForKey(int32_t KeyCode);
+
+// The step for one pointer move over the plot from (LastX, LastY) to (X, Y), in pixels:
+// - left: move by a fifth of the distance in x and y; Ctrl-left (exactly Ctrl) or middle: turn
+//   about x and y by the distance in degrees;
+// - right: move in z by a quarter of the distance right plus up; Ctrl-right (exactly Ctrl) or
+//   left and right together: turn about z by that distance;
+// - no button or any other combination: PS_None, and the last position stays where it was.
+PlotStep StepForDrag(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y, int32_t LastX, int32_t LastY);
+
+// A difference in degrees as a turn of 0..359 degrees, also below -360.
+int32_t ReduceDegrees(int64_t Degrees);
+
+// Carries the step out on the plot's space with the plot helpers. Raises what they raise
+// (the space's range error for a mesh it no longer holds is passed over by the helpers).
+void ApplyStep(CPlotFunction& Plot, const PlotStep& Step);
+
+// A list entry: "z = " followed by the formula.
+std::string EntryText(const std::string& Formula);
+// The formula of an entry: its text without the first four characters; the empty text for an
+// entry shorter than that (only a collection file can hold one).
+std::string FormulaOfEntry(const std::string& Entry);
+
+// The key of a list entry: the seconds since midnight and a random number from 0 to 1, both
+// single precision, each as its shortest decimal text of at most 7 significant digits
+// ("41235.52" followed by "0.7055475").
+std::string EntryKey(float SecondsSinceMidnight, float Random);
+// A key that Taken does not know yet, from the local clock and the program's random source.
+std::string FreshEntryKey(const std::function<bool(const std::string& Key)>& Taken);
+
+// The message box of a failure: "An error has occurred in " + Source + CR LF + Description,
+// titled "Error!", with the error icon.
+inline constexpr const char* ErrorTitle = "Error!";
+std::string ErrorMessageText(const std::string& Source, const std::string& Description);
+
+}  // namespace quorvane

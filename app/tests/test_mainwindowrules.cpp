@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "shell/modCodePage.h"
+#include "shell/modMainWindow.h"
+
+namespace quorvane {
+namespace {
+
+struct KeyCase {
+    const char* Name;
+    int32_t KeyCode;
+    PlotStep::Kind Action;
+    vellumkit::POINT3D Vector;
+    double Factor;
+    int32_t Alpha, Beta, Gamma;
+};
+
+TEST(PlotKeys, EveryKeyOfTheTableHasItsStep)
+{
+    const KeyCase cases[] = {
+        {"Up", VK_UP, PlotStep::PS_Translate, {0, 0.5, 0}, 1, 0, 0, 0},
+        {"Down", VK_DOWN, PlotStep::PS_Translate, {0, -0.5, 0}, 1, 0, 0, 0},
+        {"Left", VK_LEFT, PlotStep::PS_Translate, {-0.5, 0, 0}, 1, 0, 0, 0},
+        {"Right", VK_RIGHT, PlotStep::PS_Translate, {0.5, 0, 0}, 1, 0, 0, 0},
+        {"Page Up", VK_PRIOR, PlotStep::PS_Translate, {0, 0, 0.5}, 1, 0, 0, 0},
+        {"Page Down", VK_NEXT, PlotStep::PS_Translate, {0, 0, -0.5}, 1, 0, 0, 0},
+        {"keypad *", VK_MULTIPLY, PlotStep::PS_Stretch, {0, 0, 0}, 1.5, 0, 0, 0},
+        {"keypad /", VK_DIVIDE, PlotStep::PS_Stretch, {0, 0, 0}, 1 / 1.5, 0, 0, 0},
+        {"keypad 8", VK_NUMPAD8, PlotStep::PS_Rotate, {0, 0, 0}, 1, 10, 0, 0},
+        {"keypad 2", VK_NUMPAD2, PlotStep::PS_Rotate, {0, 0, 0}, 1, 350, 0, 0},
+        {"keypad 4", VK_NUMPAD4, PlotStep::PS_Rotate, {0, 0, 0}, 1, 0, 10, 0},
+        {"keypad 6", VK_NUMPAD6, PlotStep::PS_Rotate, {0, 0, 0}, 1, 0, 350, 0},
+        {"keypad 7", VK_NUMPAD7, PlotStep::PS_Rotate, {0, 0, 0}, 1, 0, 0, 10},
+        {"keypad 3", VK_NUMPAD3, PlotStep::PS_Rotate, {0, 0, 0}, 1, 0, 0, 350},
+        {"keypad 5", VK_NUMPAD5, PlotStep::PS_Rebuild, {0, 0, 0}, 1, 0, 0, 0},
+        // keys that only repaint
+        {"F1", VK_F1, PlotStep::PS_None, {0, 0, 0}, 1, 0, 0, 0},
+        {"F5", VK_F5, PlotStep::PS_None, {0, 0, 0}, 1, 0, 0, 0},
+        {"the 8 above the letters", '8', PlotStep::PS_None, {0, 0, 0}, 1, 0, 0, 0},
+        {"Enter", VK_RETURN, PlotStep::PS_None, {0, 0, 0}, 1, 0, 0, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const PlotStep step = StepForKey(c.KeyCode);
+        EXPECT_EQ(step.Action, c.Action);
+        if (c.Action == PlotStep::PS_Translate) {
+            EXPECT_EQ(step.Vector.x, c.Vector.x);
+            EXPECT_EQ(step.Vector.y, c.Vector.y);
+            EXPECT_EQ(step.Vector.z, c.Vector.z);
+        }
+        if (c.Action == PlotStep::PS_Stretch) {
+            EXPECT_EQ(step.Factor, c.Factor);
+        }
+        if (c.Action == PlotStep::PS_Rotate) {
+            EXPECT_EQ(step.Alpha, c.Alpha);
+            EXPECT_EQ(step.Beta, c.Beta);
+            EXPECT_EQ(step.Gamma, c.Gamma);
+        }
+    }
+}
+
+TEST(PlotKeys, OnlyF1F3AndF5AreWindowCommands)
+{
+    EXPECT_EQ(CommandForKey(VK_F1), WC_About);
+    EXPECT_EQ(CommandForKey(VK_F3), WC_Settings);
+    EXPECT_EQ(CommandForKey(VK_F5), WC_Repaint);
+    for (int32_t other : {113, 115, 117, int32_t{VK_UP}, int32_t{VK_NUMPAD5}, 0})
+        EXPECT_EQ(CommandForKey(other), WC_None) << other;
+}
+
+struct DragCase {
+    const char* Name;
+    int32_t Buttons, Modifiers, X, Y, LastX, LastY;
+    PlotStep::Kind Action;
+    vellumkit::POINT3D Vector;
+    int32_t Alpha, Beta, Gamma;
+};
+
+TEST(PlotDrag, ButtonsAndModifiersChooseTheStep)
+{
+    const DragCase cases[] = {
+        // moves: a fifth of the distance with the left button, a quarter in z with the right
+        {"left, 10 to the right", PB_Left, 0, 110, 50, 100, 50, PlotStep::PS_Translate, {2, 0, 0}, 0, 0, 0},
+        {"left, 5 up", PB_Left, 0, 100, 45, 100, 50, PlotStep::PS_Translate, {0, 1, 0}, 0, 0, 0},
+        {"left with Shift and Ctrl moves", PB_Left, MK_Shift | MK_Ctrl, 110, 50, 100, 50, PlotStep::PS_Translate,
+         {2, 0, 0}, 0, 0, 0},
+        {"left with Ctrl and Alt moves", PB_Left, MK_Ctrl | MK_Alt, 103, 50, 100, 50, PlotStep::PS_Translate,
+         {0.6, 0, 0}, 0, 0, 0},
+        {"right, 8 up", PB_Right, 0, 100, 42, 100, 50, PlotStep::PS_Translate, {0, 0, 2}, 0, 0, 0},
+        {"right, 3 right and 3 down cancel", PB_Right, MK_Shift, 103, 53, 100, 50, PlotStep::PS_Translate,
+         {0, 0, 0}, 0, 0, 0},
+        // turns about x and y
+        {"Ctrl-left, 10 to the left", PB_Left, MK_Ctrl, 90, 50, 100, 50, PlotStep::PS_Rotate, {}, 0, 10, 0},
+        {"Ctrl-left, 10 to the right", PB_Left, MK_Ctrl, 110, 50, 100, 50, PlotStep::PS_Rotate, {}, 0, 350, 0},
+        {"Ctrl-left, 20 up", PB_Left, MK_Ctrl, 100, 30, 100, 50, PlotStep::PS_Rotate, {}, 20, 0, 0},
+        {"middle, any modifier", PB_Middle, MK_Shift, 90, 60, 100, 50, PlotStep::PS_Rotate, {}, 350, 10, 0},
+        {"Ctrl-left, 1000 to the right", PB_Left, MK_Ctrl, 1100, 50, 100, 50, PlotStep::PS_Rotate, {}, 0, 80, 0},
+        // turns about z
+        {"Ctrl-right, 10 right", PB_Right, MK_Ctrl, 110, 50, 100, 50, PlotStep::PS_Rotate, {}, 0, 0, 10},
+        {"left and right, 5 down", PB_Left | PB_Right, MK_Alt, 100, 55, 100, 50, PlotStep::PS_Rotate, {}, 0, 0, 355},
+        // nothing
+        {"no button", 0, MK_Ctrl, 150, 50, 100, 50, PlotStep::PS_None, {}, 0, 0, 0},
+        {"left and middle", PB_Left | PB_Middle, 0, 150, 50, 100, 50, PlotStep::PS_None, {}, 0, 0, 0},
+        {"all three", PB_Left | PB_Right | PB_Middle, 0, 150, 50, 100, 50, PlotStep::PS_None, {}, 0, 0, 0},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const PlotStep step = StepForDrag(c.Buttons, c.Modifiers, c.X, c.Y, c.LastX, c.LastY);
+        ASSERT_EQ(step.Action, c.Action);
+        if (c.Action == PlotStep::PS_Translate) {
+            EXPECT_DOUBLE_EQ(step.Vector.x, c.Vector.x);
+            EXPECT_DOUBLE_EQ(step.Vector.y, c.Vector.y);
+            EXPECT_DOUBLE_EQ(step.Vector.z, c.Vector.z);
+        }
+        if (c.Action == PlotStep::PS_Rotate) {
+            EXPECT_EQ(step.Alpha, c.Alpha);
+            EXPECT_EQ(step.Beta, c.Beta);
+            EXPECT_EQ(step.Gamma, c.Gamma);
+        }
+    }
+}
+
+TEST(PlotDrag, DegreesAreReducedIntoOneTurnAlsoBelowMinus360)
+{
+    const std::pair<int64_t, int32_t> cases[] = {{0, 0}, {10, 10}, {-10, 350}, {360, 0}, {-360, 0},
+                                                 {-725, 355}, {725, 5}, {-2147483649LL, 231}};
+    for (const auto& [degrees, reduced] : cases)
+        EXPECT_EQ(ReduceDegrees(degrees), reduced) << degrees;
+}
+
+TEST(ListEntries, TextIsTheFormulaAfterZEquals)
+{
+    EXPECT_EQ(EntryText("x*y"), "z = x*y");
+    EXPECT_EQ(FormulaOfEntry("z = x*y"), "x*y");
+    EXPECT_EQ(FormulaOfEntry(EntryText("")), "");
+    // only a collection file holds shorter entries: they have no formula part
+    for (const char* shortEntry : {"", "a", "z =", "z ="})
+        EXPECT_EQ(FormulaOfEntry(shortEntry), "") << shortEntry;
+    // the first four characters are dropped whatever they are
+    EXPECT_EQ(FormulaOfEntry("abcdSIN(x)"), "SIN(x)");
+}
+
+TEST(ListEntries, KeyIsSecondsSinceMidnightThenTheRandomNumber)
+{
+    EXPECT_EQ(EntryKey(41235.52f, 0.7055475f), "41235.520.7055475");
+    EXPECT_EQ(EntryKey(0.0f, 0.5f), "00.5");
+    EXPECT_EQ(EntryKey(86399.99f, 3.5e-06f), "86399.993.5E-06");
+    EXPECT_EQ(EntryKey(12.0f, 1.0f), "121");
+}
+
+TEST(ListEntries, FreshKeysAvoidTakenOnes)
+{
+    std::set<std::string> taken;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string key = FreshEntryKey([&](const std::string& k) { return taken.count(k) != 0; });
+        EXPECT_TRUE(taken.insert(key).second) << key;
+    }
+}
+
+TEST(ErrorBox, TextNamesSourceThenDescriptionOnTheNextLine)
+{
+    EXPECT_EQ(ErrorMessageText("CPlotFunction::Parser::Parse", "Error in function: Function contains invalid term."),
+              "An error has occurred in CPlotFunction::Parser::Parse\r\nError in function: Function contains invalid term.");
+    EXPECT_STREQ(ErrorTitle, "Error!");
+}
+
+TEST(FormulaText, CharactersOutsideTheCodePageAreFound)
+{
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x*y\u00B0SIN(x)\u20AC"), std::nullopt);  // ° and € exist
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x\u2264y"), char32_t{0x2264});            // ≤
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"\u221Ax*y"), char32_t{0x221A});           // √
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x*y\U0001F600"), char32_t{0x1F600});      // a pair is one
+    EXPECT_EQ(FirstCharacterOutsideCodePage(std::u16string(1, char16_t{0xD800})), char32_t{0xD800});
+    EXPECT_EQ(CodePointName(0x221A), "U+221A");
+    EXPECT_EQ(CodePointName(0x1F600), "U+1F600");
+}
+
+}  // namespace
+}  // namespace quorvane

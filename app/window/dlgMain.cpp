@@ -1,0 +1,499 @@
+#include "window/dlgMain.h"
+
+#include <exception>
+#include <new>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <calcwright/RaisedError.h>
+#include <scrivory/RaisedError.h>
+#include <vellumkit/RaisedError.h>
+
+#include "plot/CPlotFunction.h"
+#include "plot/RaisedError.h"
+#include "plot/modPlot.h"
+#include "shell/modCodePage.h"
+#include "shell/modGlobals.h"
+#include "shell/modMainWindow.h"
+#include "shell/modSettings.h"
+#include "shell/modStartUp.h"
+#include "window/PlotArea.h"
+#include "window/QtText.h"
+
+namespace quorvane {
+
+namespace {
+
+// The toolbar, left to right; an empty key is the gap between two groups.
+struct ToolbarButton {
+    const char* Key;
+    const char* Tooltip;
+};
+constexpr ToolbarButton kToolbar[] = {
+    {"SHUTDOWN", "Exit Program"}, {"CLEAR", "Clear Collection"}, {"LOAD", "Load Collection"},
+    {"SAVE", "Save Collection"},  {"", ""},                      {"EXPORT", "Export Plot"},
+    {"PRINT", "Print Plot"},      {"", ""},                      {"SETTINGS", "Settings"},
+    {"", ""},                     {"INFO", "About"},
+};
+
+constexpr const char* kIconResource = ":/quorvane/ICON.png";
+
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/quorvane/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+// "Lucida Console" where it is installed, else the system's fixed-pitch font.
+QFont FixedFont(double PointSize)
+{
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Lucida Console"))
+                     ? QFont(QStringLiteral("Lucida Console"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(PointSize);
+    return font;
+}
+
+QFont HeadingFont()
+{
+    QFont font = QApplication::font();
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setUnderline(true);
+    return font;
+}
+
+// The virtual-key code of a key press; 0 for a key the window has no use for. Keys of the
+// numeric keypad are told apart by the keypad modifier: the 8 of the keypad is VK_NUMPAD8, the
+// 8 above the letters is not. An arrow of the keypad (Num Lock off) is an arrow.
+int32_t VirtualKeyOf(const QKeyEvent& Event)
+{
+    const int key = Event.key();
+    const bool keypad = Event.modifiers() & Qt::KeypadModifier;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + (key - Qt::Key_F1);
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 96 + (key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : 0;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : 0;
+    default: break;
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;  // the same codes as the characters
+    return 0;
+}
+
+// True when Widget is Ancestor or lies inside it.
+bool IsWithin(const QWidget* Widget, const QWidget* Ancestor)
+{
+    for (; Widget != nullptr; Widget = Widget->parentWidget())
+        if (Widget == Ancestor)
+            return true;
+    return false;
+}
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, QRect Place, const QFont& Font)
+{
+    auto* label = new QLabel(Text, Parent);
+    label->setObjectName(QLatin1String(Name));
+    label->setTextFormat(Qt::PlainText);  // "<noname>" is a name, not markup
+    label->setGeometry(Place);
+    label->setFont(Font);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Text, QRect Place)
+{
+    auto* button = new QPushButton(QLatin1String(Text), Parent);
+    button->setObjectName(QLatin1String(Name));
+    button->setGeometry(Place);
+    button->setAutoDefault(true);  // Enter clicks the button that has the focus
+    return button;
+}
+
+void MakeFrame(QWidget* Parent, QRect Place)
+{
+    auto* frame = new QFrame(Parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Shadow));
+    frame->setPalette(palette);
+    frame->setGeometry(Place);
+}
+
+}  // namespace
+
+template <typename Handler>
+void dlgMain::AtEdge(const char* Where, Handler&& Run)
+{
+    try {
+        Run();
+    } catch (const vellumkit::RaisedError& e) {
+        ShowError(e.Source(), e.Description());
+    } catch (const calcwright::RaisedError& e) {
+        ShowError(e.Source(), e.Description());
+    } catch (const scrivory::RaisedError& e) {
+        ShowError(e.Source(), e.Description());
+    } catch (const quorvane::RaisedError& e) {
+        ShowError(e.Source(), e.Description());
+    } catch (const std::bad_alloc&) {
+        ShowError(Where, "Out of memory");
+    } catch (const std::exception& e) {
+        ShowError(Where, e.what());
+    }
+}
+
+dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_Desktop(Desktop), m_SettingsFolder(std::move(SettingsFolder))
+{
+    setObjectName(QStringLiteral("dlgMain"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowIcon(WindowIcon());
+    setFixedSize(WindowWidth, WindowHeight);
+    CreateControls();
+
+    // 1. Shared objects, the settings (which paint the plot area) and the command line.
+    PaintPlotAreaBackground = [this](uint32_t Colour) { picPlot->SetBackColour(Colour); };
+    StartUp(m_SettingsFolder);
+    picPlot->SetBackColour(BackColour);
+
+    // 2. The toolbar and its images.
+    CreateToolbar();
+
+    // 3. The plot function on the plot area, with its axes.
+    m_Plotter = std::make_unique<CPlotFunction>();
+    m_Plotter->Error = [this](const std::string& Source, const std::string& Description) {
+        ShowError(Source, Description);
+    };
+    AtEdge("dlgMain::Load", [&] {
+        m_Plotter->SetResX(30);
+        m_Plotter->SetResY(30);
+        m_Plotter->Initialise(*picPlot);
+        ForgetAxes();  // a space made afresh holds no axes yet
+        CreateAxes(*m_Plotter->m_Space);
+    });
+
+    // 4. The collection name, then 5. the collection opened last.
+    SetCollectionName("<noname>");
+    if (!LastOpen.empty())
+        LoadCollection(m_Desktop, *this, LastOpen);
+
+    qApp->installEventFilter(this);
+}
+
+dlgMain::~dlgMain()
+{
+    qApp->removeEventFilter(this);
+    PaintPlotAreaBackground = nullptr;
+    // The plot's surface goes before the plot area it is bound to.
+    m_Plotter.reset();
+}
+
+void dlgMain::CreateControls()
+{
+    // The frames first, so that the controls lie on top of them.
+    MakeFrame(this, {8, 36, 273, 81});
+    MakeFrame(this, {8, 124, 273, 401});
+    MakeFrame(this, {288, 36, 469, 489});
+
+    lblFunction = MakeLabel(this, "lblFunction", QStringLiteral("Function:"), {12, 40, 49, 17}, HeadingFont());
+    lblZEquals = MakeLabel(this, "lblZEquals", QStringLiteral("z = "), {16, 67, 21, 13}, FixedFont(9));
+    txtFormula = new QLineEdit(this);
+    txtFormula->setObjectName(QStringLiteral("txtFormula"));
+    txtFormula->setGeometry(44, 64, 233, 19);
+    txtFormula->setFont(FixedFont(8.25));
+    txtFormula->installEventFilter(this);
+    cmdAdd = MakeButton(this, "cmdAdd", "Add", {196, 88, 81, 25});
+
+    lblCollection =
+        MakeLabel(this, "lblCollection", QStringLiteral("Collection:"), {12, 128, 57, 17}, HeadingFont());
+    lblCollCaption = MakeLabel(this, "lblCollCaption", QString(), {76, 128, 169, 17}, QApplication::font());
+    lvwCollection = new QListWidget(this);
+    lvwCollection->setObjectName(QStringLiteral("lvwCollection"));
+    lvwCollection->setGeometry(12, 156, 265, 333);
+    lvwCollection->setIconSize(QSize(16, 16));
+    lvwCollection->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwCollection->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwCollection->setUniformItemSizes(true);
+    cmdDisplay = MakeButton(this, "cmdDisplay", "Display", {12, 496, 77, 25});
+    cmdDisplay->setDefault(true);
+    cmdRemove = MakeButton(this, "cmdRemove", "Remove", {92, 496, 77, 25});
+
+    lblPlot = MakeLabel(this, "lblPlot", QStringLiteral("Plot:"), {292, 40, 29, 17}, HeadingFont());
+    picPlot = new PlotArea(PlotWidth, PlotHeight, this);
+    picPlot->setObjectName(QStringLiteral("picPlot"));
+    picPlot->move(294, 64);
+    picPlot->setFocusPolicy(Qt::ClickFocus);
+    picPlot->Pressed = [this](int32_t, int32_t, int32_t X, int32_t Y) { PlotPressed(X, Y); };
+    picPlot->Moved = [this](int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y) {
+        PlotMoved(Buttons, Modifiers, X, Y);
+    };
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdAdd", [this] { Add(); }); });
+    connect(cmdDisplay, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdDisplay", [this] { Display(); }); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdRemove", [this] { Remove(); }); });
+    connect(lvwCollection, &QListWidget::itemDoubleClicked, this,
+            [this] { AtEdge("dlgMain::lvwCollection", [this] { Display(); }); });
+
+    setTabOrder(txtFormula, cmdAdd);
+    setTabOrder(cmdAdd, lvwCollection);
+    setTabOrder(lvwCollection, cmdDisplay);
+    setTabOrder(cmdDisplay, cmdRemove);
+    txtFormula->setFocus();
+}
+
+void dlgMain::CreateToolbar()
+{
+    tbrTools = new QToolBar(this);
+    tbrTools->setObjectName(QStringLiteral("tbrTools"));
+    tbrTools->setGeometry(0, 0, WindowWidth, 26);
+    tbrTools->setIconSize(QSize(16, 16));
+    tbrTools->setMovable(false);
+    tbrTools->setFloatable(false);
+    tbrTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolbarButton& button : kToolbar) {
+        const std::string key = button.Key;
+        if (key.empty()) {
+            tbrTools->addSeparator();
+            continue;
+        }
+        QAction* action = tbrTools->addAction(QIcon(QStringLiteral(":/quorvane/toolbar/%1.png").arg(button.Key)),
+                                              QString());
+        action->setObjectName(QLatin1String(button.Key));
+        action->setToolTip(QLatin1String(button.Tooltip));
+        connect(action, &QAction::triggered, this,
+                [this, key] { AtEdge("dlgMain::tbrTools", [this, &key] { ToolbarClicked(key); }); });
+        if (QWidget* widget = tbrTools->widgetForAction(action)) {
+            widget->setObjectName(QLatin1String(button.Key));
+            widget->setFocusPolicy(Qt::NoFocus);  // Enter keeps going to Display
+        }
+    }
+}
+
+void dlgMain::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (m_bCentred)
+        return;
+    m_bCentred = true;
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+// --- Operations -------------------------------------------------------------------------
+
+void dlgMain::ShowFunction(const std::string& Formula)
+{
+    m_Plotter->SetFormula(Formula);
+    Repaint();
+}
+
+void dlgMain::Repaint()
+{
+    if (m_Plotter->m_Drawing)
+        m_Plotter->Render();
+}
+
+void dlgMain::ShutDown()
+{
+    SaveSettings(m_Desktop, m_SettingsFolder);
+    close();
+}
+
+// --- Event handlers ---------------------------------------------------------------------
+
+void dlgMain::Add()
+{
+    // The entry keeps the box's text as typed: Display refuses what the code page cannot hold.
+    AddListEntry(QStringLiteral("z = ") + txtFormula->text());
+}
+
+void dlgMain::Remove()
+{
+    delete SelectedEntry();
+}
+
+void dlgMain::Display()
+{
+    const QListWidgetItem* entry = SelectedEntry();
+    if (entry == nullptr)
+        return;
+    // "?" is the root operator: a character the code page cannot hold must not turn into it.
+    const QString text = entry->text();
+    const QString formula = text.size() < 4 ? QString() : text.mid(4);
+    const std::u16string units(reinterpret_cast<const char16_t*>(formula.utf16()), formula.size());
+    if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePage(units)) {
+        ShowError("dlgMain::Display", "The formula holds the character " + CodePointName(*outside) +
+                                          ", which has no form in the code page Windows-1252. Formulas "
+                                          "are written with the characters of that code page only.");
+        return;
+    }
+    const std::string ansi = AnsiFromUtf16(units);
+    ShowFunction(ansi);
+    txtFormula->setText(QStringFromAnsi(ansi));
+}
+
+void dlgMain::HandleKey(int32_t KeyCode)
+{
+    // A failure ends the key's handling without a message.
+    try {
+        switch (CommandForKey(KeyCode)) {
+        case WC_Settings: ShowSettings(); break;
+        case WC_Repaint: Repaint(); break;
+        case WC_About: ShowAbout(); break;
+        case WC_None: break;
+        }
+        if (!m_Plotter->m_Space || m_bFormulaFocus)
+            return;
+        ApplyStep(*m_Plotter, StepForKey(KeyCode));
+        Repaint();
+    } catch (const std::exception&) {
+    }
+}
+
+void dlgMain::PlotPressed(int32_t X, int32_t Y)
+{
+    m_lLastX = X;
+    m_lLastY = Y;
+}
+
+void dlgMain::PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y)
+{
+    const PlotStep step = StepForDrag(Buttons, Modifiers, X, Y, m_lLastX, m_lLastY);
+    if (step.Action == PlotStep::PS_None || !m_Plotter->m_Space)
+        return;
+    m_lLastX = X;
+    m_lLastY = Y;
+    AtEdge("dlgMain::picPlot", [&] {
+        ApplyStep(*m_Plotter, step);
+        Repaint();
+    });
+}
+
+void dlgMain::ToolbarClicked(const std::string& Key)
+{
+    if (Key == "SHUTDOWN")
+        ShutDown();
+    else if (Key == "CLEAR")
+        NewCollection(m_Desktop, *this);
+    else if (Key == "LOAD")
+        LoadCollection(m_Desktop, *this);
+    else if (Key == "SAVE")
+        SaveCollection(m_Desktop, *this);
+    else if (Key == "EXPORT")
+        ExportPlot();
+    else if (Key == "PRINT")
+        PrintPlot();
+    else if (Key == "SETTINGS")
+        ShowSettings();
+    else if (Key == "INFO")
+        ShowAbout();
+}
+
+void dlgMain::ShowError(const std::string& Source, const std::string& Description)
+{
+    try {
+        m_Desktop.ShowMessage(ErrorMessageText(Source, Description), ErrorTitle, MI_Error);
+    } catch (const std::exception&) {
+    }
+}
+
+bool dlgMain::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == txtFormula && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut)) {
+        m_bFormulaFocus = Event->type() == QEvent::FocusIn;
+        return false;
+    }
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+        return false;
+    // A key goes first to the focused control and then, unless taken, to each control around
+    // it; the window handles it once, at its first delivery inside this window.
+    const auto* receiver = static_cast<QWidget*>(Watched);
+    if (!IsWithin(receiver, this))
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus != receiver && IsWithin(focus, receiver))
+        return false;
+    HandleKey(VirtualKeyOf(*static_cast<QKeyEvent*>(Event)));
+    return false;
+}
+
+void dlgMain::keyPressEvent(QKeyEvent* Event)
+{
+    // Enter that no button took activates the default button.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        AtEdge("dlgMain::cmdDisplay", [this] { Display(); });
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+// --- The window as the collection commands see it -----------------------------------------
+
+std::vector<std::string> dlgMain::EntryTexts() const
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(lvwCollection->count()));
+    for (int row = 0; row < lvwCollection->count(); ++row)
+        texts.push_back(AnsiFromQString(lvwCollection->item(row)->text()));
+    return texts;
+}
+
+void dlgMain::ClearEntries() { lvwCollection->clear(); }
+
+void dlgMain::AddEntry(const std::string& Text) { AddListEntry(QStringFromAnsi(Text)); }
+
+void dlgMain::AddListEntry(const QString& Text)
+{
+    const std::string key = FreshEntryKey([this](const std::string& Candidate) {
+        const QString wanted = QString::fromStdString(Candidate);
+        for (int row = 0; row < lvwCollection->count(); ++row)
+            if (lvwCollection->item(row)->data(Qt::UserRole).toString() == wanted)
+                return true;
+        return false;
+    });
+    auto* item = new QListWidgetItem(QIcon(QLatin1String(kIconResource)), Text);
+    item->setData(Qt::UserRole, QString::fromStdString(key));
+    lvwCollection->addItem(item);
+}
+
+void dlgMain::SetCollectionName(const std::string& Name)
+{
+    m_sCollectionName = Name;
+    lblCollCaption->setText(QStringFromAnsi(Name));
+}
+
+void dlgMain::ClearPlot() { ShowFunction(std::string()); }
+
+QListWidgetItem* dlgMain::SelectedEntry() const
+{
+    const QList<QListWidgetItem*> selected = lvwCollection->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+}  // namespace quorvane

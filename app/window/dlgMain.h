@@ -1,0 +1,126 @@
+#pragma once
+// dlgMain: the program's main window. It holds the formula box, the list of collected
+// formulas, the plot area and the toolbar, owns the one plot function and turns keys and
+// pointer drags over the plot into moves, turns and zooms.
+//
+// - The rules it follows (key and drag tables, entry keys, messages) live in modMainWindow, the
+//   collection commands in modCollectionCommands; the window only connects them to widgets.
+// - Every dialog and message goes through the Desktop it is given.
+// - Keys reach the window before the focused control, through an event filter that never
+//   consumes them.
+// - No failure leaves a handler: a failure of the space or the surface is shown in the
+//   "Error!" box, one inside the key handling ends that key silently.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "collections/modCollectionCommands.h"
+#include "shell/Desktop.h"
+#include "shell/modPlatform.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QString;
+class QToolBar;
+
+namespace quorvane {
+
+class CPlotFunction;
+class PlotArea;
+
+class dlgMain final : public QWidget, private CollectionView {
+public:
+    // Loads the window: start-up with the settings in SettingsFolder and the command line,
+    // the toolbar, the plot function (30 x 30, initialised on the plot area, with its axes),
+    // the collection name "<noname>", then the collection named by LastOpen. Nothing is
+    // plotted yet. Desktop must outlive the window.
+    explicit dlgMain(Desktop& Desktop, std::string SettingsFolder = ProgramFolder(), QWidget* Parent = nullptr);
+    ~dlgMain() override;
+
+    // Plots Formula (Windows-1252) and repaints.
+    void ShowFunction(const std::string& Formula);
+    // Draws the plot into the plot area.
+    void Repaint();
+    // "Exit Program": saves the settings, then closes the window.
+    void ShutDown();
+
+    // The plot function; for the tests and benchmarks that drive the window.
+    CPlotFunction& Plotter() { return *m_Plotter; }
+    std::string CollectionName() const override { return m_sCollectionName; }
+
+    // The outer size, fixed, and the plot area's size, in device-independent pixels.
+    static constexpr int32_t WindowWidth = 764;
+    static constexpr int32_t WindowHeight = 531;
+    static constexpr int32_t PlotWidth = 457;
+    static constexpr int32_t PlotHeight = 455;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    // Building the window.
+    void CreateControls();
+    void CreateToolbar();
+
+    // Event handlers.
+    void Add();
+    void Remove();
+    void Display();
+    void HandleKey(int32_t KeyCode);
+    void PlotPressed(int32_t X, int32_t Y);
+    void PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y);
+    void ToolbarClicked(const std::string& Key);
+    void ShowError(const std::string& Source, const std::string& Description);
+
+    // Commands of the settings dialog, the About box, export and printing.
+    void ShowSettings() {}
+    void ShowAbout() {}
+    void ExportPlot() {}
+    void PrintPlot() {}
+
+    // Runs a handler; a failure it raises is shown in the "Error!" box and the window goes on.
+    template <typename Handler>
+    void AtEdge(const char* Where, Handler&& Run);
+
+    // The window as the collection commands see it.
+    std::vector<std::string> EntryTexts() const override;
+    void ClearEntries() override;
+    void AddEntry(const std::string& Text) override;
+    void SetCollectionName(const std::string& Name) override;
+    void ClearPlot() override;
+
+    void AddListEntry(const QString& Text);
+    QListWidgetItem* SelectedEntry() const;
+
+    Desktop& m_Desktop;
+    std::string m_SettingsFolder;
+    std::unique_ptr<CPlotFunction> m_Plotter;
+    std::string m_sCollectionName;
+    bool m_bFormulaFocus = false;
+    int32_t m_lLastX = 0;
+    int32_t m_lLastY = 0;
+    bool m_bCentred = false;
+
+    QToolBar* tbrTools = nullptr;
+    QLabel* lblFunction = nullptr;
+    QLabel* lblZEquals = nullptr;
+    QLineEdit* txtFormula = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QLabel* lblCollection = nullptr;
+    QLabel* lblCollCaption = nullptr;
+    QListWidget* lvwCollection = nullptr;
+    QPushButton* cmdDisplay = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QLabel* lblPlot = nullptr;
+    PlotArea* picPlot = nullptr;
+};
+
+}  // namespace quorvane

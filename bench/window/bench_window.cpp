@@ -1,0 +1,103 @@
+// The window's step against the core step, for the same plot:
+// - window: a keypad-8 key press sent to the focused control of the real dlgMain, through the
+//   window's key handling (turn, render, flip) and the plot area's paint of its front image;
+// - core: the same turn, render and flip on an off-screen plot area, with no widget at all.
+// Run on Qt's offscreen platform, at 30 x 30 and 40 x 40 samples.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include <vellumkit/OffscreenWindow.h>
+
+#include "plot/CPlotFunction.h"
+#include "plot/modPlot.h"
+#include "shell/Desktop.h"
+#include "shell/modGlobals.h"
+#include "window/PlotArea.h"
+#include "window/dlgMain.h"
+
+namespace {
+
+constexpr const char* kFormula = "x*y+SIN(x)";
+
+// Answers every dialog as cancelled and shows nothing.
+class SilentDesktop final : public quorvane::Desktop {
+public:
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
+    std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
+    void ShowMessage(const std::string&, const std::string&, quorvane::MessageIcon) override {}
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
+    std::unique_ptr<quorvane::Printer> ShowPrintDialog() override { return nullptr; }
+    bool OpenLink(const std::string&) override { return false; }
+};
+
+void BM_WindowKeypad8(benchmark::State& state)
+{
+    const auto resolution = static_cast<int32_t>(state.range(0));
+    SilentDesktop desktop;
+    quorvane::dlgMain window(desktop, "/nonexistent-settings-folder");
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window))
+        state.SkipWithError("the window was not shown");
+    quorvane::CPlotFunction& plot = window.Plotter();
+    plot.SetResX(resolution);
+    plot.SetResY(resolution);
+    plot.SetFormula(kFormula);
+    window.Repaint();
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("lvwCollection"));
+    auto* area = window.findChild<quorvane::PlotArea*>(QStringLiteral("picPlot"));
+    list->setFocus();
+    QApplication::processEvents();
+
+    for (auto _ : state) {
+        QTest::keyClick(list, Qt::Key_8, Qt::KeypadModifier);
+        area->repaint();  // the paint that the repaint callback asked for, now
+    }
+}
+BENCHMARK(BM_WindowKeypad8)->Arg(30)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+void BM_CoreStep(benchmark::State& state)
+{
+    const auto resolution = static_cast<int32_t>(state.range(0));
+    quorvane::LineColour = quorvane::DefaultLineColour;
+    quorvane::BackColour = quorvane::DefaultBackColour;
+    vellumkit::OffscreenWindow area(quorvane::dlgMain::PlotWidth, quorvane::dlgMain::PlotHeight);
+    quorvane::CPlotFunction plot;
+    plot.SetResX(resolution);
+    plot.SetResY(resolution);
+    plot.Initialise(area);
+    quorvane::ForgetAxes();
+    quorvane::CreateAxes(*plot.m_Space);
+    plot.SetFormula(kFormula);
+
+    for (auto _ : state) {
+        quorvane::RotatePlot(*plot.m_Space, plot.hGrid(), 10, 0, 0);
+        plot.Render();
+        benchmark::DoNotOptimize(area.FrontImage().Pixels);
+    }
+}
+BENCHMARK(BM_CoreStep)->Arg(30)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
