@@ -1,14 +1,8 @@
 #include "render/RenderPlot.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <ostream>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <calcwright/RaisedError.h>
 #include <vellumkit/CConstructors.h>
@@ -74,33 +68,6 @@ void ApplyTransform(CPlotFunction& plot, const Transform& t)
     }
 }
 
-// Writes the picture to a new file beside Path and renames it over Path once it is complete,
-// so a write that fails leaves whatever was there untouched. Only an ordinary file is
-// replaced (through a symbolic link, the file it names). Empty on success, else the reason.
-std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    if (bytes.empty())
-        return "the picture could not be encoded";
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        return "not an ordinary file";
-    const std::string target = ResolvedPath(path);
-    const std::string staging = MakeStagingFile(target);
-    if (staging.empty())
-        return std::strerror(errno);
-    std::FILE* file = std::fopen(staging.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeError = errno;
-    const bool closed = file != nullptr && std::fclose(file) == 0;
-    if (!written || !closed) {
-        ::unlink(staging.c_str());
-        return std::strerror(writeError != 0 ? writeError : EIO);
-    }
-    if (!ReplaceWithStaged(staging, target))
-        return std::strerror(errno);
-    return {};
-}
-
 }  // namespace
 
 ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
@@ -143,7 +110,8 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
 
     const vellumkit::gdi::Picture picture = area.Snapshot();
     const std::vector<uint8_t> bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
-    if (const std::string problem = WriteFile(options.output, bytes); !problem.empty()) {
+    const std::string problem = bytes.empty() ? "the picture could not be encoded" : WriteWholeFile(options.output, bytes);
+    if (!problem.empty()) {
         err << "quorvane-render: cannot write " << options.output << ": " << problem << "\n";
         return ES_BadRequest;
     }

@@ -1,6 +1,9 @@
 #include "shell/modPlatform.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -66,6 +69,28 @@ bool ReplaceWithStaged(const std::string& Staging, const std::string& Target)
         return true;
     ::unlink(Staging.c_str());
     return false;
+}
+
+std::string WriteWholeFile(const std::string& Path, const std::vector<uint8_t>& Bytes)
+{
+    struct stat existing {};
+    if (::stat(Path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return "not an ordinary file";
+    const std::string target = ResolvedPath(Path);
+    const std::string staging = MakeStagingFile(target);
+    if (staging.empty())
+        return std::strerror(errno);
+    std::FILE* file = std::fopen(staging.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(Bytes.data(), 1, Bytes.size(), file) == Bytes.size();
+    const int writeError = errno;
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (!written || !closed) {
+        ::unlink(staging.c_str());
+        return std::strerror(writeError != 0 ? writeError : EIO);
+    }
+    if (!ReplaceWithStaged(staging, target))
+        return std::strerror(errno);
+    return {};
 }
 
 }  // namespace quorvane

@@ -1,7 +1,9 @@
 #pragma once
 // modPlatform: what the shell asks of the operating system besides files and dialogs.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
@@ -29,5 +31,13 @@ bool IsOrdinaryFile(const std::string& Path);
 std::string ResolvedPath(const std::string& Path);
 std::string MakeStagingFile(const std::string& Target);
 bool ReplaceWithStaged(const std::string& Staging, const std::string& Target);
+
+// The one way the program writes a whole file (an exported picture, the renderer's output):
+// - only an ordinary file, or a symbolic link to one, is replaced; anything else that stands at
+//   Path (a folder, a pipe, a device) is refused with "not an ordinary file";
+// - the bytes go to a staging file beside the target, which is renamed over it once complete,
+//   so a failed write leaves the old file whole and no staging file behind.
+// Empty on success, else the reason in a few words (the system's text for its error).
+std::string WriteWholeFile(const std::string& Path, const std::vector<uint8_t>& Bytes);
 
 }  // namespace quorvane

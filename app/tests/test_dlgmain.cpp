@@ -1,21 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <vellumkit/CSpace.h>
@@ -30,6 +37,7 @@
 #include "shell/modSettings.h"
 #include "shell/modStartUp.h"
 #include "window/PlotArea.h"
+#include "window/QtPrinter.h"
 #include "window/dlgMain.h"
 
 namespace quorvane {
@@ -84,11 +92,10 @@ protected:
     PlotArea* Plot() { return Control<PlotArea>("picPlot"); }
     CPlotFunction& Plotter() { return Window().Plotter(); }
 
-    // Keys go where a person's keys go: to the control with the focus.
+    // Keys go where a person's keys go: to the window, which hands them to the focused control.
     void Key(Qt::Key Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus != nullptr ? focus : &Window(), Code, Modifiers);
+        QTest::keyClick(Window().windowHandle(), Code, Modifiers);
     }
     void FocusOn(QWidget* Control)
     {
@@ -120,6 +127,24 @@ protected:
         QApplication::sendEvent(Plot(), &press);
         QMouseEvent move(QEvent::MouseMove, To, Plot()->mapToGlobal(To), Qt::NoButton, Buttons, Modifiers);
         QApplication::sendEvent(Plot(), &move);
+    }
+
+    // Runs Act on the modal dialog as soon as it is shown, then closes it if Act did not.
+    void WhenModal(std::function<void(QDialog&)> Act)
+    {
+        auto* timer = new QTimer(&Window());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Act] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            Act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        timer->start();
     }
 
     std::vector<POINT3D> AxisX() { return Plotter().m_Space->Vertices(Axes().hAxisX); }
@@ -649,15 +674,264 @@ TEST_F(MainWindowTest, NewCollectionWithACancelledPromptLeavesAnEmptyName)
     EXPECT_EQ(inputs[0].Text, "Please enter a Collection name: ");
 }
 
-TEST_F(MainWindowTest, CommandsOfLaterDialogsDoNothingYet)
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// --- Settings dialog ------------------------------------------------------------------------
+
+QString BoxText(QDialog& Dialog, const char* Name) { return Dialog.findChild<QLineEdit*>(QLatin1String(Name))->text(); }
+void SetBox(QDialog& Dialog, const char* Name, const QString& Text)
 {
-    Window();
-    for (const char* key : {"EXPORT", "PRINT", "SETTINGS", "INFO"})
-        Toolbar(key);
-    Key(Qt::Key_F1);
+    Dialog.findChild<QLineEdit*>(QLatin1String(Name))->setText(Text);
+}
+void Click(QDialog& Dialog, const char* Name)
+{
+    QTest::mouseClick(Dialog.findChild<QWidget*>(QLatin1String(Name)), Qt::LeftButton);
+}
+
+TEST_F(MainWindowTest, SettingsDialogShowsTheValuesTheWindowGaveIt)
+{
+    bool seen = false;
+    WhenModal([&](QDialog& dialog) {
+        seen = true;
+        EXPECT_EQ(dialog.windowTitle(), "Settings");
+        EXPECT_EQ(dialog.size(), QSize(289, 285));
+        const std::pair<const char*, const char*> boxes[] = {
+            {"txtLeft", "-50"}, {"txtTop", "50"}, {"txtRight", "50"}, {"txtBottom", "-50"}, {"txtMinX", "-5"},
+            {"txtMaxX", "5"},   {"txtMinY", "-5"}, {"txtMaxY", "5"},  {"txtResX", "30"},    {"txtResY", "30"}};
+        for (const auto& [name, text] : boxes)
+            EXPECT_EQ(BoxText(dialog, name), text) << name;
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("optInfix")->isChecked());
+        EXPECT_EQ(dialog.findChild<QWidget*>("txtResY")->geometry(), QRect(148, 253, 41, 19));
+        EXPECT_EQ(dialog.findChild<QWidget*>("picBackColour")->geometry(), QRect(112, 64, 25, 17));
+        EXPECT_EQ(dialog.findChild<QWidget*>("cmdCancel")->geometry(), QRect(200, 252, 81, 25));
+        Click(dialog, "cmdCancel");
+    });
     Key(Qt::Key_F3);
-    EXPECT_TRUE(Desktop.Calls.empty());
-    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(MainWindowTest, SettingsApplyReadsTheBoxesAndRebuilds)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    WhenModal([&](QDialog& dialog) {
+        SetBox(dialog, "txtResX", "35");
+        SetBox(dialog, "txtResY", " 1 2");
+        SetBox(dialog, "txtLeft", "10.5");
+        SetBox(dialog, "txtRight", "11.5");
+        SetBox(dialog, "txtMaxX", "1,5");
+        SetBox(dialog, "txtMinY", "abc");
+        dialog.findChild<QRadioButton*>("optPostfix")->setChecked(true);
+        Click(dialog, "cmdApply");
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(Plotter().ResX(), 34);
+    EXPECT_EQ(Plotter().ResY(), 12);
+    EXPECT_EQ(Plotter().m_Space->ViewPort().Left, 10);
+    EXPECT_EQ(Plotter().m_Space->ViewPort().Right, 12);
+    EXPECT_EQ(Plotter().m_Space->ViewPort().Top, 50);
+    EXPECT_EQ(Plotter().m_dMaxX, 1);
+    EXPECT_EQ(Plotter().m_dMinY, 0);
+    EXPECT_EQ(Notation, NT_Postfix);
+
+    WhenModal([&](QDialog& dialog) {
+        SetBox(dialog, "txtResX", "7");
+        Click(dialog, "cmdApply");
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(Plotter().ResX(), 10);
+}
+
+TEST_F(MainWindowTest, ChosenColoursAreKeptOnlyByApply)
+{
+    Desktop.ColourAnswers = {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00};
+    for (const char* button : {"cmdCancel", "cmdApply"}) {
+        WhenModal([&](QDialog& dialog) {
+            QTest::mouseClick(dialog.findChild<QWidget*>("picForeColour"), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QWidget*>("picBackColour"), Qt::LeftButton);
+            EXPECT_EQ(dialog.findChild<QWidget*>("picForeColour")->palette().color(QPalette::Window), QColor(255, 0, 0));
+            Click(dialog, button);
+        });
+        Toolbar("SETTINGS");
+        if (std::string(button) == "cmdCancel") {
+            EXPECT_EQ(LineColour, 0xFFFFFFu);
+            EXPECT_EQ(BackColour, 0u);
+        }
+    }
+    EXPECT_EQ(LineColour, 0x0000FFu);
+    EXPECT_EQ(BackColour, 0x00FF00u);
+    EXPECT_EQ(Plotter().m_Space->Colour(), 0x0000FFu);
+    int choosers = 0;
+    for (const auto& call : Desktop.Calls)
+        if (call.Kind == ScriptedDesktop::Colour) {
+            ++choosers;
+            EXPECT_EQ(call.Title, "Choose Forecolour");
+        }
+    EXPECT_EQ(choosers, 4);
+}
+
+TEST_F(MainWindowTest, CloseBoxRebuildsOnlyAfterAnEarlierApply)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    FocusOn(List());
+    Key(Qt::Key_PageUp);
+    WhenModal([](QDialog& dialog) { dialog.close(); });  // first use: ChangeUpdates is false
+    Key(Qt::Key_F3);
+    ExpectVertex(AxisX()[0], -1000, 0, 0.5);
+
+    WhenModal([](QDialog& dialog) { Click(dialog, "cmdApply"); });
+    Key(Qt::Key_F3);
+    Key(Qt::Key_PageUp);
+    WhenModal([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });  // Escape is Cancel
+    Key(Qt::Key_F3);
+    ExpectVertex(AxisX()[0], -1000, 0, 0.5);
+
+    WhenModal([](QDialog& dialog) { Click(dialog, "cmdApply"); });
+    Key(Qt::Key_F3);
+    Key(Qt::Key_PageUp);
+    WhenModal([](QDialog& dialog) { dialog.close(); });  // keeps the true of that Apply
+    Key(Qt::Key_F3);
+    ExpectVertex(AxisX()[0], -1000, 0, 0);  // the rebuild resets the move
+}
+
+TEST_F(MainWindowTest, SettingsTextBoxSelectsItsWholeTextOnFocus)
+{
+    WhenModal([](QDialog& dialog) {
+        auto* box = dialog.findChild<QLineEdit*>("txtMaxY");
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        EXPECT_EQ(box->selectedText(), "5");
+        Click(dialog, "cmdCancel");
+    });
+    Toolbar("SETTINGS");
+}
+
+TEST_F(MainWindowTest, ViewPortThatCannotBeProjectedIsShownAsAnErrorAndThePlotGoesOn)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    WhenModal([](QDialog& dialog) {
+        SetBox(dialog, "txtLeft", "");
+        SetBox(dialog, "txtRight", "");
+        Click(dialog, "cmdApply");
+    });
+    Toolbar("SETTINGS");
+    const auto messages = Desktop.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Title, "Error!");
+    EXPECT_EQ(Plotter().m_Space->ViewPort().Left, -50);
+    EXPECT_GT(LitPixels(), 1000);
+}
+
+// --- About box -------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, AboutBoxShowsNameVersionDescriptionAndLink)
+{
+    for (bool byKey : {false, true}) {
+        bool seen = false;
+        WhenModal([&](QDialog& dialog) {
+            seen = true;
+            EXPECT_EQ(dialog.windowTitle(), "About Quorvane");
+            EXPECT_EQ(dialog.size(), QSize(273, 201));
+            const QStringList lines = dialog.findChild<QLabel*>("lblInfo")->text().split('\n');
+            EXPECT_EQ(lines, (QStringList{"Quorvane version 1.0.9", "", "Plots spacial functions onto the screen.",
+                                          QString::fromUtf8("Copyright \u00A9 2026 the Quorvane authors")}));
+            auto* link = dialog.findChild<QLabel*>("lblLink");
+            EXPECT_TRUE(link->font().underline());
+            EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+            EXPECT_FALSE(link->cursor().pixmap().isNull()) << "the hand cursor";
+            QTest::mouseClick(link, Qt::LeftButton);
+            auto* ok = dialog.findChild<QPushButton*>("cmdOK");
+            EXPECT_TRUE(ok->isDefault());
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        if (byKey)
+            Key(Qt::Key_F1);
+        else
+            Toolbar("INFO");
+        EXPECT_TRUE(seen);
+    }
+    int links = 0;
+    for (const auto& call : Desktop.Calls)
+        if (call.Kind == ScriptedDesktop::Link) {
+            ++links;
+            EXPECT_EQ(call.Text, "quorvane.org");
+        }
+    EXPECT_EQ(links, 2);
+}
+
+// --- Export and printing ----------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ExportWritesThePictureAsShown)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    FocusOn(List());
+    Key(Qt::Key_8, Qt::KeypadModifier);
+    Desktop.SaveFileAnswers.push_back(Folder / "shown.bmp");
+    Toolbar("EXPORT");
+    const QImage image(QString::fromStdString(Folder / "shown.bmp"));
+    ASSERT_EQ(image.size(), QSize(457, 455));
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += (image.pixel(x, y) & 0xFFFFFF) != (FrontPixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(MainWindowTest, PrintToPdfHoldsTheFormulaLineAndThePlot)
+{
+    const std::string pdf = Folder / "page.pdf";
+    Desktop.PrintAnswers.push_back(true);
+    Desktop.MakePrinter = [&] {
+        auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        device->setOutputFormat(QPrinter::PdfFormat);
+        device->setOutputFileName(QString::fromStdString(pdf));
+        device->setResolution(600);
+        return std::unique_ptr<Printer>(std::make_unique<QtPrinter>(std::move(device)));
+    };
+    AddAndSelect("x*y");
+    DisplaySelected();
+    Toolbar("PRINT");
+    ASSERT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+
+    // The page at 60 dpi: a printer pixel at 600 dpi is a tenth of a pixel there.
+    const std::string png = Folder / "page";
+    const std::string command = "pdftoppm -r 60 -png -singlefile '" + pdf + "' '" + png + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    // The plot is the one large dark block, 1097 x 1092 printer pixels, about 110 x 109 here:
+    // the rows where most pixels are dark.
+    QRect plot;
+    for (int y = 0; y < page.height(); ++y) {
+        QRect row;
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 40)
+                row = row.united(QRect(x, y, 1, 1));
+        if (row.width() > 80)
+            plot = plot.united(row);
+    }
+    EXPECT_NEAR(plot.width(), 110, 2);
+    EXPECT_NEAR(plot.height(), 109, 2);
+    int lit = 0;  // the white wires on the black background
+    for (int y = plot.top() + 5; y < plot.bottom() - 5; ++y)
+        for (int x = plot.left() + 5; x < plot.right() - 5; ++x)
+            lit += qGray(page.pixel(x, y)) > 128;
+    EXPECT_GT(lit, 200);
+    // The formula line above the plot: dark text in the rows between the page's top margin
+    // and the plot, which begins 110 printer pixels (11 here) below the line's top.
+    int text = 0;
+    for (int y = std::max(0, plot.top() - 12); y < plot.top() - 1; ++y)
+        for (int x = plot.left(); x < plot.left() + 60; ++x)
+            text += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(text, 10);
 }
 
 }  // namespace

@@ -3,81 +3,19 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
 #include <QUrl>
 
-#include <vellumkit/gdi.h>
-
+#include "window/QtPrinter.h"
 #include "window/QtText.h"
 
 namespace quorvane {
 
 namespace {
-
-// A printer job on a QPrinter: text goes to the page at the print position, line by line;
-// pictures of the platform layer's contexts are stretched onto it.
-class QtPrinter final : public Printer {
-public:
-    explicit QtPrinter(std::unique_ptr<QPrinter> Device) : m_Device(std::move(Device)), m_Painter(m_Device.get()) {}
-    ~QtPrinter() override
-    {
-        if (!m_bEnded && m_Painter.isActive()) {
-            m_Device->abort();
-            m_Painter.end();
-        }
-    }
-
-    void Print(const std::string& Text) override
-    {
-        const QFontMetricsF metrics(m_Painter.font(), m_Device.get());
-        m_Painter.drawText(QPointF(m_dX, m_dY + metrics.ascent()), QStringFromAnsi(Text));
-        m_dX = 0;
-        m_dY += metrics.lineSpacing();
-    }
-    void SetCurrentX(double X) override { m_dX = X; }
-    void SetCurrentY(double Y) override { m_dY = Y; }
-    void SetFont(const std::string& Name, double PointSize) override
-    {
-        QFont font(QStringFromAnsi(Name));
-        font.setPointSizeF(PointSize);
-        m_Painter.setFont(font);
-    }
-    bool StretchBlt(int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight, int32_t Source,
-                    int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight) override
-    {
-        const vellumkit::gdi::ImageView pixels = vellumkit::gdi::ContextPixels(Source);
-        if (pixels.Pixels == nullptr)
-            return false;
-        const QImage image(reinterpret_cast<const uchar*>(pixels.Pixels), pixels.Width, pixels.Height,
-                           pixels.BytesPerLine, QImage::Format_RGB32);
-        // Nearest pixel, as the platform's stretching does: the wireframe stays crisp.
-        m_Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        m_Painter.drawImage(QRect(DestLeft, DestTop, DestWidth, DestHeight), image,
-                            QRect(SrcLeft, SrcTop, SrcWidth, SrcHeight));
-        return true;
-    }
-    double TwipsPerPixelX() const override { return 1440.0 / m_Device->logicalDpiX(); }
-    double TwipsPerPixelY() const override { return 1440.0 / m_Device->logicalDpiY(); }
-    void EndDoc() override
-    {
-        m_bEnded = true;
-        m_Painter.end();
-    }
-
-private:
-    std::unique_ptr<QPrinter> m_Device;
-    QPainter m_Painter;
-    double m_dX = 0;
-    double m_dY = 0;
-    bool m_bEnded = false;
-};
 
 QMessageBox::Icon QtIcon(MessageIcon Icon)
 {
@@ -102,10 +40,12 @@ QString QtDesktop::QtFilter(const std::string& Filter)
             filters << parts[i];
             break;
         }
-        // Qt separates several patterns of one filter by blanks, Windows by semicolons.
+        // Qt separates several patterns of one filter by blanks, Windows by semicolons. A
+        // description that already shows its patterns ("Windows Bitmap (*.bmp)") is Qt's form.
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString shown = QStringLiteral("(") + patterns + QLatin1Char(')');
+        filters << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -159,16 +99,18 @@ std::optional<std::string> QtDesktop::InputBox(const std::string& Prompt, const 
 std::unique_ptr<Printer> QtDesktop::ShowPrintDialog()
 {
     auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The plot is printed at Width x twips per printer pixel: at 600 dpi 457 pixels are 1097.
+    device->setResolution(600);
     QPrintDialog dialog(device.get(), m_Parent);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
-    auto printer = std::make_unique<QtPrinter>(std::move(device));
-    return printer;
+    return std::make_unique<QtPrinter>(std::move(device));
 }
 
 bool QtDesktop::OpenLink(const std::string& Address)
 {
-    return QDesktopServices::openUrl(QUrl(QStringFromAnsi(Address)));
+    // "quorvane.org" is a web address too.
+    return QDesktopServices::openUrl(QUrl::fromUserInput(QStringFromAnsi(Address)));
 }
 
 }  // namespace quorvane

@@ -4,8 +4,6 @@
 #include <new>
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -28,6 +27,11 @@
 #include "shell/modMainWindow.h"
 #include "shell/modSettings.h"
 #include "shell/modStartUp.h"
+#include "shell/modPlotOutput.h"
+#include "shell/modSettingsCommand.h"
+#include "window/Controls.h"
+#include "window/dlgAbout.h"
+#include "window/dlgSettings.h"
 #include "window/PlotArea.h"
 #include "window/QtText.h"
 
@@ -57,25 +61,6 @@ QIcon WindowIcon()
     return icon;
 }
 
-// "Lucida Console" where it is installed, else the system's fixed-pitch font.
-QFont FixedFont(double PointSize)
-{
-    QFont font = QFontDatabase::hasFamily(QStringLiteral("Lucida Console"))
-                     ? QFont(QStringLiteral("Lucida Console"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(PointSize);
-    return font;
-}
-
-QFont HeadingFont()
-{
-    QFont font = QApplication::font();
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setUnderline(true);
-    return font;
-}
-
 // The virtual-key code of a key press; 0 for a key the window has no use for. Keys of the
 // numeric keypad are told apart by the keypad modifier: the 8 of the keypad is VK_NUMPAD8, the
 // 8 above the letters is not. An arrow of the keypad (Num Lock off) is an arrow.
@@ -103,45 +88,6 @@ int32_t VirtualKeyOf(const QKeyEvent& Event)
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return key;  // the same codes as the characters
     return 0;
-}
-
-// True when Widget is Ancestor or lies inside it.
-bool IsWithin(const QWidget* Widget, const QWidget* Ancestor)
-{
-    for (; Widget != nullptr; Widget = Widget->parentWidget())
-        if (Widget == Ancestor)
-            return true;
-    return false;
-}
-
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, QRect Place, const QFont& Font)
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setObjectName(QLatin1String(Name));
-    label->setTextFormat(Qt::PlainText);  // "<noname>" is a name, not markup
-    label->setGeometry(Place);
-    label->setFont(Font);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Text, QRect Place)
-{
-    auto* button = new QPushButton(QLatin1String(Text), Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setGeometry(Place);
-    button->setAutoDefault(true);  // Enter clicks the button that has the focus
-    return button;
-}
-
-void MakeFrame(QWidget* Parent, QRect Place)
-{
-    auto* frame = new QFrame(Parent);
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Shadow));
-    frame->setPalette(palette);
-    frame->setGeometry(Place);
 }
 
 }  // namespace
@@ -175,6 +121,7 @@ dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(WindowIcon());
     setFixedSize(WindowWidth, WindowHeight);
+    setFont(FormFont());
     CreateControls();
 
     // 1. Shared objects, the settings (which paint the plot area) and the command line.
@@ -202,13 +149,10 @@ dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
     SetCollectionName("<noname>");
     if (!LastOpen.empty())
         LoadCollection(m_Desktop, *this, LastOpen);
-
-    qApp->installEventFilter(this);
 }
 
 dlgMain::~dlgMain()
 {
-    qApp->removeEventFilter(this);
     PaintPlotAreaBackground = nullptr;
     // The plot's surface goes before the plot area it is bound to.
     m_Plotter.reset();
@@ -232,7 +176,7 @@ void dlgMain::CreateControls()
 
     lblCollection =
         MakeLabel(this, "lblCollection", QStringLiteral("Collection:"), {12, 128, 57, 17}, HeadingFont());
-    lblCollCaption = MakeLabel(this, "lblCollCaption", QString(), {76, 128, 169, 17}, QApplication::font());
+    lblCollCaption = MakeLabel(this, "lblCollCaption", QString(), {76, 128, 169, 17}, FormFont());
     lvwCollection = new QListWidget(this);
     lvwCollection->setObjectName(QStringLiteral("lvwCollection"));
     lvwCollection->setGeometry(12, 156, 265, 333);
@@ -298,9 +242,10 @@ void dlgMain::CreateToolbar()
 void dlgMain::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
-    if (m_bCentred)
+    if (m_bShown)
         return;
-    m_bCentred = true;
+    m_bShown = true;
+    windowHandle()->installEventFilter(this);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
@@ -317,6 +262,29 @@ void dlgMain::Repaint()
 {
     if (m_Plotter->m_Drawing)
         m_Plotter->Render();
+}
+
+void dlgMain::ShowSettings()
+{
+    if (!m_Plotter->m_Space)
+        return;
+    if (m_Settings == nullptr)
+        m_Settings = new dlgSettings(m_Desktop, this);
+    SettingsFields& fields = *m_Settings;
+    fields = FieldsFromPlot(*m_Plotter, fields);
+    m_Settings->exec();
+    if (!fields.ChangeUpdates)
+        return;
+    ApplySettings(
+        *m_Plotter, fields, [this](uint32_t Colour) { picPlot->SetBackColour(Colour); },
+        [this](const std::string& Source, const std::string& Description) { ShowError(Source, Description); });
+    Repaint();
+}
+
+void dlgMain::ShowAbout()
+{
+    dlgAbout about(m_Desktop, this);
+    about.exec();
 }
 
 void dlgMain::ShutDown()
@@ -406,9 +374,9 @@ void dlgMain::ToolbarClicked(const std::string& Key)
     else if (Key == "SAVE")
         SaveCollection(m_Desktop, *this);
     else if (Key == "EXPORT")
-        ExportPlot();
+        ExportPlot(m_Desktop, *m_Plotter);
     else if (Key == "PRINT")
-        PrintPlot();
+        PrintPlot(m_Desktop, *m_Plotter);
     else if (Key == "SETTINGS")
         ShowSettings();
     else if (Key == "INFO")
@@ -429,17 +397,9 @@ bool dlgMain::eventFilter(QObject* Watched, QEvent* Event)
         m_bFormulaFocus = Event->type() == QEvent::FocusIn;
         return false;
     }
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
-        return false;
-    // A key goes first to the focused control and then, unless taken, to each control around
-    // it; the window handles it once, at its first delivery inside this window.
-    const auto* receiver = static_cast<QWidget*>(Watched);
-    if (!IsWithin(receiver, this))
-        return false;
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && focus != receiver && IsWithin(focus, receiver))
-        return false;
-    HandleKey(VirtualKeyOf(*static_cast<QKeyEvent*>(Event)));
+    // A key reaches the window once, before Qt hands it to the focused control.
+    if (Watched == windowHandle() && Event->type() == QEvent::KeyPress)
+        HandleKey(VirtualKeyOf(*static_cast<QKeyEvent*>(Event)));
     return false;
 }
 

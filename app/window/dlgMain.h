@@ -6,8 +6,8 @@
 // - The rules it follows (key and drag tables, entry keys, messages) live in modMainWindow, the
 //   collection commands in modCollectionCommands; the window only connects them to widgets.
 // - Every dialog and message goes through the Desktop it is given.
-// - Keys reach the window before the focused control, through an event filter that never
-//   consumes them.
+// - Keys reach the window before the focused control: an event filter on the window's own
+//   platform window sees each key press once, and never consumes it.
 // - No failure leaves a handler: a failure of the space or the surface is shown in the
 //   "Error!" box, one inside the key handling ends that key silently.
 
@@ -33,6 +33,8 @@ namespace quorvane {
 
 class CPlotFunction;
 class PlotArea;
+class dlgAbout;
+class dlgSettings;
 
 class dlgMain final : public QWidget, private CollectionView {
 public:
@@ -80,11 +82,10 @@ private:
     void ToolbarClicked(const std::string& Key);
     void ShowError(const std::string& Source, const std::string& Description);
 
-    // Commands of the settings dialog, the About box, export and printing.
-    void ShowSettings() {}
-    void ShowAbout() {}
-    void ExportPlot() {}
-    void PrintPlot() {}
+    // The settings dialog: hands it the plot's values, shows it and, when the user applied,
+    // passes the new values on and rebuilds twice (limits, then resolution), then repaints.
+    void ShowSettings();
+    void ShowAbout();
 
     // Runs a handler; a failure it raises is shown in the "Error!" box and the window goes on.
     template <typename Handler>
@@ -107,7 +108,9 @@ private:
     bool m_bFormulaFocus = false;
     int32_t m_lLastX = 0;
     int32_t m_lLastY = 0;
-    bool m_bCentred = false;
+    bool m_bShown = false;
+
+    dlgSettings* m_Settings = nullptr;  // made on first use, kept for the run
 
     QToolBar* tbrTools = nullptr;
     QLabel* lblFunction = nullptr;

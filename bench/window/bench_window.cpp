@@ -1,6 +1,7 @@
 // The window's step against the core step, for the same plot:
-// - window: a keypad-8 key press sent to the focused control of the real dlgMain, through the
-//   window's key handling (turn, render, flip) and the plot area's paint of its front image;
+// - window: a keypad-8 key press sent to the real dlgMain's platform window, through the
+//   window's key handling (turn, render, flip) to the focused list, and the plot area's paint
+//   of its front image;
 // - core: the same turn, render and flip on an off-screen plot area, with no widget at all.
 // Run on Qt's offscreen platform, at 30 x 30 and 40 x 40 samples.
 
@@ -61,7 +62,7 @@ void BM_WindowKeypad8(benchmark::State& state)
     QApplication::processEvents();
 
     for (auto _ : state) {
-        QTest::keyClick(list, Qt::Key_8, Qt::KeypadModifier);
+        QTest::keyClick(window.windowHandle(), Qt::Key_8, Qt::KeypadModifier);
         area->repaint();  // the paint that the repaint callback asked for, now
     }
 }

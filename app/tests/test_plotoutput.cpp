@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include <vellumkit/CDraw.h>
+#include <vellumkit/OffscreenWindow.h>
+#include <vellumkit/gdi.h>
+
+#include "ScriptedDesktop.h"
+#include "TestFolder.h"
+#include "plot/CPlotFunction.h"
+#include "plot/modPlot.h"
+#include "shell/modGlobals.h"
+#include "shell/modPlotOutput.h"
+#include "shell/modVersion.h"
+
+namespace quorvane {
+namespace {
+
+// The program's plot on an off-screen plot area, set up as the main window sets it up.
+class PlotOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Line = LineColour;
+        m_Back = BackColour;
+        LineColour = 0xFFFFFF;
+        BackColour = 0x203040;
+        Plot.SetResX(30);
+        Plot.SetResY(30);
+        Plot.Initialise(Area);
+        ForgetAxes();
+        CreateAxes(*Plot.m_Space);
+    }
+    void TearDown() override
+    {
+        LineColour = m_Line;
+        BackColour = m_Back;
+    }
+
+    // The picture file read back.
+    static QImage Read(const std::string& Path) { return QImage(QString::fromStdString(Path)); }
+
+    // Every pixel of Image against the back buffer of the plot's surface.
+    void ExpectBackBuffer(const QImage& Image)
+    {
+        const vellumkit::gdi::ImageView buffer = vellumkit::gdi::ContextPixels(Plot.m_Drawing->DC());
+        ASSERT_EQ(Image.width(), buffer.Width);
+        ASSERT_EQ(Image.height(), buffer.Height);
+        int differing = 0;
+        for (int y = 0; y < buffer.Height; ++y)
+            for (int x = 0; x < buffer.Width; ++x)
+                differing += (Image.pixel(x, y) & 0xFFFFFF) != (buffer.At(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0);
+    }
+
+    TestFolder Folder;
+    ScriptedDesktop Desktop;
+    vellumkit::OffscreenWindow Area{457, 455};
+    CPlotFunction Plot;
+
+private:
+    uint32_t m_Line = 0, m_Back = 0;
+};
+
+TEST_F(PlotOutputTest, ExportBeforeAnyDisplayIsTheBackgroundOnly)
+{
+    const std::string path = Folder / "empty.bmp";
+    Desktop.SaveFileAnswers.push_back(path);
+    ExportPlot(Desktop, Plot);
+
+    ASSERT_EQ(Desktop.Calls.size(), 1u);
+    EXPECT_EQ(Desktop.Calls[0].Title, "Export to...");
+    EXPECT_EQ(Desktop.Calls[0].Detail, "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png");
+    const std::string bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    const QImage image = Read(path);
+    ASSERT_EQ(image.size(), QSize(457, 455));
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0x403020u) << x << "," << y;
+}
+
+TEST_F(PlotOutputTest, ExportAfterATurnHoldsTheTurnedPicture)
+{
+    Plot.SetFormula("x*y+SIN(x)");
+    RotatePlot(*Plot.m_Space, Plot.hGrid(), 20, 30, 0);
+    Plot.Render();
+    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "turned.bmp"));
+    ExpectBackBuffer(Read(Folder / "turned.bmp"));
+
+    // the same turn, not the picture as first built
+    RotatePlot(*Plot.m_Space, Plot.hGrid(), 340, 330, 0);
+    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "back.bmp"));
+    EXPECT_NE(ReadBytes(Folder / "back.bmp"), ReadBytes(Folder / "turned.bmp"));
+}
+
+TEST_F(PlotOutputTest, ExportAsPngWritesTheSamePicture)
+{
+    Plot.SetFormula("x*y");
+    Plot.Render();
+    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "plot.PNG"));
+    EXPECT_EQ(ReadBytes(Folder / "plot.PNG").substr(1, 3), "PNG");
+    ExpectBackBuffer(Read(Folder / "plot.PNG"));
+}
+
+TEST_F(PlotOutputTest, SurfaceDrawsAsBeforeAfterAnExport)
+{
+    Plot.SetFormula("x*y");
+    const vellumkit::hDC context = Plot.m_Drawing->DC();
+    const auto bitmap = vellumkit::gdi::GetCurrentObject(context, vellumkit::gdi::OBJ_BITMAP);
+    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "a.bmp"));
+    EXPECT_EQ(vellumkit::gdi::GetCurrentObject(context, vellumkit::gdi::OBJ_BITMAP), bitmap);
+    Plot.Render();
+    ExpectBackBuffer(Read(Folder / "a.bmp"));
+}
+
+TEST_F(PlotOutputTest, CancelledOrFailedExportEndsSilently)
+{
+    ExportPlot(Desktop, Plot);  // cancelled
+    Desktop.SaveFileAnswers.push_back(Folder / "no-such-folder/plot.bmp");
+    ExportPlot(Desktop, Plot);
+    ASSERT_EQ(mkdir((Folder / "a-folder").c_str(), 0700), 0);
+    Desktop.SaveFileAnswers.push_back(Folder / "a-folder");
+    ExportPlot(Desktop, Plot);
+    EXPECT_TRUE(Desktop.Messages().empty());
+    struct stat info {};
+    ASSERT_EQ(stat((Folder / "a-folder").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "a folder is never replaced";
+}
+
+TEST_F(PlotOutputTest, PrintWritesTheFormulaLineThenTheStretchedPlot)
+{
+    Plot.SetFormula("x*y");
+    Desktop.PrintAnswers.push_back(true);
+    PrintPlot(Desktop, Plot);
+    const std::vector<std::string> expected = {
+        "Print  ",
+        "CurrentX 10.000000",
+        "CurrentY 10.000000",
+        "Font Lucida Console 10.000000",
+        "Print z = x*y",
+        // 457 x 2.4 = 1096.8 and 455 x 2.4 = 1092 printer pixels
+        "StretchBlt 10 120 1097 1092 from " + std::to_string(Plot.m_Drawing->DC()) + " 0 0 457 455",
+        "EndDoc",
+    };
+    EXPECT_EQ(*Desktop.PrinterLog, expected);
+}
+
+TEST_F(PlotOutputTest, PrintWithAnEmptyFormulaPrintsZEqualsAlone)
+{
+    Desktop.PrintAnswers.push_back(true);
+    PrintPlot(Desktop, Plot);
+    ASSERT_GE(Desktop.PrinterLog->size(), 5u);
+    EXPECT_EQ((*Desktop.PrinterLog)[4], "Print z = ");
+}
+
+TEST_F(PlotOutputTest, CancelledPrintDialogPrintsNothing)
+{
+    Desktop.PrintAnswers.push_back(false);
+    PrintPlot(Desktop, Plot);
+    EXPECT_TRUE(Desktop.PrinterLog->empty());
+}
+
+TEST(PrintScale, ProductsRoundHalvesToEven)
+{
+    EXPECT_EQ(ScaledPixels(457, 2.4), 1097);
+    EXPECT_EQ(ScaledPixels(5, 2.5), 12);
+    EXPECT_EQ(ScaledPixels(7, 2.5), 18);
+    EXPECT_EQ(ScaledPixels(457, 1440.0 / 1200), 548);
+}
+
+TEST(AboutText, ReadsLineByLine)
+{
+    const std::string text = AboutText(ProgramVersion());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Quorvane version 1.0.9");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Plots spacial functions onto the screen.");
+    EXPECT_EQ(lines[3], "Copyright \xA9 2026 the Quorvane authors");
+}
+
+}  // namespace
+}  // namespace quorvane

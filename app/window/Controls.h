@@ -1,0 +1,31 @@
+#pragma once
+// Controls: the look shared by the program's windows — flat frames in the dark-shadow colour,
+// underlined headings, plain-text labels, push buttons and the fixed-pitch font.
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace quorvane {
+
+// "Lucida Console" where it is installed, else the system's fixed-pitch font.
+QFont FixedFont(double PointSize);
+// The windows' own 8.25 pt sans-serif font, of the width the layout's places were made for:
+// "Liberation Sans" (Arial's widths) where it is installed, else the application's font.
+QFont FormFont();
+// FormFont, underlined: the group headings.
+QFont HeadingFont();
+
+// A label that shows its text as it is (never as markup: "<noname>" is a name).
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, QRect Place, const QFont& Font);
+QLabel* MakeHeading(QWidget* Parent, const char* Name, const QString& Text, QPoint At);
+// A push button that Enter clicks while it has the focus.
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Text, QRect Place);
+// A flat frame around a group of controls; made before them, it lies beneath them.
+void MakeFrame(QWidget* Parent, QRect Place);
+
+}  // namespace quorvane
