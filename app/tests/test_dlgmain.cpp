@@ -744,6 +744,22 @@ TEST_F(MainWindowTest, SettingsApplyReadsTheBoxesAndRebuilds)
     });
     Toolbar("SETTINGS");
     EXPECT_EQ(Plotter().ResX(), 10);
+
+    // beyond 32 bits: the nearest 32-bit value is stored and the dialog closes as usual
+    WhenModal([&](QDialog& dialog) {
+        SetBox(dialog, "txtResX", "99999999999");
+        SetBox(dialog, "txtResY", "-1E300");
+        SetBox(dialog, "txtLeft", "-3E10");
+        SetBox(dialog, "txtRight", "1D99");
+        Click(dialog, "cmdApply");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(Plotter().ResX(), 40);
+    EXPECT_EQ(Plotter().ResY(), 10);
+    EXPECT_EQ(Plotter().m_Space->ViewPort().Left, -2147483647 - 1);
+    EXPECT_EQ(Plotter().m_Space->ViewPort().Right, 2147483647);
+    EXPECT_TRUE(Window().isVisible());
 }
 
 TEST_F(MainWindowTest, ChosenColoursAreKeptOnlyByApply)
