@@ -5,7 +5,6 @@
 #include <exception>
 #include <string_view>
 
-#include <unistd.h>
 
 #include <scrivory/CFile.h>
 #include <scrivory/CReadStream.h>
@@ -113,46 +112,28 @@ bool CCollectionDoc::Load(const std::string& FileName)
 bool CCollectionDoc::Save(const std::string& FileName)
 {
     m_Header.Changed = OleDateNow();
-    // Written beside the old file and renamed over it once complete, so a save that fails
-    // half-way keeps the old collection. Only where nothing can be made beside it is the old
-    // file overwritten in place.
-    const std::string target = ResolvedPath(FileName);
-    const std::string staging = MakeStagingFile(target);
-    if (staging.empty())
-        return WriteTo(target) == WriteResult::Written;
-    switch (WriteTo(staging)) {
-    case WriteResult::Written:
-        if (!ReplaceWithStaged(staging, target))
-            return false;
-        ReopenSaved(target);
-        return true;
-    case WriteResult::Failed:
-        ::unlink(staging.c_str());
+    // Written beside the old file and renamed over it once complete, by the program's one rule
+    // for the files it writes: a save that fails half-way keeps the old collection, and only
+    // an ordinary file is ever replaced.
+    if (!ReplaceFile(FileName, [this](const std::string& Name) { return WriteTo(Name); }).empty())
         return false;
-    case WriteResult::NotOpened:
-        break;
-    }
-    ::unlink(staging.c_str());
-    return WriteTo(target) == WriteResult::Written;
+    ReopenSaved(FileName);
+    return true;
 }
 
-CCollectionDoc::WriteResult CCollectionDoc::WriteTo(const std::string& FileName)
+bool CCollectionDoc::WriteTo(const std::string& FileName)
 {
     try {
         if (m_File->OpenFile(FileName, scrivory::OF_CREATENEW) == 0)
-            return WriteResult::NotOpened;
-    } catch (const std::exception&) {
-        return WriteResult::NotOpened;
-    }
-    try {
+            return false;
         const auto output = m_File->OutputStream();
         output->WriteStruct(&m_Header, CollectionHeaderSize, scrivory::OM_OVERRIDE);
         const std::string body = JoinBody(m_List);
         if (!body.empty())
             output->WriteString(body, scrivory::OM_OVERRIDE);
-        return WriteResult::Written;
+        return true;
     } catch (const std::exception&) {
-        return WriteResult::Failed;
+        return false;
     }
 }
 

@@ -75,8 +75,7 @@ public:
     bool Save(const std::string& FileName);
 
 private:
-    enum class WriteResult { NotOpened, Failed, Written };
-    WriteResult WriteTo(const std::string& FileName);
+    bool WriteTo(const std::string& FileName);
     void ReopenSaved(const std::string& FileName);
 
     std::shared_ptr<scrivory::CFile> m_File;

@@ -7,6 +7,7 @@
 
 #include "render/RenderOptions.h"
 #include "render/RenderPlot.h"
+#include "shell/modPlatform.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    quorvane::TreatFileSizeLimitAsWriteFailure();
     // Whatever the layers below cannot handle (memory for a huge picture, say) still ends in
     // one line and the status for a request that could not be carried out.
     try {

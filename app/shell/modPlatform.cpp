@@ -1,6 +1,7 @@
 #include "shell/modPlatform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,11 @@ bool IsOrdinaryFile(const std::string& Path)
     return std::filesystem::is_regular_file(path, error) && !error;
 }
 
+namespace {
+
+constexpr const char* kNotOrdinary = "not an ordinary file";
+
+// Through symbolic links, the file Path names; Path itself when it names nothing yet.
 std::string ResolvedPath(const std::string& Path)
 {
     char* resolved = ::realpath(Path.c_str(), nullptr);
@@ -43,6 +49,7 @@ std::string ResolvedPath(const std::string& Path)
     return result;
 }
 
+// A new, empty file with a unique name beside Target; empty when none can be made there.
 std::string MakeStagingFile(const std::string& Target)
 {
     std::string staging = Target + ".XXXXXX";
@@ -53,6 +60,8 @@ std::string MakeStagingFile(const std::string& Target)
     return staging;
 }
 
+// Staging takes the permissions of Target (those of a new file when there is none) and is
+// renamed over it. False, with Staging removed, when that fails.
 bool ReplaceWithStaged(const std::string& Staging, const std::string& Target)
 {
     mode_t mode = 0;
@@ -67,30 +76,53 @@ bool ReplaceWithStaged(const std::string& Staging, const std::string& Target)
     ::chmod(Staging.c_str(), mode);
     if (::rename(Staging.c_str(), Target.c_str()) == 0)
         return true;
+    const int error = errno;
     ::unlink(Staging.c_str());
+    errno = error;
     return false;
 }
 
-std::string WriteWholeFile(const std::string& Path, const std::vector<uint8_t>& Bytes)
+std::string ErrorText(int Error) { return std::strerror(Error != 0 ? Error : EIO); }
+
+}  // namespace
+
+std::string ReplaceFile(const std::string& Path, const std::function<bool(const std::string& FileName)>& Write)
 {
     struct stat existing {};
     if (::stat(Path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        return "not an ordinary file";
+        return kNotOrdinary;
     const std::string target = ResolvedPath(Path);
     const std::string staging = MakeStagingFile(target);
-    if (staging.empty())
-        return std::strerror(errno);
-    std::FILE* file = std::fopen(staging.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(Bytes.data(), 1, Bytes.size(), file) == Bytes.size();
-    const int writeError = errno;
-    const bool closed = file != nullptr && std::fclose(file) == 0;
-    if (!written || !closed) {
+    if (staging.empty()) {
+        errno = 0;
+        return Write(target) ? std::string() : ErrorText(errno);
+    }
+    errno = 0;
+    if (!Write(staging)) {
+        const int error = errno;
         ::unlink(staging.c_str());
-        return std::strerror(writeError != 0 ? writeError : EIO);
+        return ErrorText(error);
     }
     if (!ReplaceWithStaged(staging, target))
-        return std::strerror(errno);
+        return ErrorText(errno);
     return {};
+}
+
+void TreatFileSizeLimitAsWriteFailure() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::string WriteWholeFile(const std::string& Path, const std::vector<uint8_t>& Bytes)
+{
+    return ReplaceFile(Path, [&](const std::string& FileName) {
+        std::FILE* file = std::fopen(FileName.c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        const bool written = std::fwrite(Bytes.data(), 1, Bytes.size(), file) == Bytes.size();
+        const int error = errno;
+        const bool closed = std::fclose(file) == 0;
+        if (!written)
+            errno = error;
+        return written && closed;
+    });
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 // modPlatform: what the shell asks of the operating system besides files and dialogs.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,25 +20,26 @@ std::string ProgramFolder();
 // Any error while examining the path gives false.
 bool IsOrdinaryFile(const std::string& Path);
 
-// Replacing a file without losing it: a replacement is written to a staging file beside the
-// target and renamed over it only once complete, so a write that fails part-way (a full disk)
-// leaves the old file as it was.
-// - ResolvedPath: through symbolic links, the file Path names; Path itself when it names
-//   nothing yet.
-// - MakeStagingFile: a new, empty file with a unique name in Target's folder; empty when none
-//   can be made there (a folder the user cannot write, say).
-// - ReplaceWithStaged: gives Staging the permissions of Target (those of a new file when there
-//   is no Target) and renames it over Target; false, with Staging removed, when that fails.
-std::string ResolvedPath(const std::string& Path);
-std::string MakeStagingFile(const std::string& Target);
-bool ReplaceWithStaged(const std::string& Staging, const std::string& Target);
+// The program's one rule for writing a whole file — a collection, the settings, an exported
+// picture, the renderer's output:
+// - Path must name an ordinary file, a symbolic link to one, or nothing yet; a folder, a pipe,
+//   a device or a socket is refused and nothing is written;
+// - Write puts the whole content into the file name it is given: a staging file beside the
+//   target (through a link, beside the file the link names), which is renamed over the target,
+//   with the target's permissions, once Write reports success; so a write that fails part-way
+//   (a full disk, a file-size limit) leaves the old file whole;
+// - where no staging file can be made (a folder the user cannot write, a name at the system's
+//   length limit), Write writes the target in place: no write that the system allows fails;
+// - after any failure no staging file is left.
+// Returns an empty text on success, else the reason in a few words: "not an ordinary file",
+// or the system's text for the error that stopped it.
+std::string ReplaceFile(const std::string& Path, const std::function<bool(const std::string& FileName)>& Write);
 
-// The one way the program writes a whole file (an exported picture, the renderer's output):
-// - only an ordinary file, or a symbolic link to one, is replaced; anything else that stands at
-//   Path (a folder, a pipe, a device) is refused with "not an ordinary file";
-// - the bytes go to a staging file beside the target, which is renamed over it once complete,
-//   so a failed write leaves the old file whole and no staging file behind.
-// Empty on success, else the reason in a few words (the system's text for its error).
+// A write beyond the process's file-size limit then fails (EFBIG) like a write to a full disk,
+// and is handled as such, instead of ending the process by its signal. Called once by main.
+void TreatFileSizeLimitAsWriteFailure();
+
+// ReplaceFile with Bytes as the whole new content.
 std::string WriteWholeFile(const std::string& Path, const std::vector<uint8_t>& Bytes);
 
 }  // namespace quorvane

@@ -113,14 +113,14 @@ void LoadSettings(const std::string& Folder)
 
 bool SaveSettings(Desktop& Desktop, const std::string& Folder)
 {
-    if (!SettingsTree)
-        SettingsTree = std::make_shared<scrivory::CTree>();
-
-    SettingsTree->Clear();
+    // A tree of its own: an import renames the tree's top to the file's top element, and a
+    // name the import cannot read back would make every later file unreadable.
+    SettingsTree = std::make_shared<scrivory::CTree>();
     for (const SettingsKey& key : kSettingsKeys)
         SettingsTree->Add(key.Path, key.Value ? key.Value() : std::string());
 
-    if (ExportSettingsFile(SettingsFilePath(Folder)))
+    // Written beside the old file and renamed over it, so a failed write keeps the old one.
+    if (ReplaceFile(SettingsFilePath(Folder), ExportSettingsFile).empty())
         return true;
     Desktop.ShowMessage(kWriteFailedText, kWriteFailedTitle, MI_Information);
     return false;

@@ -27,8 +27,8 @@ class CTree;
 
 namespace quorvane {
 
-// The one key tree the settings are read into and written from; StartUp creates it. Between
-// a load and a save it holds whatever the import left in it.
+// The key tree the settings are read into and written from; StartUp creates it. Between a
+// load and a save it holds whatever the import left in it; each save makes it anew.
 extern std::shared_ptr<scrivory::CTree> SettingsTree;
 
 inline constexpr const char* SettingsFileName = "settings.conf";
@@ -46,7 +46,10 @@ std::string SettingsFilePath(const std::string& Folder = ProgramFolder());
 // Never raises for anything in the file. Creates SettingsTree when start-up has not.
 void LoadSettings(const std::string& Folder = ProgramFolder());
 
-// Rebuilds SettingsTree from the four values and writes it over the settings file in Folder.
+// Builds SettingsTree afresh from the four values (so the file's top element is always the
+// tree's own, whatever file was read before) and writes it over the settings file in Folder by
+// the program's rule for whole files (modPlatform's ReplaceFile): a failed write leaves the
+// old file whole, and a settings file that is no ordinary file is not replaced.
 // When the file cannot be written, shows "Sorry: Unable to write settings." (title "Error",
 // information icon) once through Desktop. Returns whether the file was written.
 bool SaveSettings(Desktop& Desktop, const std::string& Folder = ProgramFolder());

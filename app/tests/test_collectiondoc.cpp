@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "collections/modOleDate.h"
@@ -355,28 +357,6 @@ TEST_F(CollectionDocument, KeepsItsOneFileOpenUntilTheNextLoadOrSave)
     EXPECT_FALSE(IsOpen(first));  // released with the document
 }
 
-// A file size limit makes writes fail part-way, as a full disk does, also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t Bytes)
-    {
-        m_PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_Previous);
-        rlimit limit = m_Previous;
-        limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_Previous);
-        std::signal(SIGXFSZ, m_PreviousHandler);
-    }
-
-private:
-    rlimit m_Previous{};
-    void (*m_PreviousHandler)(int) = SIG_DFL;
-};
-
 TEST_F(CollectionDocument, SaveThatFailsPartWayKeepsTheOldFile)
 {
     const std::string path = Folder / "kept.functions";
@@ -428,6 +408,41 @@ TEST_F(CollectionDocument, SaveKeepsThePermissionsOfTheFileItReplaces)
     ASSERT_TRUE(doc.Save(path));
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(CollectionDocument, SaveReplacesOnlyAnOrdinaryFile)
+{
+    // A pipe, a link to a pipe and a folder stay what they are; devices are refused the same
+    // way (they are not ordinary files either).
+    const std::string pipe = Folder / "pipe.functions";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(pipe, Folder / "link.functions");
+    std::filesystem::create_directory(Folder / "folder.functions");
+    CCollectionDoc doc;
+    doc.SetData({"z = x"});
+    for (const char* name : {"pipe.functions", "link.functions", "folder.functions"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(doc.Save(Folder / name));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.functions"));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder / "folder.functions"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
+              3) << "nothing is left beside them";
+}
+
+TEST_F(CollectionDocument, SaveUnderANameAtTheLengthLimitWritesInPlace)
+{
+    // No staging name fits beside it, so the file is written where it is.
+    const std::string path = Folder / (std::string(250, 'n') + ".func");
+    CCollectionDoc doc;
+    doc.SetData({"z = x"});
+    ASSERT_TRUE(doc.Save(path));
+    doc.SetData({"z = y"});
+    ASSERT_TRUE(doc.Save(path));
+    CCollectionDoc loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.GetData(), std::vector<std::string>{"z = y"});
 }
 
 }  // namespace

@@ -61,10 +61,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    RunResult Run(const std::vector<std::string>& args)
+    // Runs the renderer; ShellPrefix runs first in the same shell ("ulimit -f 1;").
+    RunResult Run(const std::vector<std::string>& args, const std::string& ShellPrefix = "")
     {
         const fs::path errFile = dir / "stderr.txt";
-        std::string command = Quoted(QUORVANE_RENDER_PATH);
+        std::string command = ShellPrefix + Quoted(QUORVANE_RENDER_PATH);
         for (const std::string& a : args)
             command += " " + Quoted(a);
         command += " >/dev/null 2>" + Quoted(errFile.string());
@@ -231,6 +232,27 @@ TEST_F(RenderBinary, OutputThatIsNotAnOrdinaryFileIsLeftAlone)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not an ordinary file"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(RenderBinary, OutputNamedAtTheLengthLimitIsWrittenInPlace)
+{
+    // 255 bytes: no staging name fits beside it, so the picture is written where it is.
+    const fs::path out = dir / (std::string(251, 'p') + ".png");
+    for (int round = 0; round < 2; ++round) {
+        const RunResult r = Run({"x*y", "-o", out.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_FALSE(QImage(QString::fromStdString(out.string())).isNull());
+}
+
+TEST_F(RenderBinary, FileSizeLimitIsAFailedWriteThatLeavesNothingBehind)
+{
+    const fs::path out = dir / "big.png";
+    const RunResult r = Run({"x*y", "--size", "2000x2000", "-o", out.string()}, "ulimit -f 1; ");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("big.png")) << entry.path();
 }
 
 TEST_F(RenderBinary, HelpListsTheOptionsAndExitsWithZero)

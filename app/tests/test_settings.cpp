@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +16,7 @@
 #include <scrivory/CTree.h>
 
 #include "ScriptedDesktop.h"
+#include "FileSizeLimit.h"
 #include "TestFolder.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettings.h"
@@ -373,6 +378,53 @@ TEST_F(SettingsFile, LastOpenIsWrittenEvenForAFileThatDoesNotExist)
     LastOpen.clear();
     LoadSettings(Folder.Path());
     EXPECT_EQ(LastOpen, Folder / "gone.functions");
+}
+
+TEST_F(SettingsFile, SaveThatFailsPartWayKeepsTheOldFileWhole)
+{
+    SetMarkers();
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+    const std::string before = ReadBytes(Folder / SettingsFileName);
+    LastOpen = std::string(5000, 'p');
+    {
+        FileSizeLimit limit(1000);  // the start of the file fits, the long path does not
+        EXPECT_FALSE(SaveSettings(Desktop, Folder.Path()));
+    }
+    EXPECT_EQ(ReadBytes(Folder / SettingsFileName), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
+              1) << "no staging file is left";
+    ASSERT_EQ(Desktop.Messages().size(), 1u);
+    EXPECT_EQ(Desktop.Messages()[0].Text, "Sorry: Unable to write settings.");
+
+    LastOpen.clear();
+    LoadSettings(Folder.Path());
+    EXPECT_EQ(LastOpen, "previous.functions") << "the next start still finds the collection opened last";
+}
+
+TEST_F(SettingsFile, WhatIsSavedReadsBackWhateverTopElementTheFileReadBeforeHad)
+{
+    for (const char* top : {"Ro\\ot", "Other", "Settings"}) {
+        SCOPED_TRACE(top);
+        WriteSettings(std::string("<") + top + "></" + top + ">");
+        LoadSettings(Folder.Path());
+        SetMarkers();
+        ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+        EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileText("previous.functions", "123", "456", "Postfix"));
+        LineColour = 0;
+        LastOpen.clear();
+        LoadSettings(Folder.Path());
+        EXPECT_EQ(LineColour, 123u);
+        EXPECT_EQ(LastOpen, "previous.functions");
+    }
+}
+
+TEST_F(SettingsFile, SaveRefusesWhatIsNoOrdinaryFile)
+{
+    ASSERT_EQ(::mkfifo((Folder / SettingsFileName).c_str(), 0600), 0);
+    EXPECT_FALSE(SaveSettings(Desktop, Folder.Path()));
+    struct stat info {};
+    ASSERT_EQ(::lstat((Folder / SettingsFileName).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "shell/modGlobals.h"
+#include "shell/modPlatform.h"
 #include "window/QtDesktop.h"
 #include "window/dlgMain.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
                    stderr);
         return 1;
     }
+    quorvane::TreatFileSizeLimitAsWriteFailure();
     quorvane::SetCommandLineText(quorvane::JoinCommandLine(argc, argv));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));

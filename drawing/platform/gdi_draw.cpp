@@ -111,6 +111,45 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, doub
     return true;
 }
 
+// Cuts a closed polygon (pixel centres) to the box lo..hiX x lo..hiY with Sutherland-Hodgman,
+// one box side at a time. The result covers exactly the polygon's even-odd interior inside the
+// box; the edges it adds run along the box, outside the image when the box has a margin, so
+// the fill the image shows is the polygon's own, however far out its vertices lie.
+QPolygonF ClipPolygon(const QPolygonF& shape, double lo, double hiX, double hiY)
+{
+    struct Side {
+        int axis;      // 0: x, 1: y
+        double bound;
+        bool keepBelow;
+    };
+    const Side sides[] = {{0, lo, false}, {0, hiX, true}, {1, lo, false}, {1, hiY, true}};
+    QPolygonF current = shape;
+    for (const Side& side : sides) {
+        if (current.isEmpty()) break;
+        const auto coord = [&](const QPointF& p) { return side.axis == 0 ? p.x() : p.y(); };
+        const auto inside = [&](const QPointF& p) {
+            return side.keepBelow ? coord(p) <= side.bound : coord(p) >= side.bound;
+        };
+        QPolygonF next;
+        next.reserve(current.size() + 4);
+        for (qsizetype i = 0; i < current.size(); ++i) {
+            const QPointF& a = current[i];
+            const QPointF& b = current[(i + 1) % current.size()];
+            const bool aIn = inside(a);
+            const bool bIn = inside(b);
+            if (aIn) next.append(a);
+            if (aIn != bIn) {
+                const double t = (side.bound - coord(a)) / (coord(b) - coord(a));
+                QPointF cut = a + (b - a) * t;
+                (side.axis == 0 ? cut.rx() : cut.ry()) = side.bound;  // exactly on the side
+                next.append(cut);
+            }
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
 // Wide or styled pens: QPainter, with far-out segments cut to the image (plus
 // a margin for the pen) first.
 void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
@@ -414,10 +453,14 @@ int32_t Polygon(hDC h, const POINTAPI* points, int32_t count)
                 QPainter painter(image);
                 Prepare(painter, *dc);
                 painter.setPen(Qt::NoPen);
+                // Cut to the image first rather than clamping far-out vertices, which would
+                // change the shape and fill along the wrong edge.
                 QPolygonF shape;
                 shape.reserve(count);
-                for (int32_t i = 0; i < count; ++i) shape.append(Centre(points[i].x, points[i].y));
-                painter.drawPolygon(shape, Qt::OddEvenFill);
+                for (int32_t i = 0; i < count; ++i) shape.append(QPointF(points[i].x + 0.5, points[i].y + 0.5));
+                const double margin = 64.0;
+                shape = ClipPolygon(shape, -margin, image->width() + margin, image->height() + margin);
+                if (shape.size() >= 3) painter.drawPolygon(shape, Qt::OddEvenFill);
             }
             Outline(*image, *dc, points, count, true);
             Drawn(*dc);

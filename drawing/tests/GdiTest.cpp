@@ -138,6 +138,38 @@ TEST(Gdi, FillRectLeavesTheRightAndBottomEdgesOut)
     DeleteObject(brush);
 }
 
+TEST(Gdi, PolygonWithVerticesFarOutsideFillsItsOwnShape)
+{
+    // The triangle (0,0), (1e8,5e7), (0,5e7): inside the image it is everything on or below
+    // the line y = x / 2. Clamping the far vertex would move that edge to y = x.
+    MemoryContext m(100, 100);
+    const HBRUSH brush = CreateSolidBrush(0x0000FF);
+    SelectObject(m.dc, brush);
+    SelectObject(m.dc, GetStockObject(NULL_PEN));
+    const POINTAPI points[] = {{0, 0}, {100000000, 50000000}, {0, 50000000}};
+    ASSERT_EQ(Polygon(m.dc, points, 3), 1);
+    const struct {
+        int32_t x, y;
+        bool filled;
+    } samples[] = {{10, 50, true}, {50, 30, true}, {99, 60, true}, {2, 99, true},
+                   {60, 20, false}, {99, 40, false}, {90, 10, false}};
+    for (const auto& p : samples)
+        EXPECT_EQ(m.Pixel(p.x, p.y) == 0x0000FFu, p.filled) << p.x << "," << p.y;
+
+    // Every vertex beyond the image, all around it: the image lies wholly inside the shape.
+    MemoryContext all(50, 50);
+    SelectObject(all.dc, brush);
+    SelectObject(all.dc, GetStockObject(NULL_PEN));
+    const POINTAPI around[] = {{-2000000000, -2000000000}, {2000000000, -2000000000},
+                               {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    ASSERT_EQ(Polygon(all.dc, around, 4), 1);
+    for (uint32_t pixel : all.Pixels())
+        ASSERT_EQ(pixel, 0x0000FFu);
+    SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(all.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
 TEST(Gdi, BitBltCopiesTheOverlapOfBothImagesOnly)
 {
     MemoryContext source(4, 4);
