@@ -71,15 +71,17 @@ public:
     std::vector<Call> Calls;
     std::shared_ptr<std::vector<std::string>> PrinterLog = std::make_shared<std::vector<std::string>>();
 
-    // The message boxes shown so far, in order.
-    std::vector<Call> Messages() const
+    // The calls of one kind so far, in order.
+    std::vector<Call> CallsOf(CallKind Kind) const
     {
-        std::vector<Call> shown;
+        std::vector<Call> made;
         for (const Call& call : Calls)
-            if (call.Kind == Message)
-                shown.push_back(call);
-        return shown;
+            if (call.Kind == Kind)
+                made.push_back(call);
+        return made;
     }
+    // The message boxes shown so far, in order.
+    std::vector<Call> Messages() const { return CallsOf(Message); }
 
     std::optional<std::string> OpenFileDialog(const std::string& Filter, const std::string& Title) override
     {

@@ -29,6 +29,7 @@
 #include <vellumkit/gdi.h>
 
 #include "ScriptedDesktop.h"
+#include "SharedState.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "plot/CPlotFunction.h"
@@ -49,26 +50,12 @@ using vellumkit::POINT3D;
 // The shared values and objects are put back as they were after each test.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    MainWindowTest()
     {
-        m_Line = LineColour;
-        m_Back = BackColour;
-        m_Notation = Notation;
-        m_LastOpen = LastOpen;
         LastOpen.clear();
         SetCommandLineText(std::string());
     }
-    void TearDown() override
-    {
-        m_Window.reset();
-        LineColour = m_Line;
-        BackColour = m_Back;
-        Notation = m_Notation;
-        LastOpen = m_LastOpen;
-        SetCommandLineText(std::string());
-        SettingsTree.reset();
-        CollectionDocument.reset();
-    }
+    ~MainWindowTest() override { m_Window.reset(); }
 
     dlgMain& Window()
     {
@@ -160,14 +147,12 @@ protected:
         return lit;
     }
 
+    KeepSharedState Kept;  // made first, put back after the window has gone
     TestFolder Folder;
     ScriptedDesktop Desktop;
 
 private:
     std::unique_ptr<dlgMain> m_Window;
-    uint32_t m_Line = 0, m_Back = 0;
-    NotationType m_Notation = NT_Infix;
-    std::string m_LastOpen;
 };
 
 void ExpectVertex(const POINT3D& Actual, double X, double Y, double Z)
@@ -781,13 +766,10 @@ TEST_F(MainWindowTest, ChosenColoursAreKeptOnlyByApply)
     EXPECT_EQ(LineColour, 0x0000FFu);
     EXPECT_EQ(BackColour, 0x00FF00u);
     EXPECT_EQ(Plotter().m_Space->Colour(), 0x0000FFu);
-    int choosers = 0;
-    for (const auto& call : Desktop.Calls)
-        if (call.Kind == ScriptedDesktop::Colour) {
-            ++choosers;
-            EXPECT_EQ(call.Title, "Choose Forecolour");
-        }
-    EXPECT_EQ(choosers, 4);
+    const auto choosers = Desktop.CallsOf(ScriptedDesktop::Colour);
+    EXPECT_EQ(choosers.size(), 4u);
+    for (const auto& call : choosers)
+        EXPECT_EQ(call.Title, "Choose Forecolour");
 }
 
 TEST_F(MainWindowTest, CloseBoxRebuildsOnlyAfterAnEarlierApply)
@@ -873,13 +855,10 @@ TEST_F(MainWindowTest, AboutBoxShowsNameVersionDescriptionAndLink)
             Toolbar("INFO");
         EXPECT_TRUE(seen);
     }
-    int links = 0;
-    for (const auto& call : Desktop.Calls)
-        if (call.Kind == ScriptedDesktop::Link) {
-            ++links;
-            EXPECT_EQ(call.Text, "quorvane.org");
-        }
-    EXPECT_EQ(links, 2);
+    const auto links = Desktop.CallsOf(ScriptedDesktop::Link);
+    EXPECT_EQ(links.size(), 2u);
+    for (const auto& call : links)
+        EXPECT_EQ(call.Text, "quorvane.org");
 }
 
 // --- Export and printing ----------------------------------------------------------------------

@@ -10,6 +10,24 @@
 namespace quorvane {
 namespace {
 
+// The parts of a step that its kind uses.
+void ExpectStep(const PlotStep& Actual, PlotStep::Kind Action, const vellumkit::POINT3D& Vector, double Factor,
+                int32_t Alpha, int32_t Beta, int32_t Gamma)
+{
+    ASSERT_EQ(Actual.Action, Action);
+    if (Action == PlotStep::PS_Translate) {
+        EXPECT_DOUBLE_EQ(Actual.Vector.x, Vector.x);
+        EXPECT_DOUBLE_EQ(Actual.Vector.y, Vector.y);
+        EXPECT_DOUBLE_EQ(Actual.Vector.z, Vector.z);
+    } else if (Action == PlotStep::PS_Stretch) {
+        EXPECT_EQ(Actual.Factor, Factor);
+    } else if (Action == PlotStep::PS_Rotate) {
+        EXPECT_EQ(Actual.Alpha, Alpha);
+        EXPECT_EQ(Actual.Beta, Beta);
+        EXPECT_EQ(Actual.Gamma, Gamma);
+    }
+}
+
 struct KeyCase {
     const char* Name;
     int32_t KeyCode;
@@ -45,21 +63,7 @@ TEST(PlotKeys, EveryKeyOfTheTableHasItsStep)
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const PlotStep step = StepForKey(c.KeyCode);
-        EXPECT_EQ(step.Action, c.Action);
-        if (c.Action == PlotStep::PS_Translate) {
-            EXPECT_EQ(step.Vector.x, c.Vector.x);
-            EXPECT_EQ(step.Vector.y, c.Vector.y);
-            EXPECT_EQ(step.Vector.z, c.Vector.z);
-        }
-        if (c.Action == PlotStep::PS_Stretch) {
-            EXPECT_EQ(step.Factor, c.Factor);
-        }
-        if (c.Action == PlotStep::PS_Rotate) {
-            EXPECT_EQ(step.Alpha, c.Alpha);
-            EXPECT_EQ(step.Beta, c.Beta);
-            EXPECT_EQ(step.Gamma, c.Gamma);
-        }
+        ExpectStep(StepForKey(c.KeyCode), c.Action, c.Vector, c.Factor, c.Alpha, c.Beta, c.Gamma);
     }
 }
 
@@ -109,18 +113,8 @@ TEST(PlotDrag, ButtonsAndModifiersChooseTheStep)
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const PlotStep step = StepForDrag(c.Buttons, c.Modifiers, c.X, c.Y, c.LastX, c.LastY);
-        ASSERT_EQ(step.Action, c.Action);
-        if (c.Action == PlotStep::PS_Translate) {
-            EXPECT_DOUBLE_EQ(step.Vector.x, c.Vector.x);
-            EXPECT_DOUBLE_EQ(step.Vector.y, c.Vector.y);
-            EXPECT_DOUBLE_EQ(step.Vector.z, c.Vector.z);
-        }
-        if (c.Action == PlotStep::PS_Rotate) {
-            EXPECT_EQ(step.Alpha, c.Alpha);
-            EXPECT_EQ(step.Beta, c.Beta);
-            EXPECT_EQ(step.Gamma, c.Gamma);
-        }
+        ExpectStep(StepForDrag(c.Buttons, c.Modifiers, c.X, c.Y, c.LastX, c.LastY), c.Action, c.Vector, 1, c.Alpha,
+                   c.Beta, c.Gamma);
     }
 }
 

@@ -13,7 +13,9 @@
 #include <vellumkit/gdi.h>
 
 #include "ScriptedDesktop.h"
+#include "SharedState.h"
 #include "TestFolder.h"
+#include "test_plotsupport.h"
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
@@ -23,25 +25,14 @@
 namespace quorvane {
 namespace {
 
-// The program's plot on an off-screen plot area, set up as the main window sets it up.
+// The program's plot, with colours that show what was drawn.
 class PlotOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    PlotOutputTest()
     {
-        m_Line = LineColour;
-        m_Back = BackColour;
         LineColour = 0xFFFFFF;
+        Plot.m_Space->SetColour(LineColour);  // the plot was made before
         BackColour = 0x203040;
-        Plot.SetResX(30);
-        Plot.SetResY(30);
-        Plot.Initialise(Area);
-        ForgetAxes();
-        CreateAxes(*Plot.m_Space);
-    }
-    void TearDown() override
-    {
-        LineColour = m_Line;
-        BackColour = m_Back;
     }
 
     // The picture file read back.
@@ -60,13 +51,11 @@ protected:
         EXPECT_EQ(differing, 0);
     }
 
+    KeepSharedState Kept;  // made first, put back last
     TestFolder Folder;
     ScriptedDesktop Desktop;
-    vellumkit::OffscreenWindow Area{457, 455};
-    CPlotFunction Plot;
-
-private:
-    uint32_t m_Line = 0, m_Back = 0;
+    ProgramPlot Program;
+    CPlotFunction& Plot = Program.Plot;
 };
 
 TEST_F(PlotOutputTest, ExportBeforeAnyDisplayIsTheBackgroundOnly)

@@ -12,6 +12,9 @@
 #include <vellumkit/OffscreenWindow.h>
 #include <vellumkit/RaisedError.h>
 
+#include "plot/CPlotFunction.h"
+#include "plot/modPlot.h"
+
 namespace quorvane {
 
 // An off-screen window the size of the program's plot area, with a surface bound to it.
@@ -20,6 +23,22 @@ struct PlotSurface {
     std::shared_ptr<vellumkit::CDraw> drawing = vellumkit::CConstructors::NewCDraw(window);
 
     std::shared_ptr<vellumkit::CSpace> NewSpace() { return vellumkit::CConstructors::NewCSpace(drawing); }
+};
+
+// The program's plot as the main window sets it up (30 x 30, its axes) on an off-screen plot
+// area the size of the program's.
+struct ProgramPlot {
+    vellumkit::OffscreenWindow Area{457, 455};
+    CPlotFunction Plot;
+
+    ProgramPlot()
+    {
+        Plot.SetResX(30);
+        Plot.SetResY(30);
+        Plot.Initialise(Area);
+        ForgetAxes();
+        CreateAxes(*Plot.m_Space);
+    }
 };
 
 // The call fails with the space's range error (9).

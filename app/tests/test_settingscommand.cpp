@@ -6,7 +6,9 @@
 #include <vellumkit/CSpace.h>
 #include <vellumkit/OffscreenWindow.h>
 
+#include "SharedState.h"
 #include "plot/CPlotFunction.h"
+#include "test_plotsupport.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettingsCommand.h"
@@ -14,29 +16,16 @@
 namespace quorvane {
 namespace {
 
-// The program's plot as the main window sets it up, with its Error events collected.
+// The program's plot, with its Error events collected.
 class SettingsCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    SettingsCommandTest()
     {
-        m_Line = LineColour;
-        m_Back = BackColour;
-        m_Notation = Notation;
         LineColour = 0xFFFFFF;
+        Plot.m_Space->SetColour(LineColour);  // the plot was made before
         BackColour = 0;
         Notation = NT_Infix;
-        Plot.SetResX(30);
-        Plot.SetResY(30);
-        Plot.Initialise(Area);
-        ForgetAxes();
-        CreateAxes(*Plot.m_Space);
         Plot.Error = [this](const std::string& Source, const std::string&) { Errors.push_back(Source); };
-    }
-    void TearDown() override
-    {
-        LineColour = m_Line;
-        BackColour = m_Back;
-        Notation = m_Notation;
     }
 
     void Apply(const SettingsFields& Fields)
@@ -48,15 +37,12 @@ protected:
             });
     }
 
-    vellumkit::OffscreenWindow Area{457, 455};
-    CPlotFunction Plot;
+    KeepSharedState Kept;  // made first, put back last
+    ProgramPlot Program;
+    CPlotFunction& Plot = Program.Plot;
     std::vector<std::string> Errors;
     std::vector<std::string> Reported;
     std::vector<uint32_t> Painted;
-
-private:
-    uint32_t m_Line = 0, m_Back = 0;
-    NotationType m_Notation = NT_Infix;
 };
 
 TEST_F(SettingsCommandTest, DialogIsGivenThePlotsValues)

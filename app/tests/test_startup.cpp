@@ -9,6 +9,7 @@
 
 #include <scrivory/CTree.h>
 
+#include "SharedState.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "shell/modGlobals.h"
@@ -23,27 +24,10 @@ namespace {
 // shared values, the command line and the shared objects as it found them.
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    StartUpTest()
     {
-        m_Line = LineColour;
-        m_Back = BackColour;
-        m_Notation = Notation;
-        m_LastOpen = LastOpen;
-        m_CommandLine = CommandLineText();
-        m_Paint = PaintPlotAreaBackground;
         PaintPlotAreaBackground = nullptr;
         LastOpen.clear();
-    }
-    void TearDown() override
-    {
-        LineColour = m_Line;
-        BackColour = m_Back;
-        Notation = m_Notation;
-        LastOpen = m_LastOpen;
-        SetCommandLineText(m_CommandLine);
-        PaintPlotAreaBackground = m_Paint;
-        SettingsTree.reset();
-        CollectionDocument.reset();
     }
 
     // A settings file that names Remembered as the collection of the previous run.
@@ -55,15 +39,8 @@ protected:
                          "</Plot><Parser><Notation>Postfix</Notation></Parser></Settings></Root>");
     }
 
+    KeepSharedState Kept;  // made first, put back last
     TestFolder Folder;
-
-private:
-    uint32_t m_Line = 0;
-    uint32_t m_Back = 0;
-    NotationType m_Notation = NT_Infix;
-    std::string m_LastOpen;
-    std::string m_CommandLine;
-    std::function<void(uint32_t)> m_Paint;
 };
 
 TEST_F(StartUpTest, CreatesTheSharedObjects)
