@@ -5,7 +5,6 @@
 #include <exception>
 #include <string_view>
 
-
 #include <scrivory/CFile.h>
 #include <scrivory/CReadStream.h>
 #include <scrivory/CWriteStream.h>
@@ -47,6 +46,8 @@ std::vector<std::string> SplitBody(const std::string& Body)
     std::vector<std::string> texts;
     if (Body.empty())
         return texts;
+    // Sized once: a body of many short texts costs one text object each and no regrowth.
+    texts.reserve(static_cast<std::size_t>(std::count(Body.begin(), Body.end(), '\0')) + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t zero = Body.find('\0', start);

@@ -1,6 +1,8 @@
 #include "shell/modSettings.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 
 #include <scrivory/CTree.h>
@@ -86,6 +88,15 @@ bool ExportSettingsFile(const std::string& Path)
     }
 }
 
+// The file the program writes is a few hundred bytes; one far larger is no settings file,
+// and reading it into the tree would take hundreds of bytes per element.
+bool IsSettingsFileSize(const std::string& Path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(Path, error);
+    return !error && size <= LargestSettingsFile;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -98,7 +109,7 @@ void LoadSettings(const std::string& Folder)
     if (!SettingsTree)
         SettingsTree = std::make_shared<scrivory::CTree>();
 
-    if (!ImportSettingsFile(SettingsFilePath(Folder))) {
+    if (!IsSettingsFileSize(SettingsFilePath(Folder)) || !ImportSettingsFile(SettingsFilePath(Folder))) {
         ApplyDefaultSettings();
         return;
     }

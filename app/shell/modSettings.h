@@ -32,14 +32,18 @@ namespace quorvane {
 extern std::shared_ptr<scrivory::CTree> SettingsTree;
 
 inline constexpr const char* SettingsFileName = "settings.conf";
+// A settings file larger than this is not read (the defaults apply): the program writes a few
+// hundred bytes, and no path is longer than a few kilobytes.
+inline constexpr std::uintmax_t LargestSettingsFile = 1u << 20;
 
 // Folder followed by the separator and "settings.conf".
 std::string SettingsFilePath(const std::string& Folder = ProgramFolder());
 
 // Fills LastOpen, LineColour, BackColour and Notation from the settings file in Folder and
 // paints the plot area with BackColour.
-// - A file that is missing, cannot be opened or does not import (any format error, also one
-//   the import raises) gives ApplyDefaultSettings; LastOpen then keeps its value. No message.
+// - A file that is missing, cannot be opened, is larger than LargestSettingsFile or does not
+//   import (any format error, also one the import raises) gives ApplyDefaultSettings; LastOpen
+//   then keeps its value. No message.
 // - A file that imports but lacks a key, or holds a colour that is no number or does not fit
 //   32 bits, gives the default for that one value (LastOpen: unchanged); the others are read.
 // - Notation is infix exactly when its value in upper case is "INFIX".

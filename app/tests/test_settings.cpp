@@ -427,5 +427,19 @@ TEST_F(SettingsFile, SaveRefusesWhatIsNoOrdinaryFile)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+TEST_F(SettingsFile, FileLargerThanASettingsFileCanBeIsNotRead)
+{
+    // A valid file, padded with white space beyond the largest size a settings file may have.
+    const std::string valid = FileText("big.functions", "255", "0", "Infix");
+    WriteSettings(valid + std::string(LargestSettingsFile + 1 - valid.size(), ' '));
+    SetMarkers();
+    LoadSettings(Folder.Path());
+    EXPECT_EQ(LineColour, DefaultLineColour);
+    EXPECT_EQ(LastOpen, "previous.functions") << "LastOpen keeps its value";
+    WriteSettings(valid + std::string(LargestSettingsFile - valid.size(), ' '));
+    LoadSettings(Folder.Path());
+    EXPECT_EQ(LineColour, 255u) << "at the largest size it is read";
+}
+
 }  // namespace
 }  // namespace quorvane

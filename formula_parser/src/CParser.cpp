@@ -259,33 +259,39 @@ FormItems InfixToPostfix(const FormItems& tokens) {
 
 // Splits at every occurrence of the delimiter; an empty text gives no tokens and an empty
 // delimiter one token.
-std::vector<std::string> SplitPostfix(const std::string& text, const std::string& delimiter) {
-    std::vector<std::string> tokens;
-    if (text.empty()) return tokens;
-    if (delimiter.empty()) {
-        tokens.push_back(text);
-        return tokens;
-    }
+// Calls visit for each piece of text between delimiters, in order: an empty text has no piece,
+// an empty delimiter makes the whole text one piece, and two delimiters in a row an empty one.
+template <typename Visit>
+bool ForEachPostfixToken(std::string_view text, std::string_view delimiter, Visit&& visit) {
+    if (text.empty()) return true;
+    if (delimiter.empty()) return visit(text);
     std::size_t pos = 0;
-    for (std::size_t found; (found = text.find(delimiter, pos)) != std::string::npos;) {
-        tokens.push_back(text.substr(pos, found - pos));
+    for (std::size_t found; (found = text.find(delimiter, pos)) != std::string_view::npos;) {
+        if (!visit(text.substr(pos, found - pos))) return false;
         pos = found + delimiter.size();
     }
-    tokens.push_back(text.substr(pos));
-    return tokens;
+    return visit(text.substr(pos));
+}
+
+std::size_t CountPostfixTokens(std::string_view text, std::string_view delimiter) {
+    std::size_t count = 0;
+    ForEachPostfixToken(text, delimiter, [&](std::string_view) { return ++count, true; });
+    return count;
 }
 
 // Fills one program item per postfix token by the first rule that fits. Returns false
-// for a number beyond the range of a double.
+// for a number beyond the range of a double. The tokens are read in place and the program is
+// sized once, so a long formula costs its items and nothing more.
 bool TokenizePostfix(const std::string& text, const std::string& delimiter, FormItems& program) {
-    for (const std::string& token : SplitPostfix(text, delimiter)) {
+    program.reserve(program.size() + CountPostfixTokens(text, delimiter));
+    return ForEachPostfixToken(text, delimiter, [&](std::string_view token) {
         if (detail::IsPostfixNumber(token)) {
             FormItem number;
             if (!detail::NumericValue(token, number.m_dValue)) return false;
             program.push_back(number);
         } else if (kOperatorString.find(token) != std::string_view::npos) {
             // Any contiguous piece of the operator string, the empty token included.
-            program.push_back(MakeItem(IT_Operator, token));
+            program.push_back(MakeItem(IT_Operator, std::string(token)));
         } else if (token.size() == 2 && (token[0] == '+' || token[0] == '-')) {
             program.push_back(ResolveSignedName(token[0], token[1]));
         } else if (token.size() == 1) {
@@ -293,8 +299,8 @@ bool TokenizePostfix(const std::string& text, const std::string& delimiter, Form
         } else {
             program.push_back(MakeItem(IT_Function, detail::ToUpper1252(token)));
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 std::string PreparePostfix(const std::string& formula, const std::string& delimiter) {

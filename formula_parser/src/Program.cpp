@@ -235,6 +235,9 @@ bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result) {
 }
 
 void Program::Compile(const FormItems& items) {
+    // About one instruction per item: sized once, a long formula's program is not copied as
+    // it grows.
+    m_Code.reserve(items.size() + 1);
     std::vector<Operand> stack;
     for (const FormItem& item : items) {
         switch (item.m_ItemType) {

@@ -90,7 +90,18 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
         return node->ExportXML(Path, "");
     }
 
+    CFile file;
+    if (file.OpenFile(Path, OF_CREATENEW) == 0) return false;
+    const std::shared_ptr<CWriteStream> output = file.OutputStream();
+    // The text goes to the file in pieces: a deep tree's indentation grows with the square of
+    // its depth, and the whole of it need never be in memory at once.
+    constexpr size_t kPieceSize = size_t{1} << 20;
     std::string text;
+    const auto writePiece = [&](size_t atLeast) {
+        if (text.size() < atLeast) return;
+        output->WriteString(text, OM_OVERRIDE);
+        text.clear();
+    };
     text += kDeclaration;
     text += kLineEnd;
     text += kLineEnd;
@@ -105,6 +116,7 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
     std::vector<const CTreeNode*> open;
     const CTreeNode* node = this;
     for (;;) {
+        writePiece(kPieceSize);
         const size_t indent = kIndentStep * static_cast<size_t>(m_lExportDepth);
         text.append(indent, ' ');
         if (node->m_lCount > 0) {
@@ -133,6 +145,7 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
                 node = node->m_Next.get();
                 break;
             }
+            writePiece(kPieceSize);
             node = open.back();
             open.pop_back();
             --m_lExportDepth;
@@ -143,9 +156,7 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
         if (open.empty()) break;
     }
 
-    CFile file;
-    if (file.OpenFile(Path, OF_CREATENEW) == 0) return false;
-    file.OutputStream()->WriteString(text, OM_OVERRIDE);
+    writePiece(1);
     file.CloseFile();
     return true;
 }
