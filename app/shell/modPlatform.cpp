@@ -22,6 +22,11 @@ std::string ProgramFolder()
     return executable.parent_path().string();
 }
 
+bool IsWritableFolder(const std::string& Folder)
+{
+    return !Folder.empty() && ::access(Folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool IsOrdinaryFile(const std::string& Path)
 {
     if (Path.empty())

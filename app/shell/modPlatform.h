@@ -12,6 +12,9 @@ namespace quorvane {
 // trailing separator; "." when the executable cannot be found.
 std::string ProgramFolder();
 
+// True when the process may create files in the folder Folder.
+bool IsWritableFolder(const std::string& Folder);
+
 // True when Path names an existing ordinary file that is not hidden. On Linux:
 // - "ordinary" is a regular file, reached through symbolic links; directories, devices, FIFOs
 //   and sockets are not ordinary;

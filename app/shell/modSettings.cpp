@@ -1,5 +1,6 @@
 #include "shell/modSettings.h"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -102,6 +103,30 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string SettingsFolderFor(const std::string& ProgramFolder, bool ProgramFolderWritable,
+                              const std::string& ConfigHome, const std::string& Home)
+{
+    if (ProgramFolderWritable)
+        return ProgramFolder;
+    if (!ConfigHome.empty() && ConfigHome.front() == '/')
+        return ConfigHome + "/quorvane";
+    if (!Home.empty())
+        return Home + "/.config/quorvane";
+    return {};
+}
+
+std::string SettingsFolder()
+{
+    const auto variable = [](const char* Name) {
+        const char* value = std::getenv(Name);
+        return value != nullptr ? std::string(value) : std::string();
+    };
+    const std::string program = ProgramFolder();
+    const std::string folder =
+        SettingsFolderFor(program, IsWritableFolder(program), variable("XDG_CONFIG_HOME"), variable("HOME"));
+    return folder.empty() ? program : folder;
+}
+
 std::string SettingsFilePath(const std::string& Folder) { return Folder + "/" + SettingsFileName; }
 
 void LoadSettings(const std::string& Folder)
@@ -130,6 +155,8 @@ bool SaveSettings(Desktop& Desktop, const std::string& Folder)
     for (const SettingsKey& key : kSettingsKeys)
         SettingsTree->Add(key.Path, key.Value ? key.Value() : std::string());
 
+    std::error_code ignored;  // a folder that cannot be made fails the write below
+    std::filesystem::create_directories(Folder, ignored);
     // Written beside the old file and renamed over it, so a failed write keeps the old one.
     if (ReplaceFile(SettingsFilePath(Folder), ExportSettingsFile).empty())
         return true;

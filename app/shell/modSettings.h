@@ -36,8 +36,18 @@ inline constexpr const char* SettingsFileName = "settings.conf";
 // hundred bytes, and no path is longer than a few kilobytes.
 inline constexpr std::uintmax_t LargestSettingsFile = 1u << 20;
 
+// The folder of the settings file: the program's own folder when the program may write there
+// (a copy run from its build or unpacked folder), else the user's configuration folder
+// "$XDG_CONFIG_HOME/quorvane", by default "~/.config/quorvane" (an installed copy, whose
+// folder belongs to the system). Loading and saving both use it.
+std::string SettingsFolder();
+// The same choice from its parts: ConfigHome and Home are the two variables' values, empty
+// when unset; a relative ConfigHome counts as unset. Empty when neither gives a folder.
+std::string SettingsFolderFor(const std::string& ProgramFolder, bool ProgramFolderWritable,
+                              const std::string& ConfigHome, const std::string& Home);
+
 // Folder followed by the separator and "settings.conf".
-std::string SettingsFilePath(const std::string& Folder = ProgramFolder());
+std::string SettingsFilePath(const std::string& Folder = SettingsFolder());
 
 // Fills LastOpen, LineColour, BackColour and Notation from the settings file in Folder and
 // paints the plot area with BackColour.
@@ -48,15 +58,16 @@ std::string SettingsFilePath(const std::string& Folder = ProgramFolder());
 //   32 bits, gives the default for that one value (LastOpen: unchanged); the others are read.
 // - Notation is infix exactly when its value in upper case is "INFIX".
 // Never raises for anything in the file. Creates SettingsTree when start-up has not.
-void LoadSettings(const std::string& Folder = ProgramFolder());
+void LoadSettings(const std::string& Folder = SettingsFolder());
 
 // Builds SettingsTree afresh from the four values (so the file's top element is always the
 // tree's own, whatever file was read before) and writes it over the settings file in Folder by
 // the program's rule for whole files (modPlatform's ReplaceFile): a failed write leaves the
 // old file whole, and a settings file that is no ordinary file is not replaced.
-// When the file cannot be written, shows "Sorry: Unable to write settings." (title "Error",
+// A settings folder that does not exist yet is made first. When the file cannot be written,
+// shows "Sorry: Unable to write settings." (title "Error",
 // information icon) once through Desktop. Returns whether the file was written.
-bool SaveSettings(Desktop& Desktop, const std::string& Folder = ProgramFolder());
+bool SaveSettings(Desktop& Desktop, const std::string& Folder = SettingsFolder());
 
 // The notation a settings value stands for: infix exactly when the value in upper case is
 // "INFIX" ("infix", "INFIX"); anything else, "Infix " and the empty text included, is postfix.

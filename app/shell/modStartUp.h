@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/modPlatform.h"
+#include "shell/modSettings.h"
 
 namespace quorvane {
 
@@ -21,6 +21,6 @@ extern std::shared_ptr<CCollectionDoc> CollectionDocument;
 //    hidden), LastOpen becomes that element as written; otherwise LastOpen keeps the value from
 //    the settings. Further elements are ignored, and nothing is reported.
 // Never fails because of the settings file or the command line.
-void StartUp(const std::string& SettingsFolder = ProgramFolder());
+void StartUp(const std::string& SettingsFolder = quorvane::SettingsFolder());
 
 }  // namespace quorvane

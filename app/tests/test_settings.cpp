@@ -441,5 +441,45 @@ TEST_F(SettingsFile, FileLargerThanASettingsFileCanBeIsNotRead)
     EXPECT_EQ(LineColour, 255u) << "at the largest size it is read";
 }
 
+TEST(SettingsPlace, BesideAWritableProgramElseInTheUsersConfigurationFolder)
+{
+    const struct {
+        bool Writable;
+        const char* ConfigHome;
+        const char* Home;
+        const char* Folder;
+    } cases[] = {
+        {true, "/cfg", "/home/u", "/opt/q/bin"},
+        {false, "/cfg", "/home/u", "/cfg/quorvane"},
+        {false, "", "/home/u", "/home/u/.config/quorvane"},
+        {false, "relative/cfg", "/home/u", "/home/u/.config/quorvane"},  // not absolute: unset
+        {false, "", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsFolderFor("/opt/q/bin", c.Writable, c.ConfigHome, c.Home), c.Folder)
+            << c.Writable << " " << c.ConfigHome << " " << c.Home;
+}
+
+TEST_F(SettingsFile, InTheConfigurationFolderSaveMakesItAndLoadFindsWhatWasSaved)
+{
+    const std::string program = Folder / "bin";
+    std::filesystem::create_directory(program);
+    const std::string folder = SettingsFolderFor(program, false, "", Folder / "home");
+    ASSERT_EQ(folder, Folder / "home/.config/quorvane");
+
+    SetMarkers();
+    ASSERT_TRUE(SaveSettings(Desktop, folder));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/settings.conf"));
+    EXPECT_TRUE(std::filesystem::is_empty(program)) << "nothing is written beside the program";
+    LineColour = 0;
+    Notation = NT_Infix;
+    LastOpen.clear();
+    LoadSettings(folder);
+    EXPECT_EQ(LineColour, 123u);
+    EXPECT_EQ(BackColour, 456u);
+    EXPECT_EQ(Notation, NT_Postfix);
+    EXPECT_EQ(LastOpen, "previous.functions");
+}
+
 }  // namespace
 }  // namespace quorvane

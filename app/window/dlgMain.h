@@ -19,7 +19,7 @@
 
 #include "collections/modCollectionCommands.h"
 #include "shell/Desktop.h"
-#include "shell/modPlatform.h"
+#include "shell/modSettings.h"
 
 class QLabel;
 class QLineEdit;
@@ -42,7 +42,7 @@ public:
     // the toolbar, the plot function (30 x 30, initialised on the plot area, with its axes),
     // the collection name "<noname>", then the collection named by LastOpen. Nothing is
     // plotted yet. Desktop must outlive the window.
-    explicit dlgMain(Desktop& Desktop, std::string SettingsFolder = ProgramFolder(), QWidget* Parent = nullptr);
+    explicit dlgMain(Desktop& Desktop, std::string SettingsFolder = quorvane::SettingsFolder(), QWidget* Parent = nullptr);
     ~dlgMain() override;
 
     // Plots Formula (Windows-1252) and repaints.
