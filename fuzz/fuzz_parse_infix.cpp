@@ -1,0 +1,84 @@
+// Infix parsing and evaluation of arbitrary formulas.
+//
+// Input: the value of x, a line end, the value of y, a line end, then the formula (any bytes).
+// A value that does not read as a number (std::from_chars: "2.5", "-1e308", "inf", "nan") is 0;
+// an input with fewer than two line ends is the formula alone, with x = 2 and y = 3.
+//
+// Checks what CParser promises for every formula: the parse gives PE_NoError or PE_InvalidTerm
+// and LastError says the same; a failed parse or evaluation gives 0; a second Execute gives the
+// same bits and error (the run leaves nothing behind); Reset drops the program but keeps the
+// variables; parsing the same text again gives the same outcome as the first time.
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <calcwright/CParser.h>
+
+#include "FuzzSupport.h"
+
+namespace {
+
+using namespace calcwright;
+using quorvane::fuzz::Check;
+
+bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+
+double NumberOr0(std::string_view Text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    return error == std::errc() && end == Text.data() + Text.size() ? value : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(Data), Size);
+    double x = 2, y = 3;
+    std::string formula(input);
+    const size_t first = input.find('\n');
+    const size_t second = first == std::string_view::npos ? first : input.find('\n', first + 1);
+    if (second != std::string_view::npos) {
+        x = NumberOr0(input.substr(0, first));
+        y = NumberOr0(input.substr(first + 1, second - first - 1));
+        formula = std::string(input.substr(second + 1));
+    }
+
+    CParser parser;
+    parser.Variables()->Add("x", x);
+    parser.Variables()->Add("y", y);
+
+    const ParseErrors parsed = parser.ParseInfix(formula);
+    Check(parsed == PE_NoError || parsed == PE_InvalidTerm, "ParseInfix gives PE_NoError or PE_InvalidTerm");
+    Check(parser.LastError() == parsed, "LastError is the parse result");
+
+    const double value = parser.Execute();
+    const ParseErrors executed = parser.LastError();
+    if (parsed != PE_NoError) {
+        Check(executed == parsed, "a failed parse stays the error through Execute");
+    } else {
+        Check(executed == PE_NoError || executed == PE_StackError, "Execute gives PE_NoError or PE_StackError");
+    }
+    if (executed != PE_NoError)
+        Check(SameBits(value, 0.0), "a failure gives 0");
+
+    Check(SameBits(parser.Execute(), value), "a second Execute gives the same value");
+    Check(parser.LastError() == executed, "a second Execute gives the same error");
+
+    parser.Reset();
+    Check(parser.LastError() == PE_NoError, "Reset clears the error");
+    Check(SameBits(parser.Execute(), 0.0) && parser.LastError() == PE_StackError,
+          "after Reset there is no program: Execute fails with 0");
+    Check(SameBits(parser.Variables()->Value("x"), x) && SameBits(parser.Variables()->Value("y"), y),
+          "Reset keeps the variables");
+
+    Check(parser.ParseInfix(formula) == parsed, "a second parse of the text gives the same result");
+    Check(SameBits(parser.Execute(), value) && parser.LastError() == executed,
+          "a second parse evaluates to the same value and error");
+    return 0;
+}
