@@ -37,6 +37,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+    // The menu entry installed with the program, so that desktops match its windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvane.Quorvane"));
 
     quorvane::QtDesktop desktop;
     quorvane::dlgMain window(desktop);
