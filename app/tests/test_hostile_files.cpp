@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -21,6 +20,7 @@
 
 #include <scrivory/CTree.h>
 
+#include "DeepInputSupport.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "collections/modOleDate.h"
@@ -31,57 +31,9 @@ namespace quorvane {
 namespace {
 
 using namespace std::string_literals;
-
-// Runs Body on a thread with a 256 KiB stack and waits for it; an exception leaving Body is
-// raised again on the calling thread.
-void RunOnSmallStack(const std::function<void()>& Body)
-{
-    struct Job {
-        const std::function<void()>* Body;
-        std::exception_ptr Failure;
-    } job{&Body, nullptr};
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    auto run = [](void* Argument) -> void* {
-        auto* running = static_cast<Job*>(Argument);
-        try {
-            (*running->Body)();
-        } catch (...) {
-            running->Failure = std::current_exception();
-        }
-        return nullptr;
-    };
-    const int created = pthread_create(&thread, &attributes, run, &job);
-    pthread_attr_destroy(&attributes);
-    ASSERT_EQ(created, 0) << "cannot start a thread with a small stack";
-    pthread_join(thread, nullptr);
-    if (job.Failure)
-        std::rethrow_exception(job.Failure);
-}
-
-// Address sanitizing keeps freed memory aside and adds its own, so peaks say little there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-
-// The most memory this process has held at once so far. Its growth across a step bounds what
-// the step held at its peak from below: only the part above any earlier peak shows.
-std::size_t PeakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-}
+using quorvane_testing::kSanitizedBuild;
+using quorvane_testing::PeakResidentBytes;
+using quorvane_testing::RunOnSmallStack;
 
 // What "a few times the input's size" means for the peak memory of reading it.
 constexpr std::size_t kFewTimes = 8;

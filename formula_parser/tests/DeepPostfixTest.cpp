@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <sys/resource.h>
 
 #include <cstddef>
@@ -13,60 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "DeepInputSupport.h"
 #include "calcwright/CParser.h"
 
 namespace calcwright {
 namespace {
 
-// Runs Work on a thread with a 256 KiB stack and waits for it; an exception leaving Work is
-// raised again on the calling thread.
-void RunWithSmallStack(const std::function<void()>& work) {
-    struct Job {
-        const std::function<void()>* Work;
-        std::exception_ptr Failure;
-    } job{&work, nullptr};
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    auto trampoline = [](void* argument) -> void* {
-        auto* running = static_cast<Job*>(argument);
-        try {
-            (*running->Work)();
-        } catch (...) {
-            running->Failure = std::current_exception();
-        }
-        return nullptr;
-    };
-    const int created = pthread_create(&thread, &attributes, trampoline, &job);
-    pthread_attr_destroy(&attributes);
-    ASSERT_EQ(created, 0);
-    pthread_join(thread, nullptr);
-    if (job.Failure) std::rethrow_exception(job.Failure);
-}
+using quorvane_testing::kSanitizedBuild;
+using quorvane_testing::PeakResidentBytes;
 
 constexpr int kTerms = 1000000;
-
-// Address sanitizing keeps freed memory aside and adds its own, so peaks say little there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-
-// The most memory this process has held at once so far. Growth of it across a step bounds
-// what the step held at its peak from below: only the part above any earlier peak shows.
-std::size_t PeakResidentBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-}
 
 // "a a + a + … a +": every operator right after its second operand.
 std::string ChainFormula(const std::string& operand, int operands) {
@@ -104,7 +59,7 @@ struct Outcome {
 // compiled program), on a thread with a small stack.
 Outcome ParseAndExecuteOnSmallStack(const std::string& formula) {
     Outcome outcome;
-    RunWithSmallStack([&] {
+    quorvane_testing::RunOnSmallStack([&] {
         CParser parser;
         parser.Variables()->Add("x", 1);
         outcome.parsed = parser.ParsePostfix(formula);

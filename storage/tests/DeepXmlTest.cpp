@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "DeepInputSupport.h"
 #include "TestSupport.h"
 #include "scrivory/CTree.h"
 
@@ -22,26 +23,8 @@ constexpr int kLevels = 10000;
 // What "a few times the document's size" means for the peak memory of handling it.
 constexpr size_t kFewTimes = 8;
 
-// Address sanitizing keeps freed memory aside and adds its own, so peaks say little there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-
-// The most memory this process has held at once so far. Its growth across a step bounds what
-// the step held at its peak from below: only the part above any earlier peak shows.
-size_t PeakResidentBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<size_t>(usage.ru_maxrss) * 1024;
-}
+using quorvane_testing::kSanitizedBuild;
+using quorvane_testing::PeakResidentBytes;
 
 // "<e0>0<e1>1…</e1></e0>": every element holds its number and the next element.
 std::string NestedDocument(int Levels) {
