@@ -3,6 +3,7 @@
 // does not hold, and a temporary folder of the process's own for the targets that go through
 // files.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace quorvane::fuzz {
@@ -68,6 +71,34 @@ inline void EmptyTempFolder()
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(TempFolder(), ignored))
         std::filesystem::remove_all(entry.path(), ignored);
+}
+
+// True when A and B are the same double to the bit (NaNs and signed zeros included).
+inline bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+
+// Text as a double (std::from_chars, so "inf" and "nan" too); 0 for anything else.
+inline double NumberOr0(std::string_view Text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    return error == std::errc() && end == Text.data() + Text.size() ? value : 0;
+}
+
+// A value as the tree's XML reader gives it back from a file: runs of white space as one
+// blank, none at the ends.
+inline std::string AsReadBack(std::string_view Value)
+{
+    const auto isWhiteSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string text;
+    for (const char c : Value) {
+        if (!isWhiteSpace(c))
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
 }
 
 }  // namespace quorvane::fuzz

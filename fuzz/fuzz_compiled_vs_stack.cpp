@@ -44,6 +44,7 @@ namespace {
 
 using namespace calcwright;
 using quorvane::fuzz::Check;
+using quorvane::fuzz::SameBits;
 
 // The parser's constants "P" and "E".
 constexpr double kConstantP = 3.1415926535;
@@ -63,8 +64,6 @@ struct Item {
     bool negated = false;  // Variable
     bool infix = true;     // Operator: a real operator, which infix text can hold
 };
-
-bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
 
 double Bits(const uint8_t* Bytes)
 {

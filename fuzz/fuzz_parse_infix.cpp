@@ -24,15 +24,8 @@ namespace {
 
 using namespace calcwright;
 using quorvane::fuzz::Check;
-
-bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
-
-double NumberOr0(std::string_view Text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    return error == std::errc() && end == Text.data() + Text.size() ? value : 0;
-}
+using quorvane::fuzz::SameBits;
+using quorvane::fuzz::NumberOr0;
 
 }  // namespace
 

@@ -23,6 +23,7 @@ namespace {
 
 using namespace quorvane;
 using quorvane::fuzz::Check;
+using quorvane::fuzz::AsReadBack;
 
 // Answers every dialog as cancelled and counts the messages it was asked to show.
 class SilentDesktop : public Desktop {
@@ -58,22 +59,6 @@ void SetBefore(uint32_t Colour, const std::string& Path)
     BackColour = ~Colour;
     Notation = static_cast<NotationType>(7);
     LastOpen = Path;
-}
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string AsReadBack(std::string_view Value)
-{
-    std::string text;
-    for (const char c : Value) {
-        if (!IsWhiteSpace(c))
-            text += c;
-        else if (!text.empty() && text.back() != ' ')
-            text += ' ';
-    }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ namespace {
 
 using namespace scrivory;
 using quorvane::fuzz::Check;
+using quorvane::fuzz::AsReadBack;
 
 struct Line {
     size_t depth;
@@ -63,23 +64,6 @@ std::vector<Line> Walk(CTree& Tree)
             pending.emplace_back(*it, depth + 1);
     }
     return lines;
-}
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// A value as the reader gives it back from the exported file.
-std::string AsReadBack(std::string_view Value)
-{
-    std::string text;
-    for (const char c : Value) {
-        if (!IsWhiteSpace(c))
-            text += c;
-        else if (!text.empty() && text.back() != ' ')
-            text += ' ';
-    }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 // Exports Tree to Path and imports that file into a new tree, which must succeed.

@@ -11,40 +11,13 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "CollectionBytes.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "collections/modOleDate.h"
 
 namespace quorvane {
 namespace {
-
-// A header field as stored: Text (ASCII here) as UTF-16LE, filled up with spaces to 50 units.
-std::string FieldBytes(const std::string& Text)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i < 50; ++i) {
-        bytes += i < Text.size() ? Text[i] : ' ';
-        bytes += '\0';
-    }
-    return bytes;
-}
-
-std::string DateBytes(double Date)
-{
-    std::string bytes(8, '\0');
-    std::memcpy(bytes.data(), &Date, 8);
-    return bytes;
-}
-
-std::string HeaderBytes(const std::string& Author, const std::string& Title, double Created, double Changed)
-{
-    return FieldBytes(Author) + FieldBytes(Title) + DateBytes(Created) + DateBytes(Changed);
-}
-
-std::string RawHeader(const CCollectionDoc& Doc)
-{
-    return std::string(reinterpret_cast<const char*>(&Doc.Header()), CollectionHeaderSize);
-}
 
 class CollectionDocument : public ::testing::Test {
 protected:

@@ -21,6 +21,8 @@
 #include <scrivory/CTree.h>
 
 #include "DeepInputSupport.h"
+#include "CollectionBytes.h"
+#include "SharedState.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "collections/modOleDate.h"
@@ -46,34 +48,6 @@ void ExpectPeakWithinAFewTimes(std::size_t Before, std::size_t InputBytes)
         return;
     const std::size_t growth = PeakResidentBytes() - Before;
     EXPECT_LE(growth, kFewTimes * InputBytes) << "peak memory grew by " << growth << " bytes for " << InputBytes;
-}
-
-// A header field as stored: Text (ASCII here) as UTF-16LE, filled up with spaces to 50 units.
-std::string FieldBytes(const std::string& Text)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i < CollectionFieldUnits; ++i) {
-        bytes += i < Text.size() ? Text[i] : ' ';
-        bytes += '\0';
-    }
-    return bytes;
-}
-
-std::string DateBytes(double Date)
-{
-    std::string bytes(8, '\0');
-    std::memcpy(bytes.data(), &Date, 8);
-    return bytes;
-}
-
-std::string HeaderBytes(const std::string& Author, const std::string& Title, double Created, double Changed)
-{
-    return FieldBytes(Author) + FieldBytes(Title) + DateBytes(Created) + DateBytes(Changed);
-}
-
-std::string RawHeader(const CCollectionDoc& Doc)
-{
-    return std::string(reinterpret_cast<const char*>(&Doc.Header()), CollectionHeaderSize);
 }
 
 // The texts a body holds: split at every 0 byte, none for an empty body.
@@ -396,21 +370,10 @@ TEST(HostileOleDate, MomentsAtTheEndsOfTheClockGiveAFiniteLocalDate)
 
 class HostileSettings : public ::testing::Test {
 protected:
-    void SetUp() override
+    HostileSettings()
     {
-        m_Saved = {LineColour, BackColour, Notation, LastOpen};
-        m_SavedPaint = PaintPlotAreaBackground;
         PaintPlotAreaBackground = [this](uint32_t Colour) { Painted.push_back(Colour); };
         SettingsTree = std::make_shared<scrivory::CTree>();
-    }
-    void TearDown() override
-    {
-        LineColour = m_Saved.Line;
-        BackColour = m_Saved.Back;
-        Notation = m_Saved.Notation;
-        LastOpen = m_Saved.LastOpen;
-        PaintPlotAreaBackground = m_SavedPaint;
-        SettingsTree.reset();
     }
 
     // Loads Content as the settings file on a small stack; every value is the default then,
@@ -436,17 +399,9 @@ protected:
         EXPECT_EQ(Painted, std::vector<uint32_t>{DefaultBackColour});
     }
 
+    KeepSharedState Kept;  // made first, put back last
     TestFolder Folder;
     std::vector<uint32_t> Painted;
-
-private:
-    struct Values {
-        uint32_t Line;
-        uint32_t Back;
-        NotationType Notation;
-        std::string LastOpen;
-    } m_Saved{};
-    std::function<void(uint32_t)> m_SavedPaint;
 };
 
 constexpr std::size_t kGarbage = 10u << 20;

@@ -17,6 +17,7 @@
 
 #include "ScriptedDesktop.h"
 #include "FileSizeLimit.h"
+#include "SharedState.h"
 #include "TestFolder.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettings.h"
@@ -28,21 +29,10 @@ namespace {
 // plot-area hook as they were before it.
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override
+    SettingsFile()
     {
-        m_Saved = {LineColour, BackColour, Notation, LastOpen};
-        m_SavedPaint = PaintPlotAreaBackground;
         PaintPlotAreaBackground = [this](uint32_t Colour) { Painted.push_back(Colour); };
         SettingsTree = std::make_shared<scrivory::CTree>();
-    }
-    void TearDown() override
-    {
-        LineColour = m_Saved.Line;
-        BackColour = m_Saved.Back;
-        Notation = m_Saved.Notation;
-        LastOpen = m_Saved.LastOpen;
-        PaintPlotAreaBackground = m_SavedPaint;
-        SettingsTree.reset();
     }
 
     // Values that are none of the defaults, so that a default applied is seen.
@@ -76,18 +66,10 @@ protected:
 
     void WriteSettings(const std::string& Text) { Folder.Write(SettingsFileName, Text); }
 
+    KeepSharedState Kept;  // made first, put back last
     TestFolder Folder;
     ScriptedDesktop Desktop;
     std::vector<uint32_t> Painted;
-
-private:
-    struct Values {
-        uint32_t Line;
-        uint32_t Back;
-        NotationType Notation;
-        std::string LastOpen;
-    } m_Saved{};
-    std::function<void(uint32_t)> m_SavedPaint;
 };
 
 TEST_F(SettingsFile, IsNamedSettingsConfInTheGivenFolder)
