@@ -19,12 +19,11 @@
 #include <calcwright/CParser.h>
 
 #include "FuzzSupport.h"
+#include "ParserChecks.h"
 
 namespace {
 
 using namespace calcwright;
-using quorvane::fuzz::Check;
-using quorvane::fuzz::SameBits;
 using quorvane::fuzz::NumberOr0;
 
 }  // namespace
@@ -46,32 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     parser.Variables()->Add("x", x);
     parser.Variables()->Add("y", y);
 
-    const ParseErrors parsed = parser.ParseInfix(formula);
-    Check(parsed == PE_NoError || parsed == PE_InvalidTerm, "ParseInfix gives PE_NoError or PE_InvalidTerm");
-    Check(parser.LastError() == parsed, "LastError is the parse result");
-
-    const double value = parser.Execute();
-    const ParseErrors executed = parser.LastError();
-    if (parsed != PE_NoError) {
-        Check(executed == parsed, "a failed parse stays the error through Execute");
-    } else {
-        Check(executed == PE_NoError || executed == PE_StackError, "Execute gives PE_NoError or PE_StackError");
-    }
-    if (executed != PE_NoError)
-        Check(SameBits(value, 0.0), "a failure gives 0");
-
-    Check(SameBits(parser.Execute(), value), "a second Execute gives the same value");
-    Check(parser.LastError() == executed, "a second Execute gives the same error");
-
-    parser.Reset();
-    Check(parser.LastError() == PE_NoError, "Reset clears the error");
-    Check(SameBits(parser.Execute(), 0.0) && parser.LastError() == PE_StackError,
-          "after Reset there is no program: Execute fails with 0");
-    Check(SameBits(parser.Variables()->Value("x"), x) && SameBits(parser.Variables()->Value("y"), y),
-          "Reset keeps the variables");
-
-    Check(parser.ParseInfix(formula) == parsed, "a second parse of the text gives the same result");
-    Check(SameBits(parser.Execute(), value) && parser.LastError() == executed,
-          "a second parse evaluates to the same value and error");
+    quorvane::fuzz::CheckParseAndEvaluate(parser, x, y, [&] { return parser.ParseInfix(formula); });
     return 0;
 }
