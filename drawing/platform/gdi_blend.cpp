@@ -5,7 +5,7 @@
 // walked row by row, and each destination column and row is mapped once to the
 // source column and row it takes (or to none, outside the source image).
 #include "gdi_internal.h"
-#include "vellumkit/gdi_blend.h"
+#include "gdi_blend.h"
 
 #include <algorithm>
 #include <limits>

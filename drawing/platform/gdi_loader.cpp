@@ -1,6 +1,6 @@
 // The picture loader (Qt's image reader) and the screen's twips per pixel.
 #include "gdi_internal.h"
-#include "vellumkit/gdi_loader.h"
+#include "gdi_loader.h"
 
 #include <QFile>
 #include <QGuiApplication>

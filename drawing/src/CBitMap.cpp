@@ -6,8 +6,8 @@
 #include "vellumkit/CDraw.h"
 #include "vellumkit/RaisedError.h"
 #include "vellumkit/gdi.h"
-#include "vellumkit/gdi_blend.h"
-#include "vellumkit/gdi_loader.h"
+#include "gdi_blend.h"
+#include "gdi_loader.h"
 
 namespace vellumkit {
 

@@ -6,7 +6,7 @@
 #include "Rounding.h"
 #include "vellumkit/CDraw.h"
 #include "vellumkit/RaisedError.h"
-#include "vellumkit/gdi_blend.h"
+#include "gdi_blend.h"
 
 namespace vellumkit {
 

@@ -16,7 +16,7 @@
 #include "vellumkit/CDraw.h"
 #include "vellumkit/OffscreenWindow.h"
 #include "vellumkit/gdi.h"
-#include "vellumkit/gdi_loader.h"
+#include "gdi_loader.h"
 
 using namespace vellumkit;
 using vellumkit::testing::ErrorOf;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "vellumkit/gdi.h"
-#include "vellumkit/gdi_blend.h"
-#include "vellumkit/gdi_loader.h"
+#include "gdi_blend.h"
+#include "gdi_loader.h"
 
 #include "TestSupport.h"
 

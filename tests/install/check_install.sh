@@ -22,7 +22,7 @@ libdir=$(cd "$root" && find . -name 'libcalcwright.so.1' -printf '%h\n' | head -
 expected=(
   bin/quorvane bin/quorvane-render
   "$libdir/libcalcwright.so.1" "$libdir/libvellumkit.so.1" "$libdir/libscrivory.so.1"
-  include/calcwright/CParser.h include/vellumkit/CSpace.h include/scrivory/CTree.h
+  include/calcwright/calcwright.h include/vellumkit/vellumkit.h include/scrivory/Scrivory.h
   "$libdir/cmake/Calcwright/CalcwrightConfig.cmake" "$libdir/cmake/Vellumkit/VellumkitConfig.cmake"
   "$libdir/cmake/Scrivory/ScrivoryConfig.cmake"
   share/applications/org.quorvane.Quorvane.desktop

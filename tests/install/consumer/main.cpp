@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include <calcwright/CParser.h>
-#include <calcwright/CVariables.h>
-#include <scrivory/CTree.h>
-#include <vellumkit/CConstructors.h>
-#include <vellumkit/modTransform.h>
+#include <calcwright/calcwright.h>
+#include <scrivory/Scrivory.h>
+#include <vellumkit/vellumkit.h>
 
 int main()
 {
