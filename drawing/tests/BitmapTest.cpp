@@ -19,7 +19,7 @@
 #include "gdi_loader.h"
 
 using namespace vellumkit;
-using vellumkit::testing::ErrorOf;
+using vellumkit::test_support::ErrorOf;
 
 namespace {
 

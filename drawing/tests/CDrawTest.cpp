@@ -12,8 +12,8 @@
 #include "vellumkit/gdi.h"
 
 using namespace vellumkit;
-using vellumkit::testing::ErrorOf;
-using vellumkit::testing::FakeTarget;
+using vellumkit::test_support::ErrorOf;
+using vellumkit::test_support::FakeTarget;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "vellumkit/gdi.h"
 
 using namespace vellumkit;
-using vellumkit::testing::ErrorOf;
+using vellumkit::test_support::ErrorOf;
 
 TEST(CDrawingObjects, StarAlternatesOuterAndInnerPointsClockwiseFromTheRight)
 {

@@ -22,7 +22,7 @@ using namespace vellumkit::gdi;
 
 namespace {
 
-using vellumkit::testing::MemoryContext;
+using vellumkit::test_support::MemoryContext;
 
 
 constexpr uint32_t kKey = 0xFF00FF; // magenta

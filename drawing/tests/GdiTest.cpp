@@ -8,7 +8,7 @@
 using namespace vellumkit;
 using namespace vellumkit::gdi;
 
-using vellumkit::testing::MemoryContext;
+using vellumkit::test_support::MemoryContext;
 
 TEST(Gdi, NewMemoryContextStartsWithTheDefaults)
 {

@@ -8,7 +8,7 @@
 #include "vellumkit/modTransform.h"
 
 using namespace vellumkit;
-using vellumkit::testing::ErrorOf;
+using vellumkit::test_support::ErrorOf;
 namespace mt = vellumkit::modTransform;
 
 namespace {

@@ -10,7 +10,7 @@
 #include "vellumkit/gdi.h"
 #include "vellumkit/ViewTarget.h"
 
-namespace vellumkit::testing {
+namespace vellumkit::test_support {
 
 // The error number a call raises; 0 if it raises nothing.
 inline int32_t ErrorOf(const std::function<void()>& call)
@@ -71,4 +71,4 @@ struct MemoryContext {
     }
 };
 
-} // namespace vellumkit::testing
+} // namespace vellumkit::test_support

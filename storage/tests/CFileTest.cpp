@@ -13,11 +13,11 @@
 namespace scrivory {
 namespace {
 
-using testing::ReadBytes;
-using testing::RunUnprivileged;
-using testing::WriteBytes;
+using test_support::ReadBytes;
+using test_support::RunUnprivileged;
+using test_support::WriteBytes;
 
-class CFileTest : public testing::TempFolder {};
+class CFileTest : public test_support::TempFolder {};
 
 TEST_F(CFileTest, OpenExistingOnMissingFileReturnsZeroAndStaysClosed) {
     CFile file;

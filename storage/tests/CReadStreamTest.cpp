@@ -11,11 +11,11 @@ namespace scrivory {
 namespace {
 
 // A file holding given bytes, opened, with its read stream.
-class CReadStreamTest : public testing::TempFolder {
+class CReadStreamTest : public test_support::TempFolder {
 protected:
     CReadStream& Open(const std::string& Bytes) {
         const std::string path = PathOf("input" + std::to_string(m_iFiles++));
-        testing::WriteBytes(path, Bytes);
+        test_support::WriteBytes(path, Bytes);
         EXPECT_NE(m_File.OpenFile(path, OF_OPENEXISTING), 0);
         return *m_File.InputStream();
     }

@@ -9,16 +9,16 @@
 namespace scrivory {
 namespace {
 
-using testing::Hex;
-using testing::ReadBytes;
+using test_support::Hex;
+using test_support::ReadBytes;
 
 // A file holding given bytes, opened, with its write stream; Bytes() reads the file back
 // without the library.
-class CWriteStreamTest : public testing::TempFolder {
+class CWriteStreamTest : public test_support::TempFolder {
 protected:
     CWriteStream& Open(const std::string& Bytes) {
         m_sPath = PathOf("output" + std::to_string(m_iFiles++));
-        testing::WriteBytes(m_sPath, Bytes);
+        test_support::WriteBytes(m_sPath, Bytes);
         EXPECT_NE(m_File.OpenFile(m_sPath, OF_OPENEXISTING), 0);
         return *m_File.OutputStream();
     }

@@ -10,7 +10,7 @@
 namespace scrivory {
 namespace {
 
-using testing::RunOnSmallStack;
+using test_support::RunOnSmallStack;
 
 constexpr int kDeep = 200000;
 
@@ -93,7 +93,7 @@ TEST(DeepTreeTest, RemovedDeepSubtreeIsReleasedWithoutRecursion) {
     });
 }
 
-class DeepXmlTest : public testing::TempFolder {};
+class DeepXmlTest : public test_support::TempFolder {};
 
 TEST_F(DeepXmlTest, TreeOf3000LevelsExportsAndImportsBackEqual) {
     const std::string path = PathOf("deep.xml");
@@ -107,11 +107,11 @@ TEST_F(DeepXmlTest, TreeOf3000LevelsExportsAndImportsBackEqual) {
         }
         ASSERT_TRUE(tree.ExportXML(path));
         // 4 spaces per level on the start and the end line of every element.
-        EXPECT_GT(testing::ReadBytes(path).size(), 36000000u);
+        EXPECT_GT(test_support::ReadBytes(path).size(), 36000000u);
 
         CTree copy;
         ASSERT_TRUE(copy.ImportXML(path));
-        EXPECT_EQ(testing::Dump(*copy.Nodes()->Parent()), testing::Dump(*tree.Nodes()->Parent()));
+        EXPECT_EQ(test_support::Dump(*copy.Nodes()->Parent()), test_support::Dump(*tree.Nodes()->Parent()));
         EXPECT_EQ(copy.Item("level0\\level1\\level2")->Value(), "v2");
     });
 }
@@ -122,7 +122,7 @@ TEST_F(DeepXmlTest, DocumentOf10000NestedElementsImports) {
     constexpr int kLevels = 10000;
     for (int i = 0; i < kLevels; ++i) text += "<e" + std::to_string(i) + ">" + std::to_string(i);
     for (int i = kLevels - 1; i >= 0; --i) text += "</e" + std::to_string(i) + ">";
-    testing::WriteBytes(path, text);
+    test_support::WriteBytes(path, text);
     RunOnSmallStack([&] {
         CTree tree;
         ASSERT_TRUE(tree.ImportXML(path));

@@ -17,7 +17,7 @@
 namespace scrivory {
 namespace {
 
-using testing::RunOnSmallStack;
+using test_support::RunOnSmallStack;
 
 constexpr int kLevels = 10000;
 // What "a few times the document's size" means for the peak memory of handling it.
@@ -45,7 +45,7 @@ int MatchingLevels(const CTree& Tree) {
     return level - 1;
 }
 
-class DeepXmlRoundTrip : public testing::TempFolder {};
+class DeepXmlRoundTrip : public test_support::TempFolder {};
 
 TEST_F(DeepXmlRoundTrip, DocumentOf10000NestedElementsIsReadWrittenBackAndDestroyed) {
     // The export indents four blanks a level, so its file grows with the square of the depth
@@ -53,7 +53,7 @@ TEST_F(DeepXmlRoundTrip, DocumentOf10000NestedElementsIsReadWrittenBackAndDestro
     const std::string document = NestedDocument(kLevels);
     const std::string path = PathOf("nested.xml");
     const std::string copy = PathOf("copy.xml");
-    testing::WriteBytes(path, document);
+    test_support::WriteBytes(path, document);
     const size_t before = PeakResidentBytes();
     RunOnSmallStack([&] {
         auto tree = std::make_unique<CTree>();

@@ -11,11 +11,11 @@
 namespace scrivory {
 namespace {
 
-using testing::ReadBytes;
-using testing::RunUnprivileged;
-using testing::WriteBytes;
+using test_support::ReadBytes;
+using test_support::RunUnprivileged;
+using test_support::WriteBytes;
 
-class StreamFailureTest : public testing::TempFolder {};
+class StreamFailureTest : public test_support::TempFolder {};
 
 // Runs Call and describes what went wrong: "" when it raised the library's error.
 template <class Call>

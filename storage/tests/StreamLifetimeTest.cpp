@@ -9,7 +9,7 @@
 namespace scrivory {
 namespace {
 
-class StreamLifetimeTest : public testing::TempFolder {};
+class StreamLifetimeTest : public test_support::TempFolder {};
 
 // Every stream member that must fail once the opening it belongs to is closed.
 struct StreamCall {
@@ -45,7 +45,7 @@ const std::vector<StreamCall>& CallsOnAClosedFile() {
 
 TEST_F(StreamLifetimeTest, StreamsKeptAfterTheirFileClosedFailWithBadFile) {
     const std::string path = PathOf("file");
-    testing::WriteBytes(path, "0123456789");
+    test_support::WriteBytes(path, "0123456789");
     struct Ending {
         const char* Name;
         std::function<void(std::unique_ptr<CFile>&)> Close;
@@ -82,7 +82,7 @@ TEST_F(StreamLifetimeTest, StreamsKeptAfterTheirFileClosedFailWithBadFile) {
             EXPECT_EQ(out->Pointer(), 7);
         }
     }
-    EXPECT_EQ(testing::ReadBytes(path), "0123456789");
+    EXPECT_EQ(test_support::ReadBytes(path), "0123456789");
 }
 
 TEST_F(StreamLifetimeTest, BadFileErrorNamesTheStreamClass) {

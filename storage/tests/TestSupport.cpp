@@ -17,7 +17,7 @@
 
 #include "scrivory/CTreeNode.h"
 
-namespace scrivory::testing {
+namespace scrivory::test_support {
 
 void TempFolder::SetUp() {
     std::string pattern = ::testing::TempDir() + "scrivory-XXXXXX";
@@ -148,4 +148,4 @@ std::string Dump(const CTreeNode& Node) {
     return out.str();
 }
 
-}  // namespace scrivory::testing
+}  // namespace scrivory::test_support

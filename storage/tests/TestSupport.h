@@ -13,7 +13,7 @@
 
 namespace scrivory { class CTreeNode; }
 
-namespace scrivory::testing {
+namespace scrivory::test_support {
 
 // A fresh folder for each test, removed afterwards (whatever its permissions became).
 class TempFolder : public ::testing::Test {
@@ -47,4 +47,4 @@ std::string RunUnprivileged(const std::function<std::string()>& Body);
 // The tree below and including Node, one line per node: depth in spaces, "key=value".
 std::string Dump(const CTreeNode& Node);
 
-}  // namespace scrivory::testing
+}  // namespace scrivory::test_support

@@ -8,11 +8,11 @@
 namespace scrivory {
 namespace {
 
-using testing::ReadBytes;
+using test_support::ReadBytes;
 
 constexpr const char* kHead = "<?xml version=\"1.0\" ?>\r\n\r\n";
 
-class TreeXmlExportTest : public testing::TempFolder {
+class TreeXmlExportTest : public test_support::TempFolder {
 protected:
     // The file that exporting Tree (or the node Key names) writes.
     std::string Exported(CTree& Tree, const std::string& Key = "") {
@@ -117,7 +117,7 @@ TEST_F(TreeXmlExportTest, FileThatCannotBeOpenedGivesFalse) {
 
 TEST_F(TreeXmlExportTest, ExportReplacesALongerFileCompletely) {
     const std::string path = PathOf("settings.conf");
-    testing::WriteBytes(path, std::string(5000, 'x'));
+    test_support::WriteBytes(path, std::string(5000, 'x'));
     CTree tree;
     ASSERT_TRUE(tree.ExportXML(path));
     EXPECT_EQ(ReadBytes(path), std::string(kHead) + "<Root></Root>\r\n");
@@ -127,9 +127,9 @@ TEST_F(TreeXmlExportTest, ExportLeavesTheTreeUnchanged) {
     CTree tree;
     tree.Add("a", "1");
     tree.Add("a\\b", "2");
-    const std::string before = testing::Dump(*tree.Nodes()->Parent());
+    const std::string before = test_support::Dump(*tree.Nodes()->Parent());
     Exported(tree);
-    EXPECT_EQ(testing::Dump(*tree.Nodes()->Parent()), before);
+    EXPECT_EQ(test_support::Dump(*tree.Nodes()->Parent()), before);
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ const char* Name(Outcome Result) {
     return "?";
 }
 
-class TreeXmlHostileTest : public testing::TempFolder {
+class TreeXmlHostileTest : public test_support::TempFolder {
 protected:
     Outcome Import(CTree& Tree, const std::string& Document) {
         const std::string path = PathOf("hostile" + std::to_string(m_iFiles++) + ".xml");
-        testing::WriteBytes(path, Document);
+        test_support::WriteBytes(path, Document);
         try {
             return Tree.ImportXML(path) ? Outcome::True : Outcome::False;
         } catch (const RaisedError&) {
@@ -79,7 +79,7 @@ TEST_F(TreeXmlHostileTest, MegabyteOfStartTagsImportsAsOneDeepChain) {
     constexpr size_t kTags = (1 << 20) / 3;
     document.reserve(kTags * 3);
     for (size_t i = 0; i < kTags; ++i) document += "<a>";
-    testing::RunOnSmallStack([&] {
+    test_support::RunOnSmallStack([&] {
         CTree tree;
         EXPECT_STREQ(Name(Import(tree, document)), Name(Outcome::True));
         // Every element but the last is stored at the "<" after its start tag; the first is

@@ -7,10 +7,10 @@
 namespace scrivory {
 namespace {
 
-using testing::Dump;
-using testing::WriteBytes;
+using test_support::Dump;
+using test_support::WriteBytes;
 
-class TreeXmlImportTest : public testing::TempFolder {
+class TreeXmlImportTest : public test_support::TempFolder {
 protected:
     // A tree with content of its own, so that each import shows it empties the tree first.
     TreeXmlImportTest() { m_Tree.Add("old", "content"); }
@@ -128,7 +128,7 @@ TEST_F(TreeXmlImportTest, FileThatCannotBeOpenedGivesFalseAndLeavesTheTree) {
     const std::string locked = PathOf("locked.xml");
     WriteBytes(locked, "<Root><a>1</a></Root>");
     ASSERT_EQ(::chmod(locked.c_str(), 0000), 0);
-    EXPECT_EQ(testing::RunUnprivileged([&]() -> std::string {
+    EXPECT_EQ(test_support::RunUnprivileged([&]() -> std::string {
                   CTree tree;
                   tree.Add("kept");
                   if (tree.ImportXML(locked)) return "a file without access was read";
@@ -141,7 +141,7 @@ TEST_F(TreeXmlImportTest, ReadOnlyFileCanBeImported) {
     const std::string path = PathOf("readonly.xml");
     WriteBytes(path, "<Root><a>1</a></Root>");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(testing::RunUnprivileged([&]() -> std::string {
+    EXPECT_EQ(test_support::RunUnprivileged([&]() -> std::string {
                   CTree tree;
                   if (!tree.ImportXML(path)) return "import failed";
                   return tree.Item("a") && tree.Item("a")->Value() == "1" ? "" : "wrong tree";
