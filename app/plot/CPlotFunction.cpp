@@ -137,6 +137,7 @@ void CPlotFunction::RaiseError(const char* Source, int32_t Code)
 
 void CPlotFunction::Rebuild()
 {
+    m_FirstFailedSample.reset();
     // The empty formula takes the mesh off the screen and leaves the axes. hGrid keeps the
     // removed mesh's handle.
     if (m_sFormula.empty()) {
@@ -167,11 +168,19 @@ void CPlotFunction::SampleGrid()
         const double dx = Finite((m_dMaxX - m_dMinX) / (m_lResX - 1));
         const double dy = Finite((m_dMaxY - m_dMinY) / (m_lResY - 1));
         calcwright::CVariables& variables = *m_Parser->Variables();
+        // A parse error leaves the parser failed before the first point: nothing to report.
+        bool watching = m_Parser->LastError() == calcwright::PE_NoError;
         for (int32_t i = 0; i < m_lResX; ++i) {
             for (int32_t j = 0; j < m_lResY; ++j) {
-                variables.SetValue("x", Finite(m_dMinX + i * dx));
-                variables.SetValue("y", Finite(m_dMinY + j * dy));
+                const double x = Finite(m_dMinX + i * dx);
+                variables.SetValue("x", x);
+                const double y = Finite(m_dMinY + j * dy);
+                variables.SetValue("y", y);
                 m_Landscape->SetLandData(i, j, m_Parser->Execute());
+                if (watching && m_Parser->LastError() != calcwright::PE_NoError) {
+                    m_FirstFailedSample = SampleFailure{i, j, x, y, m_Parser->LastError()};
+                    watching = false;
+                }
             }
         }
     } catch (const std::exception&) {  // an overflow, or any failure of the layers below

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <calcwright/CParser.h>
@@ -78,6 +79,20 @@ public:
     // The height grid and mesh builder, for inspection; null before Initialise.
     const CLandScape* Landscape() const { return m_Landscape.get(); }
 
+    // The first grid point whose evaluation failed in the last rebuild: its column and row, its
+    // x and y, and the parser's code. The parser gives 0 from there on, so every later point
+    // of the sweep (column by column, y within x) is drawn at 0. Empty before the first
+    // rebuild, after an empty formula, when the formula did not parse (nothing was evaluated)
+    // and when every point was evaluated. Only reports; the rebuild is not changed by it.
+    struct SampleFailure {
+        int32_t Column;
+        int32_t Row;
+        double X;
+        double Y;
+        calcwright::ParseErrors Code;
+    };
+    const std::optional<SampleFailure>& FirstFailedSample() const { return m_FirstFailedSample; }
+
     // Message text for a parser code: "" for PE_NoError and unknown values.
     static std::string ParseErrorText(int32_t Code);
 
@@ -94,6 +109,7 @@ private:
     std::shared_ptr<CLandScape> m_Landscape;
     std::string m_sFormula;
     bool m_bBuilt = false;
+    std::optional<SampleFailure> m_FirstFailedSample;
 };
 
 }  // namespace quorvane

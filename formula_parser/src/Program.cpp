@@ -1,7 +1,11 @@
 #include "Program.h"
 
 #include <algorithm>
+#include <cassert>
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "Arithmetic.h"
 #include "StackStorage.h"
@@ -23,6 +27,11 @@ static_assert(int{PUSH_DIV_CV} == int{ADD_SS} + 4 * int{F_COUNT} - 1);
 static_assert(int{PUSHV_SIN} == int{FN_SIN} + int{FN_Unknown} && int{PUSHV_NOT} == int{FN_NOT} + int{FN_Unknown});
 static_assert(int{SUB_M_ADD_VW} == int{ADD_M_ADD_VW} + 4 * int{FF_COUNT});
 static_assert(int{DIV_S_DIV_MV} == int{ADD_M_ADD_VW} + 16 * int{FF_COUNT} - 1);
+static_assert(int{G_VM} == int{G_SS} + int{F_VM});
+
+// Operator texts in BinaryOp order, as formulas write them.
+constexpr std::string_view kOperatorTexts[] = {"+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0"};
+static_assert(std::size(kOperatorTexts) == OP_Unknown);
 
 bool IsArithmetic(uint8_t op) {
     return op <= OP_Div;
@@ -48,6 +57,36 @@ bool ExactReciprocal(double c, double& reciprocal) {
     return true;
 }
 
+// What an instruction reads besides acc and S, in the order its operation takes them.
+enum class Operands : uint8_t { None, C, V, VW, VC, CV };
+
+Operands OperandsOf(uint8_t code) {
+    if (code == PUSH_C) return Operands::C;
+    if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT)) return Operands::V;
+    if ((code >= ADD_SS && code <= PUSH_DIV_CV) || (code >= G_SS && code <= G_VM)) {
+        switch (code >= G_SS ? code - G_SS : (code - ADD_SS) % F_COUNT) {
+        case F_MC:
+        case F_CM: return Operands::C;
+        case F_MV:
+        case F_VM: return Operands::V;
+        case F_PUSH_VW: return Operands::VW;
+        case F_PUSH_VC: return Operands::VC;
+        case F_PUSH_CV: return Operands::CV;
+        default: return Operands::None;
+        }
+    }
+    if (code >= ADD_M_ADD_VW && code <= DIV_S_DIV_MV) {
+        switch ((code - ADD_M_ADD_VW) % FF_COUNT) {
+        case FF_M_VW: return Operands::VW;
+        case FF_M_VC: return Operands::VC;
+        case FF_M_CV: return Operands::CV;
+        case FF_S_MC: return Operands::C;
+        default: return Operands::V;
+        }
+    }
+    return Operands::None;
+}
+
 } // namespace
 
 Program::Program(const FormItems& Items) {
@@ -59,6 +98,7 @@ Program::Program(const FormItems& Items) {
     } else {
         Emit(END);
     }
+    assert(m_lMaxDepth >= 0 && "the largest depth reached, which starts at 0");
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
 
@@ -66,6 +106,7 @@ uint16_t Program::VariableIndex(const std::string& name) {
     const auto found = std::find(m_VarNames.begin(), m_VarNames.end(), name);
     if (found != m_VarNames.end()) return static_cast<uint16_t>(found - m_VarNames.begin());
     m_VarNames.push_back(name);
+    assert(m_VarNames.size() <= 256 && "a variable's name is one character, so no index reaches kNoVariable");
     return static_cast<uint16_t>(m_VarNames.size() - 1);
 }
 
@@ -81,6 +122,7 @@ void Program::Emit(uint8_t code, double constant, uint16_t varA, uint16_t varB, 
 
 void Program::Grow(int delta) {
     m_lDepth += delta;
+    assert(m_lDepth >= 1 && "a value is dropped only where two computed values become one");
     m_lMaxDepth = std::max(m_lMaxDepth, m_lDepth);
 }
 
@@ -324,7 +366,47 @@ bool Program::Bind(const CVariables& variables) {
     return true;
 }
 
-// The interpreter: one label per code, each ending in a jump straight to the handler of
-// the next instruction (threaded dispatch). Every arithmetic result is checked where it
-// is made; a failure returns at once.
+std::string Program::Listing() const {
+    std::string text;
+    auto constant = [&](double value) {
+        char digits[32];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+        text += ' ';
+        text.append(digits, written.ptr);
+    };
+    auto variable = [&](uint16_t index) {
+        text += ' ';
+        text += index < m_VarNames.size() ? std::string_view(m_VarNames[index]) : std::string_view("?");
+    };
+    for (const Instruction& instruction : m_Code) {
+        text += kCodeNames[instruction.m_Code];
+        if (instruction.m_Code >= G_SS && instruction.m_Code <= G_VM) {
+            assert(instruction.m_Aux < OP_Unknown &&
+                   FindOperator(kOperatorTexts[instruction.m_Aux]) == instruction.m_Aux &&
+                   "a G_ instruction holds a known operator");
+            text += ' ';
+            text += kOperatorTexts[instruction.m_Aux];
+        }
+        switch (OperandsOf(instruction.m_Code)) {
+        case Operands::None: break;
+        case Operands::C: constant(instruction.m_dConst); break;
+        case Operands::V: variable(instruction.m_VarA); break;
+        case Operands::VW:
+            variable(instruction.m_VarA);
+            variable(instruction.m_VarB);
+            break;
+        case Operands::VC:
+            variable(instruction.m_VarA);
+            constant(instruction.m_dConst);
+            break;
+        case Operands::CV:
+            constant(instruction.m_dConst);
+            variable(instruction.m_VarA);
+            break;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 } // namespace calcwright::detail

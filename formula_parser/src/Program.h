@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ enum Code : uint8_t {
 };
 static_assert(CODE_COUNT <= 256, "codes must fit in a byte");
 
+// The name of each code as the listing shows it, indexed by code.
+inline constexpr const char* kCodeNames[] = {
+#define CALC_NAME(name) #name,
+    CALC_CODES(CALC_NAME)
+#undef CALC_NAME
+};
+static_assert(std::size(kCodeNames) == CODE_COUNT, "every code has a name");
+
 // A postfix program compiled for repeated evaluation (the evaluator is CParser::Execute).
 //
 // Compiling walks the items once with the depth of the value stack, which a straight-line
@@ -85,6 +94,12 @@ public:
     const Instruction* Code() const noexcept { return m_Code.data(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
+
+    // The instructions one a line: the code's name, then its operands in the order the
+    // operation takes them (a G_ instruction's operator first), separated by spaces.
+    // Constants are in the shortest decimal that reads back to the same double, variables
+    // by their names as written in the formula.
+    std::string Listing() const;
 
 private:
     enum class Kind : uint8_t { Const, Var, NegVar, Computed };
