@@ -12,7 +12,7 @@ constexpr HANDLE kNoStrip = 0;  // NULL_HANDLE
 
 [[noreturn]] void RaiseOutOfRange()
 {
-    throw RaisedError(ERR_OUT_OF_RANGE, "CLandScape", "Subscript out of range");
+    throw RaisedError(ERR_RANGE, "CLandScape", "Subscript out of range");
 }
 }  // namespace
 

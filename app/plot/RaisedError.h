@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-inline constexpr int32_t ERR_OUT_OF_RANGE = 9;
+inline constexpr int32_t ERR_RANGE = 9;
 inline constexpr int32_t ERR_MISSING_OBJECT = 91;
 
 class RaisedError : public std::runtime_error {

@@ -69,7 +69,7 @@ void CDraw::SetViewPort(const ViewTarget& Target)
 {
     const ViewTargetKind kind = Target.Kind();
     if (kind != ViewTargetKind::Form && kind != ViewTargetKind::PictureBox)
-        throw RaisedError(ERR_OWN, "CDraw:ViewPort", "Invalid target control");
+        throw RaisedError(ERR_LIBRARY, "CDraw:ViewPort", "Invalid target control");
     m_hWnd = Target.WindowHandle();
     m_lWidth = Target.InnerWidth();
     m_lHeight = Target.InnerHeight();

@@ -96,7 +96,7 @@ void CGradient::DrawGradient(const RECT& Position, OLE_COLOR colFrom, OLE_COLOR 
     const bool horizontal = Direction == GD_HORIZONTALLY;
     const int32_t along = horizontal ? w : h;
     if (along <= 0)
-        throw RaisedError(ERR_OWN, kSource,
+        throw RaisedError(ERR_LIBRARY, kSource,
                           horizontal ? "The gradient rectangle has no width" : "The gradient rectangle has no height");
     if (int64_t(along) * (horizontal ? 1 : kVerticalImageWidth) > kMaxImagePixels)
         throw RaisedError::Overflow(kSource);

@@ -200,7 +200,7 @@ TEST(CGradient, ARectangleWithoutExtentAlongTheGradientFailsAndDrawsNothing)
             s.gradient->DrawGradient(c.position, 0, 0xFFFFFF, c.direction);
             ADD_FAILURE() << "an empty gradient rectangle must fail";
         } catch (const RaisedError& e) {
-            EXPECT_EQ(e.Number(), ERR_OWN);
+            EXPECT_EQ(e.Number(), ERR_LIBRARY);
             EXPECT_EQ(e.Source(), "CGradient");
         }
     }

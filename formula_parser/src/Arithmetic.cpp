@@ -23,9 +23,9 @@ constexpr std::array<std::string_view, FN_Unknown> kFunctions = {
 
 [[noreturn]] void Raise(int32_t number) {
     switch (number) {
-    case RaisedError::kDivisionByZero:
+    case ERR_DIVISION_BY_ZERO:
         throw RaisedError(number, kSource, "Division by zero");
-    case RaisedError::kOverflow:
+    case ERR_OVERFLOW:
         throw RaisedError(number, kSource, "Overflow");
     default:
         throw RaisedError(number, kSource, "Invalid procedure call or argument");
@@ -35,13 +35,13 @@ constexpr std::array<std::string_view, FN_Unknown> kFunctions = {
 // Why a / b has no finite value: a non-zero number over zero, or anything else (0 / 0,
 // overflow, an operand that is not finite).
 [[noreturn]] void RaiseDivision(double a, double b) {
-    Raise(b == 0 && a == a && a != 0 ? RaisedError::kDivisionByZero : RaisedError::kOverflow);
+    Raise(b == 0 && a == a && a != 0 ? ERR_DIVISION_BY_ZERO : ERR_OVERFLOW);
 }
 
 [[noreturn]] void RaisePower(double a, double b) {
-    if (a == 0 && b < 0) Raise(RaisedError::kDivisionByZero);
-    if (a < 0 && std::isfinite(b) && b != std::trunc(b)) Raise(RaisedError::kInvalidArgument);
-    Raise(RaisedError::kOverflow);
+    if (a == 0 && b < 0) Raise(ERR_DIVISION_BY_ZERO);
+    if (a < 0 && std::isfinite(b) && b != std::trunc(b)) Raise(ERR_INVALID_ARGUMENT);
+    Raise(ERR_OVERFLOW);
 }
 
 double IntegerOperator(BinaryOp op, double a, double b) {
@@ -49,12 +49,12 @@ double IntegerOperator(BinaryOp op, double a, double b) {
     const int32_t B = RoundToLong(b, kSource);
     switch (op) {
     case OP_IntDiv:
-        if (B == 0) Raise(RaisedError::kDivisionByZero);
+        if (B == 0) Raise(ERR_DIVISION_BY_ZERO);
         // The one quotient that leaves the 32-bit range.
-        if (A == std::numeric_limits<int32_t>::min() && B == -1) Raise(RaisedError::kOverflow);
+        if (A == std::numeric_limits<int32_t>::min() && B == -1) Raise(ERR_OVERFLOW);
         return A / B;
     case OP_Mod:
-        if (B == 0) Raise(RaisedError::kDivisionByZero);
+        if (B == 0) Raise(ERR_DIVISION_BY_ZERO);
         if (B == -1) return 0; // also spares the machine's trap on the minimum over -1
         return A % B;
     case OP_And:
@@ -86,13 +86,13 @@ double ApplyOperator(BinaryOp Op, double A, double B) {
     double r = 0;
     switch (Op) {
     case OP_Add:
-        if (!AddOk(A, B, r)) Raise(RaisedError::kOverflow);
+        if (!AddOk(A, B, r)) Raise(ERR_OVERFLOW);
         return r;
     case OP_Sub:
-        if (!SubOk(A, B, r)) Raise(RaisedError::kOverflow);
+        if (!SubOk(A, B, r)) Raise(ERR_OVERFLOW);
         return r;
     case OP_Mul:
-        if (!MulOk(A, B, r)) Raise(RaisedError::kOverflow);
+        if (!MulOk(A, B, r)) Raise(ERR_OVERFLOW);
         return r;
     case OP_Div:
         if (!DivOk(A, B, r)) RaiseDivision(A, B);
@@ -127,19 +127,19 @@ double ApplyFunction(UnaryFn Fn, double X) {
     case FN_Tan: return std::tan(X);
     case FN_Atn: return std::atan(X);
     case FN_Exp:
-        if (!ExpOk(X, r)) Raise(RaisedError::kOverflow);
+        if (!ExpOk(X, r)) Raise(ERR_OVERFLOW);
         return r;
     case FN_Ln:
-        if (!LnOk(X, r)) Raise(RaisedError::kInvalidArgument);
+        if (!LnOk(X, r)) Raise(ERR_INVALID_ARGUMENT);
         return r;
     case FN_Log:
-        if (!LogOk(X, r)) Raise(RaisedError::kInvalidArgument);
+        if (!LogOk(X, r)) Raise(ERR_INVALID_ARGUMENT);
         return r;
     case FN_Sgn: return Sgn(X);
     case FN_Fix: return std::trunc(X);
     case FN_Abs: return std::fabs(X);
     case FN_Sqr:
-        if (!SqrOk(X, r)) Raise(RaisedError::kInvalidArgument);
+        if (!SqrOk(X, r)) Raise(ERR_INVALID_ARGUMENT);
         return r;
     case FN_Not: return ~RoundToLong(X, kSource);
     case FN_Unknown:

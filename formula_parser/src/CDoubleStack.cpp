@@ -32,7 +32,7 @@ void CDoubleStack::Push(double Item) {
 
 double CDoubleStack::Pop() {
     if (m_lCount == 0) {
-        throw RaisedError(RaisedError::kLibraryError, kSource, "Cannot pop from empty stack.");
+        throw RaisedError(ERR_LIBRARY, kSource, "Cannot pop from empty stack.");
     }
     --m_lCount;
     return m_Items[static_cast<std::size_t>(m_lCount)];
@@ -40,7 +40,7 @@ double CDoubleStack::Pop() {
 
 double CDoubleStack::Peek() const {
     if (m_lCount == 0) {
-        throw RaisedError(RaisedError::kLibraryError, kSource, "Cannot peek from empty stack.");
+        throw RaisedError(ERR_LIBRARY, kSource, "Cannot peek from empty stack.");
     }
     return m_Items[static_cast<std::size_t>(m_lCount) - 1];
 }

@@ -32,7 +32,7 @@ void CStringStack::Push(const std::string& Item) {
 
 std::string CStringStack::Pop() {
     if (m_lCount == 0) {
-        throw RaisedError(RaisedError::kLibraryError, kSource, "Cannot pop from empty stack.");
+        throw RaisedError(ERR_LIBRARY, kSource, "Cannot pop from empty stack.");
     }
     --m_lCount;
     return m_Items[static_cast<std::size_t>(m_lCount)];
@@ -40,7 +40,7 @@ std::string CStringStack::Pop() {
 
 std::string CStringStack::Peek() const {
     if (m_lCount == 0) {
-        throw RaisedError(RaisedError::kLibraryError, kSource, "Cannot peek from empty stack.");
+        throw RaisedError(ERR_LIBRARY, kSource, "Cannot peek from empty stack.");
     }
     return m_Items[static_cast<std::size_t>(m_lCount) - 1];
 }

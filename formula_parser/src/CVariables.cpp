@@ -12,11 +12,11 @@ namespace {
 constexpr const char* kSource = "CVariables";
 
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseMissing() {
-    throw RaisedError(RaisedError::kLibraryError, kSource, "No variable of that name exists.");
+    throw RaisedError(ERR_LIBRARY, kSource, "No variable of that name exists.");
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void RaisePresent() {
-    throw RaisedError(RaisedError::kLibraryError, kSource,
+    throw RaisedError(ERR_LIBRARY, kSource,
                       "A variable of that name already exists.");
 }
 

@@ -11,7 +11,7 @@ int32_t RoundToLong(double Value, const char* Source) {
     // changed it; roundeven would be exact but is not in C++20.
     const double rounded = std::nearbyint(Value);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
-        throw RaisedError(RaisedError::kOverflow, Source, "Overflow");
+        throw RaisedError(ERR_OVERFLOW, Source, "Overflow");
     }
     return static_cast<int32_t>(rounded);
 }

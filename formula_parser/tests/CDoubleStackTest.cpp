@@ -11,7 +11,7 @@ namespace {
 
 using testing::ExpectRaised;
 
-constexpr int32_t kLibrary = RaisedError::kLibraryError;
+constexpr int32_t kLibrary = ERR_LIBRARY;
 
 TEST(CDoubleStack, PopsInReverseOrderOfPushes) {
     CDoubleStack stack;
@@ -128,17 +128,17 @@ struct ErrorCase {
 TEST(CDoubleStack, OperatorErrorsConsumeBothOperands) {
     const double inf = std::numeric_limits<double>::infinity();
     const ErrorCase cases[] = {
-        {1, "/", 0, RaisedError::kDivisionByZero}, {-1, "/", 0, RaisedError::kDivisionByZero},
-        {0, "/", 0, RaisedError::kOverflow}, {1e308, "*", 10, RaisedError::kOverflow},
-        {1e308, "+", 1e308, RaisedError::kOverflow}, {-1e308, "-", 1e308, RaisedError::kOverflow},
-        {inf, "+", 1, RaisedError::kOverflow},
-        {7, "\\", 0, RaisedError::kDivisionByZero}, {7, "%", 0.4, RaisedError::kDivisionByZero},
-        {std::numeric_limits<int32_t>::min(), "\\", -1, RaisedError::kOverflow},
-        {2147483648.0, "&", 1, RaisedError::kOverflow}, {1, "|", -2147483649.0, RaisedError::kOverflow},
-        {2147483647.5, "\xB0", 1, RaisedError::kOverflow},
-        {0, "^", -1, RaisedError::kDivisionByZero}, {-8, "^", 0.5, RaisedError::kInvalidArgument},
-        {10, "^", 400, RaisedError::kOverflow},
-        {2, "?", 0, RaisedError::kDivisionByZero}, {-8, "?", 3, RaisedError::kInvalidArgument},
+        {1, "/", 0, ERR_DIVISION_BY_ZERO}, {-1, "/", 0, ERR_DIVISION_BY_ZERO},
+        {0, "/", 0, ERR_OVERFLOW}, {1e308, "*", 10, ERR_OVERFLOW},
+        {1e308, "+", 1e308, ERR_OVERFLOW}, {-1e308, "-", 1e308, ERR_OVERFLOW},
+        {inf, "+", 1, ERR_OVERFLOW},
+        {7, "\\", 0, ERR_DIVISION_BY_ZERO}, {7, "%", 0.4, ERR_DIVISION_BY_ZERO},
+        {std::numeric_limits<int32_t>::min(), "\\", -1, ERR_OVERFLOW},
+        {2147483648.0, "&", 1, ERR_OVERFLOW}, {1, "|", -2147483649.0, ERR_OVERFLOW},
+        {2147483647.5, "\xB0", 1, ERR_OVERFLOW},
+        {0, "^", -1, ERR_DIVISION_BY_ZERO}, {-8, "^", 0.5, ERR_INVALID_ARGUMENT},
+        {10, "^", 400, ERR_OVERFLOW},
+        {2, "?", 0, ERR_DIVISION_BY_ZERO}, {-8, "?", 3, ERR_INVALID_ARGUMENT},
     };
     for (const ErrorCase& c : cases) {
         CDoubleStack stack;
@@ -187,10 +187,10 @@ TEST(CDoubleStack, FunctionErrorsConsumeTheArgument) {
         double x;
         int32_t number;
     } cases[] = {
-        {"SQR", -1, RaisedError::kInvalidArgument}, {"LN", 0, RaisedError::kInvalidArgument},
-        {"LN", -1, RaisedError::kInvalidArgument}, {"LOG", -1, RaisedError::kInvalidArgument},
-        {"LOG", 0, RaisedError::kInvalidArgument}, {"EXP", 710, RaisedError::kOverflow},
-        {"NOT", 2147483648.0, RaisedError::kOverflow},
+        {"SQR", -1, ERR_INVALID_ARGUMENT}, {"LN", 0, ERR_INVALID_ARGUMENT},
+        {"LN", -1, ERR_INVALID_ARGUMENT}, {"LOG", -1, ERR_INVALID_ARGUMENT},
+        {"LOG", 0, ERR_INVALID_ARGUMENT}, {"EXP", 710, ERR_OVERFLOW},
+        {"NOT", 2147483648.0, ERR_OVERFLOW},
     };
     for (const auto& c : cases) {
         CDoubleStack stack;

@@ -33,14 +33,14 @@ TEST(CStringStack, StoresACopyOfThePushedText) {
 
 TEST(CStringStack, EmptyStackRaisesItsOwnErrors) {
     CStringStack stack;
-    ExpectRaised([&] { stack.Pop(); }, RaisedError::kLibraryError, "CStringStack",
+    ExpectRaised([&] { stack.Pop(); }, ERR_LIBRARY, "CStringStack",
                  "Cannot pop from empty stack.");
-    ExpectRaised([&] { stack.Peek(); }, RaisedError::kLibraryError, "CStringStack",
+    ExpectRaised([&] { stack.Peek(); }, ERR_LIBRARY, "CStringStack",
                  "Cannot peek from empty stack.");
     stack.Push("x");
     stack.Clear();
     EXPECT_EQ(stack.Count(), 0);
-    ExpectRaised([&] { stack.Peek(); }, RaisedError::kLibraryError, "CStringStack",
+    ExpectRaised([&] { stack.Peek(); }, ERR_LIBRARY, "CStringStack",
                  "Cannot peek from empty stack.");
 }
 

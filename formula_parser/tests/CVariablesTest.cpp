@@ -9,7 +9,7 @@ namespace calcwright {
 namespace {
 
 void ExpectMissing(const std::function<void()>& call) {
-    testing::ExpectRaised(call, RaisedError::kLibraryError, "CVariables", "No variable of that name exists.");
+    testing::ExpectRaised(call, ERR_LIBRARY, "CVariables", "No variable of that name exists.");
 }
 
 TEST(CVariables, AddWithoutValueGivesZero) {
@@ -33,7 +33,7 @@ TEST(CVariables, NamesMatchWithoutRegardToCase) {
 TEST(CVariables, AddingAPresentNameRaisesAndKeepsTheValue) {
     CVariables variables;
     variables.Add("x", 1);
-    testing::ExpectRaised([&] { variables.Add("X", 5); }, RaisedError::kLibraryError, "CVariables",
+    testing::ExpectRaised([&] { variables.Add("X", 5); }, ERR_LIBRARY, "CVariables",
                           "A variable of that name already exists.");
     EXPECT_EQ(variables.Value("x"), 1);
 }

@@ -28,7 +28,7 @@ TEST(Rounding, FailsWithOverflowOutside32Bits) {
             detail::RoundToLong(value, "T");
             ADD_FAILURE() << value << " did not overflow";
         } catch (const RaisedError& error) {
-            EXPECT_EQ(error.Number(), RaisedError::kOverflow);
+            EXPECT_EQ(error.Number(), ERR_OVERFLOW);
             EXPECT_EQ(error.Source(), "T");
         }
     }

@@ -11,15 +11,15 @@ namespace scrivory {
 namespace detail {
 
 void RaiseMissingParent() {
-    throw RaisedError(kLibraryError, "CTreeNode", "The parent node of the key does not exist.");
+    throw RaisedError(ERR_LIBRARY, "CTreeNode", "The parent node of the key does not exist.");
 }
 
 void RaiseMissingKey() {
-    throw RaisedError(kLibraryError, "CTreeNode", "The key does not exist.");
+    throw RaisedError(ERR_LIBRARY, "CTreeNode", "The key does not exist.");
 }
 
 void RaiseBadReference() {
-    throw RaisedError(kLibraryError, "CTreeNode", "Invalid character reference.");
+    throw RaisedError(ERR_LIBRARY, "CTreeNode", "Invalid character reference.");
 }
 
 }  // namespace detail

@@ -145,7 +145,7 @@ void FileSlot::WriteAt(int64_t Offset, const uint8_t* Bytes, size_t Count, const
 }
 
 void RaiseBadFile(const char* Source) {
-    throw RaisedError(kLibraryError, Source, "Bad file name or number.");
+    throw RaisedError(ERR_LIBRARY, Source, "Bad file name or number.");
 }
 
 void RaiseAccessFailure(int Errno, const char* Source) {
@@ -154,22 +154,22 @@ void RaiseAccessFailure(int Errno, const char* Source) {
     case EACCES:
     case EPERM:
     case EROFS:
-        throw RaisedError(kLibraryError, Source, "Path/File access error.");
+        throw RaisedError(ERR_LIBRARY, Source, "Path/File access error.");
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        throw RaisedError(kLibraryError, Source, "Disk full.");
+        throw RaisedError(ERR_LIBRARY, Source, "Disk full.");
     default:
-        throw RaisedError(kLibraryError, Source, "Device I/O error.");
+        throw RaisedError(ERR_LIBRARY, Source, "Device I/O error.");
     }
 }
 
 void RaiseOverflow(const char* Source) {
-    throw RaisedError(kOverflowError, Source, "Overflow");
+    throw RaisedError(ERR_OVERFLOW, Source, "Overflow");
 }
 
 void RaiseMissingObject(const char* Source) {
-    throw RaisedError(kMissingObjectError, Source, "Object variable not set");
+    throw RaisedError(ERR_MISSING_OBJECT, Source, "Object variable not set");
 }
 
 }  // namespace scrivory::detail

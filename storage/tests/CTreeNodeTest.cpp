@@ -70,7 +70,7 @@ TEST(CTreeNodeTest, AddBelowAMissingParentRaisesAndAddsNothing) {
         node->Add("Settings\\Plot");
         FAIL() << "no error raised";
     } catch (const RaisedError& error) {
-        EXPECT_EQ(error.Number(), kLibraryError);
+        EXPECT_EQ(error.Number(), ERR_LIBRARY);
         EXPECT_EQ(error.Source(), "CTreeNode");
     }
     EXPECT_EQ(node->Count(), 0);

@@ -23,7 +23,7 @@ std::string ExpectRaised(Call&& call) {
     try {
         call();
     } catch (const RaisedError& error) {
-        return error.Number() == kLibraryError ? "" : "wrong error number " + std::to_string(error.Number());
+        return error.Number() == ERR_LIBRARY ? "" : "wrong error number " + std::to_string(error.Number());
     }
     return "no error raised";
 }
@@ -105,7 +105,7 @@ TEST_F(StreamFailureTest, WriteThatCannotExtendTheFileRaisesAndKeepsThePointer) 
             out.WriteString("abcdef");
             ADD_FAILURE() << "no error raised";
         } catch (const RaisedError& error) {
-            EXPECT_EQ(error.Number(), kLibraryError);
+            EXPECT_EQ(error.Number(), ERR_LIBRARY);
             EXPECT_EQ(std::string(error.what()), "Disk full.");
         }
         EXPECT_EQ(out.Pointer(), 8);

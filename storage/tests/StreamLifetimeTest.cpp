@@ -75,7 +75,7 @@ TEST_F(StreamLifetimeTest, StreamsKeptAfterTheirFileClosedFailWithBadFile) {
                 call.Call(*in, *out);
                 ADD_FAILURE() << "no error raised";
             } catch (const RaisedError& error) {
-                EXPECT_EQ(error.Number(), kLibraryError);
+                EXPECT_EQ(error.Number(), ERR_LIBRARY);
                 EXPECT_EQ(std::string(error.what()), "Bad file name or number.");
             }
             EXPECT_EQ(in->Pointer(), 3);

@@ -167,7 +167,7 @@ TEST_F(TreeXmlImportTest, BadReferenceAndMissingParentRaiseWithWhatWasStoredBefo
             Import(c.Document);
             ADD_FAILURE() << "no error raised";
         } catch (const RaisedError& error) {
-            EXPECT_EQ(error.Number(), kLibraryError);
+            EXPECT_EQ(error.Number(), ERR_LIBRARY);
         }
         EXPECT_EQ(Tree(), std::string(c.TreeAfter));
     }

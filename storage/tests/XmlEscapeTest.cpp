@@ -63,7 +63,7 @@ TEST(UnescapeXmlTest, ReferenceThatIsNoCodeFrom0To255Raises) {
             UnescapeXml(text);
             ADD_FAILURE() << "no error raised";
         } catch (const RaisedError& error) {
-            EXPECT_EQ(error.Number(), kLibraryError);
+            EXPECT_EQ(error.Number(), ERR_LIBRARY);
         }
     }
 }

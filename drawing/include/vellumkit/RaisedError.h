@@ -8,9 +8,9 @@
 
 namespace vellumkit {
 
-// Error numbers. The library's own errors use ERR_OWN; the others are the
+// Error numbers. The library's own errors use ERR_LIBRARY; the others are the
 // classic runtime numbers.
-inline constexpr int32_t ERR_OWN = -2147221504;         // 0x80040000
+inline constexpr int32_t ERR_LIBRARY = -2147221504;         // 0x80040000
 inline constexpr int32_t ERR_OVERFLOW = 6;
 inline constexpr int32_t ERR_RANGE = 9;                 // subscript out of range
 inline constexpr int32_t ERR_DIVISION_BY_ZERO = 11;

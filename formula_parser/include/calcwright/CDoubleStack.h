@@ -10,9 +10,9 @@ namespace calcwright {
 // applied to the values on its top. Storage starts with 1001 entries and grows by 1001
 // whenever a push finds it full; only Clear gives memory back.
 //
-// Failures are RaisedError: the stack's own ones (number RaisedError::kLibraryError,
-// source "CDoubleStack") and the arithmetic ones (kDivisionByZero, kOverflow,
-// kInvalidArgument).
+// Failures are RaisedError: the stack's own ones (number ERR_LIBRARY, source
+// "CDoubleStack", "Cannot pop from empty stack.") and the arithmetic ones: ERR_DIVISION_BY_ZERO
+// (11), ERR_OVERFLOW (6, also for zero divided by zero) and ERR_INVALID_ARGUMENT (5).
 class CDoubleStack {
 public:
     CDoubleStack();

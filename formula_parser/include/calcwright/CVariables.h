@@ -17,7 +17,7 @@ class Program;
 // (Windows-1252 letters), so 'X' finds the variable added as "x".
 //
 // - Add raises an error when the name is already present; Remove, Value and SetValue raise
-//   one when it is missing (number RaisedError::kLibraryError, source "CVariables").
+//   one when it is missing (number ERR_LIBRARY, source "CVariables").
 // - Writing never creates a variable; only Add does.
 class CVariables {
 public:

@@ -7,10 +7,10 @@
 namespace scrivory {
 
 // Number of the library's own errors (0x80040000).
-inline constexpr int32_t kLibraryError = -2147221504;
+inline constexpr int32_t ERR_LIBRARY = -2147221504;
 // Numbers shared with the other libraries.
-inline constexpr int32_t kOverflowError = 6;
-inline constexpr int32_t kMissingObjectError = 91;
+inline constexpr int32_t ERR_OVERFLOW = 6;
+inline constexpr int32_t ERR_MISSING_OBJECT = 91;
 
 // A failure passed to the caller: a number, the raising class as source and an English
 // sentence as description. what() is the description.
