@@ -20,9 +20,10 @@ public:
     // Empties the stack and returns the storage to 1001 entries.
     void Clear();
     void Push(double Item);
-    // Removes the top value and returns it; raises "Cannot pop from empty stack." when empty.
+    // Removes the top value and returns it; raises ERR_LIBRARY, "Cannot pop from empty stack."
+    // when empty.
     double Pop();
-    // The top value; raises "Cannot peek from empty stack." when empty.
+    // The top value; raises ERR_LIBRARY, "Cannot peek from empty stack." when empty.
     double Peek() const;
     int32_t Count() const noexcept { return m_lCount; }
 

@@ -16,9 +16,10 @@ public:
     void Clear();
     // Stores a copy of Item on top.
     void Push(const std::string& Item);
-    // Removes the top text and returns it; raises "Cannot pop from empty stack." when empty.
+    // Removes the top text and returns it; raises ERR_LIBRARY, "Cannot pop from empty stack."
+    // when empty.
     std::string Pop();
-    // The top text; raises "Cannot peek from empty stack." when empty.
+    // The top text; raises ERR_LIBRARY, "Cannot peek from empty stack." when empty.
     std::string Peek() const;
     int32_t Count() const noexcept { return m_lCount; }
 

@@ -16,8 +16,9 @@ class Program;
 // A table of named numeric variables. Names are matched without regard to letter case
 // (Windows-1252 letters), so 'X' finds the variable added as "x".
 //
-// - Add raises an error when the name is already present; Remove, Value and SetValue raise
-//   one when it is missing (number ERR_LIBRARY, source "CVariables").
+// - Add raises ERR_LIBRARY, "A variable of that name already exists." when the name is already
+//   present; Remove, Value and SetValue raise ERR_LIBRARY, "No variable of that name exists."
+//   when it is missing (source "CVariables").
 // - Writing never creates a variable; only Add does.
 class CVariables {
 public:

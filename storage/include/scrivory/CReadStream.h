@@ -17,7 +17,7 @@ namespace detail { class FileSlot; }
 //   past the end of the file: at the end results are short, empty, false or 0, never an error.
 // - A stream is usable while its CFile keeps that opening of the file. Once the file is
 //   closed (CloseFile, another OpenFile, destruction of the CFile) every read, SetPointer and
-//   EOF_ raise a RaisedError ("Bad file name or number."); Pointer still gives the last value.
+//   EOF_ raise ERR_LIBRARY, "Bad file name or number."; Pointer still gives the last value.
 // - A stream created here, outside CFile, is unbound: reads give empty text, an empty array,
 //   false or 0, SetPointer does nothing, Pointer is -1 and EOF_ raises the bad-file error.
 // - A failure of the file access itself raises a RaisedError; the pointer keeps its value.

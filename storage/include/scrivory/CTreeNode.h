@@ -55,27 +55,28 @@ public:
     std::shared_ptr<CTreeNode> Nodes() const;
 
     // Appends a node with the last key of Key and Value below the node its parent path names.
-    // Raises a RaisedError and adds nothing when the parent path names no node; missing
-    // intermediate nodes are not created.
+    // Raises ERR_LIBRARY, "The parent node of the key does not exist." and adds nothing when
+    // the parent path names no node; missing intermediate nodes are not created.
     std::shared_ptr<CTreeNode> Add(const std::string& Key, const std::string& Value = "");
     // Unlinks the first child with the last key of Key below the node its parent path names,
-    // with its subtree. False when no child has that key; raises a RaisedError when the parent
-    // path names no node.
+    // with its subtree. False when no child has that key; raises ERR_LIBRARY, "The parent node
+    // of the key does not exist." when the parent path names no node.
     bool Remove(const std::string& Key);
     // The node Key names, or nullptr.
     std::shared_ptr<CTreeNode> Item(const std::string& Key) const;
     // Drops every child; the node's own key and value stay.
     void Clear();
 
-    // Writes this node (or the node Key names, which must exist, else a RaisedError) with its
-    // subtree as XML, replacing the file. False when the file cannot be opened; a failure
-    // while writing raises.
+    // Writes this node (or the node Key names, which must exist, else ERR_LIBRARY, "The key
+    // does not exist.") with its subtree as XML, replacing the file. False when the file
+    // cannot be opened; a failure while writing raises the stream's error (CWriteStream.h).
     bool ExportXML(const std::string& Path, const std::string& Key = "");
     // Empties this node and rebuilds it from the XML file; the top element renames this node.
     // False, with the node unchanged, when the file is missing or cannot be opened; false when
-    // a format error stops the reading, with the elements stored up to there. Raises a
-    // RaisedError for a character reference outside 0..255 and for an element whose parent
-    // node is missing.
+    // a format error stops the reading, with the elements stored up to there. Raises
+    // ERR_LIBRARY, "Invalid character reference." for a character reference outside 0..255,
+    // and ERR_LIBRARY, "The parent node of the key does not exist." for an element whose
+    // parent node is missing.
     bool ImportXML(const std::string& Path);
 
 private:
