@@ -70,10 +70,10 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", 0},        {"--postfix", 0},     {"--res", 1},         {"--limits", 4},
-    {"--viewport", 4},    {"--size", 1},        {"--line-colour", 1}, {"--back-colour", 1},
-    {"--rotate", 1},      {"--zoom", 1},        {"--move", 1},        {"-o", 1},
-    {"--output", 1},
+    {"--help", 0},        {"-h", 0},            {"--version", 0},     {"--postfix", 0},
+    {"--quiet", 0},       {"--res", 1},         {"--limits", 4},      {"--viewport", 4},
+    {"--size", 1},        {"--line-colour", 1}, {"--back-colour", 1}, {"--rotate", 1},
+    {"--zoom", 1},        {"--move", 1},        {"-o", 1},            {"--output", 1},
 };
 
 const OptionSpec* FindOption(const std::string& name)
@@ -122,7 +122,7 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool looksLikeOption = !optionsEnded && (arg.rfind("--", 0) == 0 || arg == "-o");
+        const bool looksLikeOption = !optionsEnded && (arg.rfind("--", 0) == 0 || arg == "-o" || arg == "-h");
         if (!looksLikeOption) {
             if (haveFormula)
                 return fail("more than one formula: '" + o.formula + "' and '" + arg + "'");
@@ -145,11 +145,16 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
                                    args.begin() + static_cast<std::ptrdiff_t>(i) + 1 + option->values);
         i += static_cast<size_t>(option->values);
 
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             outcome.status = ParseOutcome::PO_Help;
+            return outcome;
+        } else if (arg == "--version") {
+            outcome.status = ParseOutcome::PO_Version;
             return outcome;
         } else if (arg == "--postfix") {
             o.postfix = true;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
         } else if (arg == "--res") {
             if (!ParsePair(v[0], o.resX, o.resY, true))
                 return fail("--res takes W or WxH in whole numbers, not '" + v[0] + "'");
@@ -232,11 +237,15 @@ std::string UsageText()
          "  --rotate A,B,G          turn about x, y, z by whole degrees\n"
          "  --zoom F                scale by F\n"
          "  --move X,Y,Z            move by the vector\n"
-         "  --help                  show this text\n"
+         "  --quiet                 no warnings (formula read otherwise than usual, resolution)\n"
+         "  -h, --help              show this text\n"
+         "  --version               show the version\n"
          "--rotate, --zoom and --move apply in the order given, after the plot is built.\n"
          "\n"
-         "exit status: 0 written; 1 the formula had an error (the flat picture is written);\n"
-         "2 bad options or the file could not be written (nothing written).\n";
+         "Each warning and error is one line on standard error (--quiet: errors only).\n"
+         "exit status: 0 written; 1 the formula did not parse or its evaluation stopped part-way\n"
+         "(the picture the program shows is written); 2 bad options, an empty formula, a\n"
+         "character outside Windows-1252 or a file that could not be written (nothing written).\n";
     return s.str();
 }
 

@@ -3,8 +3,9 @@
 //
 //   quorvane-render [options] FORMULA -o FILE
 //
-// - Options are long names with their values as separate arguments; "--" ends the options, and
-//   any other argument that does not start with "--" (also "-x*y") is the formula.
+// - Options are long names with their values as separate arguments, besides "-o" and "-h";
+//   "--" ends the options, and any other argument that does not start with "--" (also "-x*y")
+//   is the formula.
 // - Transforms (--rotate, --zoom, --move) are kept in the order given; the renderer applies them
 //   after the build, as the program's keys would.
 
@@ -32,6 +33,7 @@ struct RenderOptions {
     std::string output;
     PictureFormat format = PF_Png;
     bool postfix = false;
+    bool quiet = false;  // no warnings about the formula or the resolution
     int32_t resX = 30, resY = 30;  // normalised later by the plot, like ResX and ResY
     double minX = -5, maxX = 5, minY = -5, maxY = 5;
     int32_t viewLeft = -50, viewTop = 50, viewRight = 50, viewBottom = -50;
@@ -42,7 +44,7 @@ struct RenderOptions {
 };
 
 struct ParseOutcome {
-    enum Status : int32_t { PO_Run, PO_Help, PO_Error };
+    enum Status : int32_t { PO_Run, PO_Help, PO_Version, PO_Error };
     Status status = PO_Run;
     std::string reason;  // one line, for PO_Error
     RenderOptions options;
@@ -51,7 +53,7 @@ struct ParseOutcome {
 // args are argv[1..]; never throws for bad input, PO_Error carries the reason.
 ParseOutcome ParseRenderOptions(const std::vector<std::string>& args);
 
-// The usage text printed by --help and after a bad option, with every option and its default.
+// The usage text printed by --help, with every option and its default.
 std::string UsageText();
 
 // "#RRGGBB" or a decimal 0x00BBGGRR value from 0 to 16777215; false if it is neither.

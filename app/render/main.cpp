@@ -19,13 +19,16 @@ int Run(int argc, char** argv)
     case ParseOutcome::PO_Help:
         std::cout << UsageText();
         return ES_Written;
+    case ParseOutcome::PO_Version:
+        std::cout << "quorvane-render " << QUORVANE_VERSION << "\n";
+        return ES_Written;
     case ParseOutcome::PO_Error:
-        std::cerr << "quorvane-render: " << outcome.reason << "\n" << UsageText();
+        std::cerr << "quorvane-render: " << outcome.reason << " (try --help)\n";
         return ES_BadRequest;
     case ParseOutcome::PO_Run:
         break;
     }
-    return RenderPlot(outcome.options, std::cerr);
+    return RenderRequest(outcome.options, std::cerr);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace fs = std::filesystem;
 
 struct RunResult {
     int status = -1;
+    std::string out;
     std::string err;
 };
 
@@ -64,16 +67,19 @@ protected:
     // Runs the renderer; ShellPrefix runs first in the same shell ("ulimit -f 1;").
     RunResult Run(const std::vector<std::string>& args, const std::string& ShellPrefix = "")
     {
-        const fs::path errFile = dir / "stderr.txt";
+        const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
         std::string command = ShellPrefix + Quoted(QUORVANE_RENDER_PATH);
         for (const std::string& a : args)
             command += " " + Quoted(a);
-        command += " >/dev/null 2>" + Quoted(errFile.string());
+        command += " >" + Quoted(outFile.string()) + " 2>" + Quoted(errFile.string());
         const int raw = std::system(command.c_str());
         RunResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        const std::vector<uint8_t> err = ReadBytes(errFile);
+        const std::vector<uint8_t> out = ReadBytes(outFile), err = ReadBytes(errFile);
+        r.out.assign(out.begin(), out.end());
         r.err.assign(err.begin(), err.end());
+        fs::remove(outFile);
+        fs::remove(errFile);
         return r;
     }
 };
@@ -176,8 +182,7 @@ TEST_F(RenderBinary, FormulaErrorReportsAndStillWritesTheFlatMesh)
     args.insert(args.end(), kColours.begin(), kColours.end());
     const RunResult r = Run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "An error has occurred in CPlotFunction::Parser::Parse\n"
-                     "Error in function: Function contains invalid term.\n");
+    EXPECT_EQ(r.err, "quorvane-render: parse error: Function contains invalid term.\n");
     ExpectLinesOverBackground(QImage(QString::fromStdString(out.string())), 500);
 }
 
@@ -198,10 +203,10 @@ TEST_F(RenderBinary, BadRequestsWriteNothingAndExitWithTwo)
         const RunResult r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.err.rfind("quorvane-render: ", 0), 0u) << c.name << ": " << r.err;
-        EXPECT_NE(r.err.find("\nusage: quorvane-render"), std::string::npos) << c.name;
+        EXPECT_TRUE(r.err.ends_with(" (try --help)\n")) << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, no usage: " << r.err;
     }
-    for (const auto& entry : fs::directory_iterator(dir))
-        EXPECT_EQ(entry.path().filename(), "stderr.txt") << "nothing written";
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing written";
 }
 
 TEST_F(RenderBinary, UnwritableOutputIsAClearErrorWithTwo)
@@ -255,9 +260,107 @@ TEST_F(RenderBinary, FileSizeLimitIsAFailedWriteThatLeavesNothingBehind)
         EXPECT_FALSE(entry.path().filename().string().starts_with("big.png")) << entry.path();
 }
 
-TEST_F(RenderBinary, HelpListsTheOptionsAndExitsWithZero)
+TEST_F(RenderBinary, HelpAndVersionGoToStandardOutputWithZero)
 {
-    EXPECT_EQ(Run({"--help"}).status, 0);
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult r = Run({option});
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.err, "") << option;
+        EXPECT_EQ(r.out.rfind("usage: quorvane-render", 0), 0u) << option;
+        EXPECT_NE(r.out.find("--quiet"), std::string::npos) << option;
+    }
+    const RunResult r = Run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("quorvane-render [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+}
+
+// Every outcome as a script sees it: the exit status, the one line each warning or error
+// gives on standard error, and whether the picture was written.
+TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
+{
+    struct Case {
+        std::vector<std::string> args;  // after "-o" and the picture
+        int status;
+        std::vector<std::string> lines;  // what each line of standard error holds, in order
+        bool written;
+    };
+    const Case cases[] = {
+        {{"x*y"}, 0, {}, true},
+        {{"x y"}, 1, {"quorvane-render: parse error: Function contains invalid term."}, true},
+        {{"LOG(x)"}, 1,
+         {"quorvane-render: evaluation error: Function contains stack error. Evaluation stopped at x = -5, "
+          "y = -5; every later point is drawn at 0."},
+         true},
+        {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10"}, 1,
+         {"evaluation error: Function contains stack error. Evaluation stopped at x = -2, y = 0;"}, true},
+        {{"LN(0-x)"}, 1, {"Evaluation stopped at x = 0.17241379310344"}, true},
+        {{"x LN", "--postfix"}, 1, {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"},
+         true},
+        {{"x*z"}, 1, {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"}, true},
+        {{"1", "--limits", "-1e308", "1e308", "-5", "5"}, 1,
+         {"quorvane-render: evaluation error: sampling stopped, the limits give grid points beyond the range "
+          "of a double"},
+         true},
+        {{"x*\xE2\x88\x9Ay"}, 2,
+         {"quorvane-render: character outside Windows-1252: the formula holds U+221A, which the formula "
+          "language cannot read"},
+         false},
+        {{"x+\xF0\x9F\x98\x80"}, 2, {"holds U+1F600,"}, false},
+        // "é" and "€" have their bytes, and are names without a value like "z"
+        {{"x*\xC3\xA9+\xE2\x82\xAC"}, 1, {"evaluation error"}, true},
+        {{""}, 2, {"quorvane-render: empty formula: there is nothing to draw"}, false},
+        {{"   "}, 2, {"empty formula"}, false},
+        {{"x*y", "--res", "50"}, 0, {"quorvane-render: warning: resolution 50 is outside 10 to 40; drawn with 40"},
+         true},
+        {{"x*y", "--res", "5x25"}, 0, {"warning: resolution 5x25 is outside 10 to 40; drawn with 10x24"}, true},
+        {{"x*y", "--res", "31"}, 0, {}, true},
+        {{"-SIN(x)"}, 0, {"quorvane-render: warning: -SIN(x) is read as (x): "}, true},
+        {{"SIN(-(x+y))"}, 0, {"warning: -(x+y) is read as (-x+y): "}, true},
+        {{"SINH(x)", "--res", "8"}, 0, {"warning: resolution 8", "warning: SINH(x) is read as (x): "}, true},
+        {{"-SIN(LOG(x))"}, 1, {"warning: -SIN(LOG(x)) is read as (LOG(x))", "evaluation error: "}, true},
+        {{"x -SIN", "--postfix"}, 0, {"warning: -SIN takes its argument unchanged: "}, true},
+        {{"SINH(x)+x y"}, 1, {"parse error"}, true},
+        {{"-SIN(x)", "--res", "50", "--quiet"}, 0, {}, true},
+        {{"-SIN(LOG(x))", "--quiet"}, 1, {"evaluation error"}, true},
+        {{"x*y", "--frobnicate"}, 2, {"quorvane-render: unknown option --frobnicate (try --help)"}, false},
+        {{"x*y", "--res"}, 2, {"quorvane-render: --res needs 1 value (try --help)"}, false},
+    };
+    const fs::path out = dir / "out.png";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-o", out.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = Run(args);
+        const std::string name = c.args[0];
+        EXPECT_EQ(r.status, c.status) << name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<std::ptrdiff_t>(c.lines.size()))
+            << name << ": " << r.err;
+        std::string::size_type lineStart = 0;
+        for (const std::string& expected : c.lines) {
+            const auto lineEnd = r.err.find('\n', lineStart);
+            if (lineEnd == std::string::npos)
+                break;
+            EXPECT_NE(r.err.substr(lineStart, lineEnd - lineStart).find(expected), std::string::npos)
+                << name << ": " << r.err;
+            lineStart = lineEnd + 1;
+        }
+        EXPECT_EQ(fs::exists(out), c.written) << name;
+        if (c.written) {
+            EXPECT_FALSE(QImage(QString::fromStdString(out.string())).isNull()) << name;
+        }
+        fs::remove(out);
+    }
+}
+
+// The checks and warnings leave the picture as the program draws it.
+TEST_F(RenderBinary, WarningsAndQuietLeaveThePictureAlone)
+{
+    const fs::path loud = dir / "loud.bmp", quiet = dir / "quiet.bmp", same = dir / "same.bmp";
+    ASSERT_EQ(Run({"-SIN(x)*y", "--res", "50", "-o", loud.string()}).status, 0);
+    ASSERT_EQ(Run({"-SIN(x)*y", "--res", "50", "--quiet", "-o", quiet.string()}).status, 0);
+    ASSERT_EQ(Run({"x*y", "--res", "40", "-o", same.string()}).status, 0);
+    EXPECT_EQ(ReadBytes(loud), ReadBytes(quiet));
+    EXPECT_EQ(ReadBytes(loud), ReadBytes(same)) << "-SIN(x)*y is x*y, --res 50 is 40";
 }
 
 }  // namespace

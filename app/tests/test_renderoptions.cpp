@@ -19,6 +19,7 @@ TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
     EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(o.format, PF_Png);
     EXPECT_FALSE(o.postfix);
+    EXPECT_FALSE(o.quiet);
     EXPECT_EQ(o.resX, 30);
     EXPECT_EQ(o.resY, 30);
     EXPECT_EQ(o.minX, -5);
@@ -36,13 +37,14 @@ TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
 
 TEST(RenderOptions, ReadsEveryOption)
 {
-    const ParseOutcome p = Parse({"--postfix", "--res", "20x31", "--limits", "-1", "2.5", "-3", "4",
+    const ParseOutcome p = Parse({"--postfix", "--quiet", "--res", "20x31", "--limits", "-1", "2.5", "-3", "4",
                                   "--viewport", "-10", "10", "10", "-10", "--size", "300x200",
                                   "--line-colour", "#FF8000", "--back-colour", "255", "x y *",
                                   "--output", "Plot.BMP"});
     ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
     const RenderOptions& o = p.options;
     EXPECT_TRUE(o.postfix);
+    EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.formula, "x y *");
     EXPECT_EQ(o.format, PF_Bmp);
     EXPECT_EQ(o.resX, 20);
@@ -83,10 +85,15 @@ TEST(RenderOptions, FormulaMayStartWithAMinus)
     EXPECT_EQ(Parse({"-o", "a.png", "--", "--x"}).options.formula, "--x");
 }
 
-TEST(RenderOptions, HelpWinsOverEverythingAfterIt)
+TEST(RenderOptions, HelpAndVersionWinOverEverythingAfterThem)
 {
     EXPECT_EQ(Parse({"--help"}).status, ParseOutcome::PO_Help);
+    EXPECT_EQ(Parse({"-h"}).status, ParseOutcome::PO_Help);
     EXPECT_EQ(Parse({"x", "--help", "--bogus"}).status, ParseOutcome::PO_Help);
+    EXPECT_EQ(Parse({"--version"}).status, ParseOutcome::PO_Version);
+    EXPECT_EQ(Parse({"x", "--version", "--bogus"}).status, ParseOutcome::PO_Version);
+    EXPECT_EQ(Parse({"--bogus", "--version"}).status, ParseOutcome::PO_Error);
+    EXPECT_EQ(Parse({"-o", "a.png", "--", "-h"}).options.formula, "-h") << "after --, the formula";
 }
 
 TEST(RenderOptions, RefusesBadRequestsWithAReason)
@@ -131,7 +138,7 @@ TEST(RenderOptions, UsageListsEveryOptionWithItsDefault)
 {
     const std::string usage = UsageText();
     for (const char* word : {"--postfix", "--res", "--limits", "--viewport", "--size", "--line-colour",
-                             "--back-colour", "--rotate", "--zoom", "--move", "--help", "-o",
+                             "--back-colour", "--rotate", "--zoom", "--move", "--quiet", "-h, --help", "--version", "-o",
                              "457x455", "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
