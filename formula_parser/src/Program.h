@@ -95,7 +95,7 @@ public:
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
 
-    // The instructions one a line: the code's name, then its operands in the order the
+    // The instructions one to a line: the code's name, then its operands in the order the
     // operation takes them (a G_ instruction's operator first), separated by spaces.
     // Constants are in the shortest decimal that reads back to the same double, variables
     // by their names as written in the formula.

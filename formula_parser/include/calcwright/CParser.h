@@ -8,8 +8,13 @@
 
 namespace calcwright {
 
+class CParser;
+
 namespace detail {
 class Program;
+// The compiled program as a listing of its instructions, for reading and for tests
+// (src/ProgramListing.h); not part of the published interface.
+std::string ProgramListing(const CParser& Parser);
 }
 
 // Turns a formula in infix ('2*x+SIN(y)') or postfix ('2 x * y SIN +') notation into a
@@ -43,6 +48,8 @@ public:
     void Reset();
 
 private:
+    friend std::string detail::ProgramListing(const CParser& Parser);
+
     ParseErrors m_LastError = PE_NoError;
     std::shared_ptr<CVariables> m_Variables;
     std::unique_ptr<detail::Program> m_Program; // none after construction and Reset
