@@ -16,109 +16,178 @@ std::string_view TrimSpaces(std::string_view Text) {
 
 bool IsWhiteSpace(char c) { return c == '\r' || c == '\n' || c == '\t' || c == ' '; }
 
+// Where the reader is in the text. Outside tags the text belongs to the pending element, the
+// one whose start tag was read last; after an end tag there is none. Inside a tag the
+// characters that are no markup are added to the pending name until a space, '?' or "<!"
+// closes it. A tag in which '/' follows '<' is an end tag; the name it gathers is only asked
+// whether it is empty. A quoted value returns to the tag it was opened in and a comment ends
+// in the content, so both come in variants that keep what the tag was.
+enum class Place : unsigned char {
+    // Text of the pending element. While there is none (at the start, after "<!--...-->" or
+    // "<?...?>") only white space may follow.
+    Content,
+    // Text after an end tag or "<name />": the next '<' forgets the pending name instead of
+    // storing the element.
+    AfterEndTag,
+    // A tag's name, open to the characters that follow.
+    StartTagName,
+    EndTagName,
+    // The rest of a tag after its name: its attributes, and the whole of "<?...?>" and
+    // "<!...>", which have no name.
+    StartTag,
+    EndTag,
+    // A quoted attribute value, skipped up to the closing quotation mark.
+    ValueInStartTag,
+    ValueInEndTag,
+    // A quoted value right after an '=' that went into the still open name, which goes on
+    // after it: "<a="x"b>" is named a=b.
+    ValueInStartTagName,
+    ValueInEndTagName,
+    // A comment: only "-->" ends it. One opened inside an end tag ends after that end tag.
+    Comment,
+    CommentInEndTag,
+};
+
+constexpr bool IsEndTag(Place Tag) { return Tag == Place::EndTagName || Tag == Place::EndTag; }
+
+constexpr bool IsNameOpen(Place Tag) { return Tag == Place::StartTagName || Tag == Place::EndTagName; }
+
+constexpr Place NameClosed(Place Tag) { return IsEndTag(Tag) ? Place::EndTag : Place::StartTag; }
+
+// '/' right after '<' makes the tag an end tag; an open name stays open.
+constexpr Place AsEndTag(Place Tag) { return IsNameOpen(Tag) ? Place::EndTagName : Place::EndTag; }
+
+constexpr Place ValueIn(Place Tag) {
+    switch (Tag) {
+    case Place::StartTagName: return Place::ValueInStartTagName;
+    case Place::EndTagName: return Place::ValueInEndTagName;
+    case Place::EndTag: return Place::ValueInEndTag;
+    default: return Place::ValueInStartTag;
+    }
+}
+
+constexpr Place TagAround(Place Value) {
+    switch (Value) {
+    case Place::ValueInStartTagName: return Place::StartTagName;
+    case Place::ValueInEndTagName: return Place::EndTagName;
+    case Place::ValueInEndTag: return Place::EndTag;
+    default: return Place::StartTag;
+    }
+}
+
 }  // namespace
 
 XmlReader::XmlReader(CTreeNode& Target) : m_Target(Target) {}
 
 // The reader's state is the path, the pending element with its content, the previous
-// character and five flags; each character is handled by the first rule that applies.
+// character and the place in the text; each character is handled by the rule of that place
+// and the first of its cases that applies.
 bool XmlReader::Read(std::string_view Text) {
-    bool inTag = false, inComment = false, inQuote = false, endTag = false, nameOpen = false;
+    Place place = Place::Content;
     char previous = '\0';
     const size_t length = Text.size();
     for (size_t i = 0; i < length; ++i) {
         const char c = Text[i];
-
-        // 1. Comment: only "-->" ends it.
-        if (inComment) {
+        switch (place) {
+        case Place::Comment:
+        case Place::CommentInEndTag:
             if (c == '-' && Text.substr(i + 1, 2) == "->") {
-                inComment = false;
+                place = place == Place::Comment ? Place::Content : Place::AfterEndTag;
                 i += 2;
             }
-            previous = c;
-            continue;
-        }
+            break;
 
-        // 2. Quoted attribute value: skipped up to the closing quotation mark.
-        if (inQuote) {
-            if (c == '"') inQuote = false;
-            previous = c;
-            continue;
-        }
+        case Place::ValueInStartTag:
+        case Place::ValueInEndTag:
+        case Place::ValueInStartTagName:
+        case Place::ValueInEndTagName:
+            if (c == '"') place = TagAround(place);
+            break;
 
-        // 3. Inside a tag.
-        if (inTag) {
+        case Place::StartTagName:
+        case Place::EndTagName:
+        case Place::StartTag:
+        case Place::EndTag:
             switch (c) {
             case '/':
+                // "</" ends the element the path names last; elsewhere '/' may only follow a
+                // space, as in "<name />".
                 if (previous == '<') {
-                    endTag = true;
+                    place = AsEndTag(place);
                     DropLastKey();
                 } else if (previous != ' ') {
                     return false;
                 }
                 break;
             case '!':
+                // '!' may only follow '<'. "<!--" opens a comment, any other "<!" closes the
+                // name; either way the two characters after the '!' are skipped.
                 if (previous != '<') return false;
                 if (Text.substr(i + 1, 2) == "--") {
-                    inComment = true;
-                    inTag = false;
+                    place = IsEndTag(place) ? Place::CommentInEndTag : Place::Comment;
+                } else {
+                    place = NameClosed(place);
                 }
-                nameOpen = false;
                 i += 2;
                 break;
             case '?':
             case ' ':
-                nameOpen = false;
+                place = NameClosed(place);
                 break;
             case '"':
+                // A quoted value may only follow a space or '='.
                 if (previous != ' ' && previous != '=') return false;
-                inQuote = true;
+                place = ValueIn(place);
                 break;
             case '>':
                 if (previous == '?') {
-                    inTag = nameOpen = false;
+                    // "?>" ends the tag and leaves the content as it was.
+                    place = IsEndTag(place) ? Place::AfterEndTag : Place::Content;
                 } else if (previous == '/') {
-                    if (endTag) return false;
+                    if (IsEndTag(place)) return false;
                     // "<name />": the element is stored at once with an empty value and the
                     // reader goes on as after "<name></name>", so the path stays as it was.
-                    inTag = inComment = inQuote = nameOpen = false;
                     m_sContent.clear();
+                    place = Place::Content;
                     if (!m_sPending.empty()) {
                         StorePending();
-                        endTag = true;
+                        place = Place::AfterEndTag;
                     }
-                } else if (endTag) {
-                    inTag = nameOpen = false;
+                } else if (IsEndTag(place)) {
+                    place = Place::AfterEndTag;
                 } else {
                     // A start tag ends: its content begins.
                     m_sContent.clear();
-                    inTag = inComment = inQuote = endTag = nameOpen = false;
+                    place = Place::Content;
                 }
                 break;
             default:
-                if (nameOpen) m_sPending += c;
+                if (IsNameOpen(place)) m_sPending += c;
                 break;
             }
-            previous = c;
-            continue;
-        }
+            break;
 
-        // 4. Content.
-        if (c == '<') {
-            inTag = nameOpen = true;
-            if (endTag) {
-                endTag = false;
-                m_sPending.clear();
-            } else if (!m_sPending.empty()) {
-                StorePending();
-                AppendToPath(m_sPending);
-                m_sPending.clear();
+        case Place::Content:
+        case Place::AfterEndTag:
+            if (c == '<') {
+                // A tag begins. The pending element is stored now and the path goes down into
+                // it; after an end tag its name is only forgotten.
+                if (place == Place::AfterEndTag) {
+                    m_sPending.clear();
+                } else if (!m_sPending.empty()) {
+                    StorePending();
+                    AppendToPath(m_sPending);
+                    m_sPending.clear();
+                }
+                place = Place::StartTagName;
+            } else if (IsWhiteSpace(c)) {
+                if (!m_sPending.empty() && !m_sContent.empty() && m_sContent.back() != ' ') m_sContent += ' ';
+            } else {
+                // Text needs an element to belong to.
+                if (m_sPending.empty()) return false;
+                m_sContent += c;
             }
-        } else if (IsWhiteSpace(c)) {
-            if (!m_sPending.empty() && !m_sContent.empty() && m_sContent.back() != ' ') m_sContent += ' ';
-        } else {
-            if (m_sPending.empty()) return false;
-            m_sContent += c;
+            break;
         }
         previous = c;
     }
