@@ -258,6 +258,170 @@ int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b
     return 1;
 }
 
+// The bodies of the public calls below, which record them. Each returns as soon
+// as its result is known: failure for a bad context or argument, success when
+// there is nothing to draw on.
+
+int32_t MoveToExImpl(hDC h, int32_t x, int32_t y, POINTAPI* previous)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    if (previous) *previous = dc->position;
+    dc->position = POINTAPI{x, y};
+    return 1;
+}
+
+int32_t LineToImpl(hDC h, int32_t x, int32_t y)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    const POINTAPI line[2] = {dc->position, POINTAPI{x, y}};
+    if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
+        Outline(*image, *dc, line, 2, false);
+        Drawn(*dc);
+    }
+    dc->position = POINTAPI{x, y};
+    return 1;
+}
+
+int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc || !points || count < 2) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image || !dc->pen || dc->pen->IsNull()) return 1;
+    Outline(*image, *dc, points, count, false);
+    Drawn(*dc);
+    return 1;
+}
+
+// The points of a call, as recorded.
+std::vector<POINTAPI> RecordedPoints(const POINTAPI* points, int32_t count)
+{
+    std::vector<POINTAPI> copy;
+    if (points && count > 0) copy.assign(points, points + count);
+    return copy;
+}
+
+// Fills the polygon's even-odd interior with the context's brush (not hollow).
+void FillPolygon(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
+{
+    QPainter painter(&image);
+    Prepare(painter, dc);
+    painter.setPen(Qt::NoPen);
+    // Cut to the image first rather than clamping far-out vertices, which would
+    // change the shape and fill along the wrong edge.
+    QPolygonF shape;
+    shape.reserve(count);
+    for (int32_t i = 0; i < count; ++i) shape.append(QPointF(points[i].x + 0.5, points[i].y + 0.5));
+    const double margin = 64.0;
+    shape = ClipPolygon(shape, -margin, image.width() + margin, image.height() + margin);
+    if (shape.size() >= 3) painter.drawPolygon(shape, Qt::OddEvenFill);
+}
+
+int32_t PolygonImpl(hDC h, const POINTAPI* points, int32_t count)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc || !points || count < 2) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image) return 1;
+    if (dc->brush && !dc->brush->IsHollow()) FillPolygon(*image, *dc, points, count);
+    Outline(*image, *dc, points, count, true);
+    Drawn(*dc);
+    return 1;
+}
+
+int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image) return 1;
+    const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
+    const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
+    const bool nullPen = !dc->pen || dc->pen->IsNull();
+    // Without a pen the platform fills one pixel less to the right and bottom.
+    const int64_t fillRight = nullPen ? x1 - 1 : x1, fillBottom = nullPen ? y1 - 1 : y1;
+    if (dc->brush && !dc->brush->IsHollow()) {
+        if (dc->brush->style == BS_SOLID) {
+            FillSolid(*image, x0, y0, fillRight, fillBottom, ToPixel(dc->brush->colour));
+        } else if (x0 < fillRight && y0 < fillBottom) {
+            QPainter painter(image);
+            Prepare(painter, *dc);
+            painter.fillRect(QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0),
+                                    Limit(fillBottom) - Limit(y0)),
+                             BrushOf(dc->brush));
+        }
+    }
+    if (!nullPen && x1 - x0 >= 1 && y1 - y0 >= 1) {
+        const POINTAPI ring[4] = {{int32_t(x0), int32_t(y0)},
+                                  {int32_t(x1 - 1), int32_t(y0)},
+                                  {int32_t(x1 - 1), int32_t(y1 - 1)},
+                                  {int32_t(x0), int32_t(y1 - 1)}};
+        if (x1 - x0 == 1 || y1 - y0 == 1) {
+            // A one-pixel-thin rectangle: the stepper would leave its far end out.
+            FillSolid(*image, x0, y0, x1, y1, ToPixel(dc->pen->colour));
+        } else {
+            Outline(*image, *dc, ring, 4, true);
+        }
+    }
+    Drawn(*dc);
+    return 1;
+}
+
+int32_t RoundRectImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image) return 1;
+    QPainter painter(image);
+    Prepare(painter, *dc);
+    painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0, std::abs(Limit(eh)) / 2.0,
+                            Qt::AbsoluteSize);
+    painter.end();
+    Drawn(*dc);
+    return 1;
+}
+
+int32_t EllipseImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image) return 1;
+    QPainter painter(image);
+    Prepare(painter, *dc);
+    painter.drawEllipse(ShapeBox(l, t, r, b));
+    painter.end();
+    Drawn(*dc);
+    return 1;
+}
+
+int32_t FillRectImpl(hDC h, const RECT* area, HBRUSH hBrush)
+{
+    ContextObject* dc = FindContext(h);
+    const BrushObject* brush = FindBrush(hBrush);
+    if (!dc || !area || !brush) return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image || brush->IsHollow()) return 1;
+    if (brush->style == BS_SOLID) {
+        FillSolid(*image, area->Left, area->Top, area->Right, area->Bottom, ToPixel(brush->colour));
+    } else {
+        const int64_t left = std::max<int64_t>(area->Left, 0);
+        const int64_t top = std::max<int64_t>(area->Top, 0);
+        const int64_t right = std::min<int64_t>(area->Right, image->width());
+        const int64_t bottom = std::min<int64_t>(area->Bottom, image->height());
+        if (left < right && top < bottom) {
+            QPainter painter(image);
+            Prepare(painter, *dc);
+            painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), BrushOf(brush));
+        }
+    }
+    Drawn(*dc);
+    return 1;
+}
+
 // The per-pixel raster operations of BitBlt; nullptr for one we do not know.
 using RopFn = uint32_t (*)(uint32_t dest, uint32_t source, uint32_t pattern);
 RopFn RopOf(uint32_t rop, bool& usesSource)
@@ -390,54 +554,48 @@ int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
     return 1;
 }
 
+uint32_t GetPixelImpl(hDC h, int32_t x, int32_t y)
+{
+    const ContextObject* dc = FindContext(h);
+    if (!dc) return CLR_INVALID;
+    const QImage* image = SourceImage(*dc);
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return CLR_INVALID;
+    return FromPixel(reinterpret_cast<const uint32_t*>(image->constScanLine(y))[x]);
+}
+
+uint32_t SetPixelImpl(hDC h, int32_t x, int32_t y, uint32_t colour)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return CLR_INVALID;
+    QImage* image = TargetImage(*dc);
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return CLR_INVALID;
+    reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = ToPixel(colour);
+    Drawn(*dc);
+    return colour & 0xFFFFFFu;
+}
+
 } // namespace
 
 // --- Lines ---------------------------------------------------------------------------
 
 int32_t MoveToEx(hDC h, int32_t x, int32_t y, POINTAPI* previous)
 {
-    int32_t result = 0;
-    if (ContextObject* dc = FindContext(h)) {
-        if (previous) *previous = dc->position;
-        dc->position = POINTAPI{x, y};
-        result = 1;
-    }
+    const int32_t result = MoveToExImpl(h, x, y, previous);
     if (Recording()) Record("MoveToEx", {h, x, y}, result);
     return result;
 }
 
 int32_t LineTo(hDC h, int32_t x, int32_t y)
 {
-    int32_t result = 0;
-    if (ContextObject* dc = FindContext(h)) {
-        const POINTAPI line[2] = {dc->position, POINTAPI{x, y}};
-        if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
-            Outline(*image, *dc, line, 2, false);
-            Drawn(*dc);
-        }
-        dc->position = POINTAPI{x, y};
-        result = 1;
-    }
+    const int32_t result = LineToImpl(h, x, y);
     if (Recording()) Record("LineTo", {h, x, y}, result);
     return result;
 }
 
 int32_t Polyline(hDC h, const POINTAPI* points, int32_t count)
 {
-    int32_t result = 0;
-    ContextObject* dc = FindContext(h);
-    if (dc && points && count >= 2) {
-        if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
-            Outline(*image, *dc, points, count, false);
-            Drawn(*dc);
-        }
-        result = 1;
-    }
-    if (Recording()) {
-        std::vector<POINTAPI> copy;
-        if (points && count > 0) copy.assign(points, points + count);
-        Record("Polyline", {h, count}, result, std::move(copy));
-    }
+    const int32_t result = PolylineImpl(h, points, count);
+    if (Recording()) Record("Polyline", {h, count}, result, RecordedPoints(points, count));
     return result;
 }
 
@@ -445,108 +603,28 @@ int32_t Polyline(hDC h, const POINTAPI* points, int32_t count)
 
 int32_t Polygon(hDC h, const POINTAPI* points, int32_t count)
 {
-    int32_t result = 0;
-    ContextObject* dc = FindContext(h);
-    if (dc && points && count >= 2) {
-        if (QImage* image = TargetImage(*dc)) {
-            if (dc->brush && !dc->brush->IsHollow()) {
-                QPainter painter(image);
-                Prepare(painter, *dc);
-                painter.setPen(Qt::NoPen);
-                // Cut to the image first rather than clamping far-out vertices, which would
-                // change the shape and fill along the wrong edge.
-                QPolygonF shape;
-                shape.reserve(count);
-                for (int32_t i = 0; i < count; ++i) shape.append(QPointF(points[i].x + 0.5, points[i].y + 0.5));
-                const double margin = 64.0;
-                shape = ClipPolygon(shape, -margin, image->width() + margin, image->height() + margin);
-                if (shape.size() >= 3) painter.drawPolygon(shape, Qt::OddEvenFill);
-            }
-            Outline(*image, *dc, points, count, true);
-            Drawn(*dc);
-        }
-        result = 1;
-    }
-    if (Recording()) {
-        std::vector<POINTAPI> copy;
-        if (points && count > 0) copy.assign(points, points + count);
-        Record("Polygon", {h, count}, result, std::move(copy));
-    }
+    const int32_t result = PolygonImpl(h, points, count);
+    if (Recording()) Record("Polygon", {h, count}, result, RecordedPoints(points, count));
     return result;
 }
 
 int32_t Rectangle(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    int32_t result = 0;
-    if (ContextObject* dc = FindContext(h)) {
-        if (QImage* image = TargetImage(*dc)) {
-            const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
-            const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
-            const bool nullPen = !dc->pen || dc->pen->IsNull();
-            // Without a pen the platform fills one pixel less to the right and bottom.
-            const int64_t fillRight = nullPen ? x1 - 1 : x1, fillBottom = nullPen ? y1 - 1 : y1;
-            if (dc->brush && !dc->brush->IsHollow()) {
-                if (dc->brush->style == BS_SOLID) {
-                    FillSolid(*image, x0, y0, fillRight, fillBottom, ToPixel(dc->brush->colour));
-                } else if (x0 < fillRight && y0 < fillBottom) {
-                    QPainter painter(image);
-                    Prepare(painter, *dc);
-                    painter.fillRect(QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0),
-                                            Limit(fillBottom) - Limit(y0)),
-                                     BrushOf(dc->brush));
-                }
-            }
-            if (!nullPen && x1 - x0 >= 1 && y1 - y0 >= 1) {
-                const POINTAPI ring[4] = {{int32_t(x0), int32_t(y0)},
-                                          {int32_t(x1 - 1), int32_t(y0)},
-                                          {int32_t(x1 - 1), int32_t(y1 - 1)},
-                                          {int32_t(x0), int32_t(y1 - 1)}};
-                if (x1 - x0 == 1 || y1 - y0 == 1) {
-                    // A one-pixel-thin rectangle: the stepper would leave its far end out.
-                    FillSolid(*image, x0, y0, x1, y1, ToPixel(dc->pen->colour));
-                } else {
-                    Outline(*image, *dc, ring, 4, true);
-                }
-            }
-            Drawn(*dc);
-        }
-        result = 1;
-    }
+    const int32_t result = RectangleImpl(h, l, t, r, b);
     if (Recording()) Record("Rectangle", {h, l, t, r, b}, result);
     return result;
 }
 
 int32_t RoundRect(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
 {
-    int32_t result = 0;
-    if (ContextObject* dc = FindContext(h)) {
-        if (QImage* image = TargetImage(*dc)) {
-            QPainter painter(image);
-            Prepare(painter, *dc);
-            painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0,
-                                    std::abs(Limit(eh)) / 2.0, Qt::AbsoluteSize);
-            painter.end();
-            Drawn(*dc);
-        }
-        result = 1;
-    }
+    const int32_t result = RoundRectImpl(h, l, t, r, b, w, eh);
     if (Recording()) Record("RoundRect", {h, l, t, r, b, w, eh}, result);
     return result;
 }
 
 int32_t Ellipse(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    int32_t result = 0;
-    if (ContextObject* dc = FindContext(h)) {
-        if (QImage* image = TargetImage(*dc)) {
-            QPainter painter(image);
-            Prepare(painter, *dc);
-            painter.drawEllipse(ShapeBox(l, t, r, b));
-            painter.end();
-            Drawn(*dc);
-        }
-        result = 1;
-    }
+    const int32_t result = EllipseImpl(h, l, t, r, b);
     if (Recording()) Record("Ellipse", {h, l, t, r, b}, result);
     return result;
 }
@@ -579,29 +657,7 @@ int32_t Pie(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32
 
 int32_t FillRect(hDC h, const RECT* area, HBRUSH hBrush)
 {
-    int32_t result = 0;
-    ContextObject* dc = FindContext(h);
-    const BrushObject* brush = FindBrush(hBrush);
-    if (dc && area && brush) {
-        if (QImage* image = TargetImage(*dc); image && !brush->IsHollow()) {
-            if (brush->style == BS_SOLID) {
-                FillSolid(*image, area->Left, area->Top, area->Right, area->Bottom, ToPixel(brush->colour));
-            } else {
-                const int64_t left = std::max<int64_t>(area->Left, 0);
-                const int64_t top = std::max<int64_t>(area->Top, 0);
-                const int64_t right = std::min<int64_t>(area->Right, image->width());
-                const int64_t bottom = std::min<int64_t>(area->Bottom, image->height());
-                if (left < right && top < bottom) {
-                    QPainter painter(image);
-                    Prepare(painter, *dc);
-                    painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
-                                     BrushOf(brush));
-                }
-            }
-            Drawn(*dc);
-        }
-        result = 1;
-    }
+    const int32_t result = FillRectImpl(h, area, hBrush);
     if (Recording()) {
         std::vector<POINTAPI> corners;
         if (area) corners = {POINTAPI{area->Left, area->Top}, POINTAPI{area->Right, area->Bottom}};
@@ -628,27 +684,14 @@ int32_t StretchBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src
 
 uint32_t GetPixel(hDC h, int32_t x, int32_t y)
 {
-    uint32_t result = CLR_INVALID;
-    if (const ContextObject* dc = FindContext(h)) {
-        const QImage* image = SourceImage(*dc);
-        if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height())
-            result = FromPixel(reinterpret_cast<const uint32_t*>(image->constScanLine(y))[x]);
-    }
+    const uint32_t result = GetPixelImpl(h, x, y);
     if (Recording()) Record("GetPixel", {h, x, y}, result);
     return result;
 }
 
 uint32_t SetPixel(hDC h, int32_t x, int32_t y, uint32_t colour)
 {
-    uint32_t result = CLR_INVALID;
-    if (ContextObject* dc = FindContext(h)) {
-        QImage* image = TargetImage(*dc);
-        if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height()) {
-            reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = ToPixel(colour);
-            result = colour & 0xFFFFFFu;
-            Drawn(*dc);
-        }
-    }
+    const uint32_t result = SetPixelImpl(h, x, y, colour);
     if (Recording()) Record("SetPixel", {h, x, y, colour}, result);
     return result;
 }

@@ -6,7 +6,9 @@
 // - look the context up with FindContext, the image it draws on with
 //   TargetImage (nullptr: nothing to draw on, which is not a failure);
 // - after drawing on a context call Drawn(context), so a window repaints;
-// - at the end, if Recording(), Record the call with its scalar arguments and result;
+// - put the body in a function of the file's anonymous namespace that returns
+//   the result, early for a bad handle or argument; the public call only calls
+//   it and, if Recording(), Records the call with its scalar arguments and result;
 // - never call another public function of the layer (it would be recorded too):
 //   use the helpers here.
 #pragma once

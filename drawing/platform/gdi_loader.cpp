@@ -84,33 +84,36 @@ float TwipsPerPixel(bool xAxis)
     return float(kTwipsPerInch / (dpi > 0 ? dpi : kDefaultDotsPerInch));
 }
 
+LoadedPicture LoadPictureImpl(const std::string& path)
+{
+    if (path.empty()) return Failure(PICTURE_FILE_NOT_FOUND, "File not found");
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
+    return Read(reader, PICTURE_FILE_NOT_FOUND, "File not found");
+}
+
+LoadedPicture LoadResPictureImpl(const std::string& name)
+{
+    const std::string notFound = "Resource with identifier '" + name + "' not found";
+    // A name is one resource, never a path into the resource tree.
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+        return Failure(PICTURE_RESOURCE_NOT_FOUND, notFound);
+    QImageReader reader(QString::fromLatin1(kResourcePrefix) +
+                        QString::fromLatin1(name.data(), qsizetype(name.size())));
+    return Read(reader, PICTURE_RESOURCE_NOT_FOUND, notFound);
+}
+
 } // namespace
 
 LoadedPicture LoadPicture(const std::string& path)
 {
-    LoadedPicture picture;
-    if (path.empty()) {
-        picture = Failure(PICTURE_FILE_NOT_FOUND, "File not found");
-    } else {
-        QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
-        picture = Read(reader, PICTURE_FILE_NOT_FOUND, "File not found");
-    }
+    LoadedPicture picture = LoadPictureImpl(path);
     RecordLoad("LoadPicture", path, picture);
     return picture;
 }
 
 LoadedPicture LoadResPicture(const std::string& name)
 {
-    const std::string notFound = "Resource with identifier '" + name + "' not found";
-    LoadedPicture picture;
-    // A name is one resource, never a path into the resource tree.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
-        picture = Failure(PICTURE_RESOURCE_NOT_FOUND, notFound);
-    } else {
-        QImageReader reader(QString::fromLatin1(kResourcePrefix) +
-                            QString::fromLatin1(name.data(), qsizetype(name.size())));
-        picture = Read(reader, PICTURE_RESOURCE_NOT_FOUND, notFound);
-    }
+    LoadedPicture picture = LoadResPictureImpl(name);
     RecordLoad("LoadResPicture", name, picture);
     return picture;
 }

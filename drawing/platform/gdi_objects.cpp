@@ -307,103 +307,139 @@ ImageView ContextPixels(hDC h)
 
 // --- Contexts ----------------------------------------------------------------------
 
+namespace {
+
+hDC GetDCImpl(hWnd window)
+{
+    if (window != 0 && !FindWindow(window)) return 0;
+    return Register(NewContext(false, window));
+}
+
+int32_t ReleaseDCImpl(hWnd window, hDC h)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc || dc->memory || dc->window != window) return 0;
+    ReleaseSelections(*dc);
+    Unregister(h);
+    return 1;
+}
+
+hDC CreateCompatibleDCImpl(hDC h)
+{
+    if (h != 0 && !FindContext(h)) return 0;
+    return Register(NewContext(true, 0));
+}
+
+int32_t DeleteDCImpl(hDC h)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc || !dc->memory) return 0;
+    ReleaseSelections(*dc);
+    Unregister(h);
+    return 1;
+}
+
+HBITMAP CreateCompatibleBitmapImpl(hDC h, int32_t width, int32_t height)
+{
+    if (h != 0 && !FindContext(h)) return 0;
+    if (width < 0 || height < 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        int64_t(width) * height > kMaxBitmapPixels)
+        return 0;
+    return AddBitmap(BlackImage(width, height));
+}
+
+HGDIOBJ SelectObjectImpl(hDC h, HGDIOBJ object)
+{
+    ContextObject* dc = FindContext(h);
+    Object* item = Find(object);
+    if (!dc || !item) return 0;
+    switch (item->kind) {
+    case ObjectKind::Pen: return Swap(dc->penHandle, dc->pen, object, static_cast<PenObject*>(item));
+    case ObjectKind::Brush: return Swap(dc->brushHandle, dc->brush, object, static_cast<BrushObject*>(item));
+    case ObjectKind::Font: return Swap(dc->fontHandle, dc->font, object, static_cast<FontObject*>(item));
+    case ObjectKind::Bitmap: {
+        auto* bitmap = static_cast<BitmapObject*>(item);
+        // Only memory contexts hold bitmaps, and a bitmap lives in one context at a time.
+        const bool elsewhere = !bitmap->stock && bitmap->selections > 0 && dc->bitmap != bitmap;
+        if (!dc->memory || elsewhere) return 0;
+        return Swap(dc->bitmapHandle, dc->bitmap, object, bitmap);
+    }
+    case ObjectKind::Context: return 0;
+    }
+    return 0;
+}
+
+HGDIOBJ GetCurrentObjectImpl(hDC h, int32_t type)
+{
+    const ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    switch (type) {
+    case OBJ_PEN: return dc->penHandle;
+    case OBJ_BRUSH: return dc->brushHandle;
+    case OBJ_FONT: return dc->fontHandle;
+    case OBJ_BITMAP: return dc->memory ? dc->bitmapHandle : 0;
+    default: return 0;
+    }
+}
+
+int32_t DeleteObjectImpl(HGDIOBJ object)
+{
+    Object* item = Find(object);
+    if (!item || item->kind == ObjectKind::Context) return 0;
+    // Stock objects stay, and deleting them succeeds.
+    if (item->stock) return 1;
+    if (item->selections != 0) return 0;
+    Unregister(object);
+    return 1;
+}
+
+} // namespace
+
 hDC GetDC(hWnd window)
 {
-    hDC result = 0;
-    if (window == 0 || FindWindow(window)) result = Register(NewContext(false, window));
+    const hDC result = GetDCImpl(window);
     if (Recording()) Record("GetDC", {window}, result);
     return result;
 }
 
 int32_t ReleaseDC(hWnd window, hDC h)
 {
-    int32_t result = 0;
-    ContextObject* dc = FindContext(h);
-    if (dc && !dc->memory && dc->window == window) {
-        ReleaseSelections(*dc);
-        Unregister(h);
-        result = 1;
-    }
+    const int32_t result = ReleaseDCImpl(window, h);
     if (Recording()) Record("ReleaseDC", {window, h}, result);
     return result;
 }
 
 hDC CreateCompatibleDC(hDC h)
 {
-    hDC result = 0;
-    if (h == 0 || FindContext(h)) result = Register(NewContext(true, 0));
+    const hDC result = CreateCompatibleDCImpl(h);
     if (Recording()) Record("CreateCompatibleDC", {h}, result);
     return result;
 }
 
 int32_t DeleteDC(hDC h)
 {
-    int32_t result = 0;
-    ContextObject* dc = FindContext(h);
-    if (dc && dc->memory) {
-        ReleaseSelections(*dc);
-        Unregister(h);
-        result = 1;
-    }
+    const int32_t result = DeleteDCImpl(h);
     if (Recording()) Record("DeleteDC", {h}, result);
     return result;
 }
 
 HBITMAP CreateCompatibleBitmap(hDC h, int32_t width, int32_t height)
 {
-    HBITMAP result = 0;
-    const bool contextOk = h == 0 || FindContext(h);
-    if (contextOk && width >= 0 && height >= 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-        int64_t(width) * height <= kMaxBitmapPixels) {
-        result = AddBitmap(BlackImage(width, height));
-    }
+    const HBITMAP result = CreateCompatibleBitmapImpl(h, width, height);
     if (Recording()) Record("CreateCompatibleBitmap", {h, width, height}, result);
     return result;
 }
 
 HGDIOBJ SelectObject(hDC h, HGDIOBJ object)
 {
-    HGDIOBJ result = 0;
-    ContextObject* dc = FindContext(h);
-    Object* item = Find(object);
-    if (dc && item) {
-        switch (item->kind) {
-        case ObjectKind::Pen:
-            result = Swap(dc->penHandle, dc->pen, object, static_cast<PenObject*>(item));
-            break;
-        case ObjectKind::Brush:
-            result = Swap(dc->brushHandle, dc->brush, object, static_cast<BrushObject*>(item));
-            break;
-        case ObjectKind::Font:
-            result = Swap(dc->fontHandle, dc->font, object, static_cast<FontObject*>(item));
-            break;
-        case ObjectKind::Bitmap: {
-            auto* bitmap = static_cast<BitmapObject*>(item);
-            // Only memory contexts hold bitmaps, and a bitmap lives in one context at a time.
-            const bool elsewhere = !bitmap->stock && bitmap->selections > 0 && dc->bitmap != bitmap;
-            if (dc->memory && !elsewhere) result = Swap(dc->bitmapHandle, dc->bitmap, object, bitmap);
-            break;
-        }
-        case ObjectKind::Context:
-            break;
-        }
-    }
+    const HGDIOBJ result = SelectObjectImpl(h, object);
     if (Recording()) Record("SelectObject", {h, object}, result);
     return result;
 }
 
 HGDIOBJ GetCurrentObject(hDC h, int32_t type)
 {
-    HGDIOBJ result = 0;
-    if (const ContextObject* dc = FindContext(h)) {
-        switch (type) {
-        case OBJ_PEN: result = dc->penHandle; break;
-        case OBJ_BRUSH: result = dc->brushHandle; break;
-        case OBJ_FONT: result = dc->fontHandle; break;
-        case OBJ_BITMAP: result = dc->memory ? dc->bitmapHandle : 0; break;
-        default: break;
-        }
-    }
+    const HGDIOBJ result = GetCurrentObjectImpl(h, type);
     if (Recording()) Record("GetCurrentObject", {h, type}, result);
     return result;
 }
@@ -417,16 +453,7 @@ HGDIOBJ GetStockObject(int32_t index)
 
 int32_t DeleteObject(HGDIOBJ object)
 {
-    int32_t result = 0;
-    Object* item = Find(object);
-    if (item && item->kind != ObjectKind::Context) {
-        if (item->stock) {
-            result = 1;
-        } else if (item->selections == 0) {
-            Unregister(object);
-            result = 1;
-        }
-    }
+    const int32_t result = DeleteObjectImpl(object);
     if (Recording()) Record("DeleteObject", {object}, result);
     return result;
 }
@@ -435,22 +462,19 @@ bool IsObject(HGDIOBJ object) { return Find(object) != nullptr; }
 
 // --- Object creation --------------------------------------------------------------------
 
-HPEN CreatePen(int32_t style, int32_t width, uint32_t colour)
+namespace {
+
+HPEN CreatePenImpl(int32_t style, int32_t width, uint32_t colour)
 {
-    HPEN result = 0;
-    if (style >= PS_SOLID && style <= PS_INSIDEFRAME) {
-        auto pen = std::make_unique<PenObject>();
-        // Wider than one pixel the platform draws styled pens solid.
-        pen->width = std::clamp(width, 1, 32767);
-        pen->style = (pen->width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT) ? PS_SOLID : style;
-        pen->colour = colour & 0xFFFFFFu;
-        result = Register(std::move(pen));
-    }
-    if (Recording()) Record("CreatePen", {style, width, colour}, result);
-    return result;
+    if (style < PS_SOLID || style > PS_INSIDEFRAME) return 0;
+    auto pen = std::make_unique<PenObject>();
+    // Wider than one pixel the platform draws styled pens solid.
+    pen->width = std::clamp(width, 1, 32767);
+    pen->style = (pen->width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT) ? PS_SOLID : style;
+    pen->colour = colour & 0xFFFFFFu;
+    return Register(std::move(pen));
 }
 
-namespace {
 HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
 {
     auto brush = std::make_unique<BrushObject>();
@@ -475,7 +499,15 @@ HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
     }
     return Register(std::move(brush));
 }
+
 } // namespace
+
+HPEN CreatePen(int32_t style, int32_t width, uint32_t colour)
+{
+    const HPEN result = CreatePenImpl(style, width, colour);
+    if (Recording()) Record("CreatePen", {style, width, colour}, result);
+    return result;
+}
 
 HBRUSH CreateSolidBrush(uint32_t colour)
 {
@@ -525,36 +557,47 @@ HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t ori
 
 // --- Queries ----------------------------------------------------------------------------
 
+namespace {
+
+int32_t GetDeviceCapsImpl(hDC h, int32_t index)
+{
+    const ContextObject* dc = FindContext(h);
+    if (!dc) return 0;
+    const QImage* image = SourceImage(*dc);
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case HORZRES: return image ? image->width() : 0;
+    case VERTRES: return image ? image->height() : 0;
+    default: return 0;
+    }
+}
+
+int32_t MulDivImpl(int32_t number, int32_t numerator, int32_t denominator)
+{
+    if (denominator == 0) return -1;
+    const int64_t product = int64_t(number) * numerator;
+    const int64_t magnitude = (std::llabs(product) + std::llabs(int64_t(denominator)) / 2) /
+                              std::llabs(int64_t(denominator));
+    const int64_t value = ((product < 0) != (denominator < 0)) ? -magnitude : magnitude;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return -1;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
 int32_t GetDeviceCaps(hDC h, int32_t index)
 {
-    int32_t result = 0;
-    if (const ContextObject* dc = FindContext(h)) {
-        const QImage* image = SourceImage(*dc);
-        switch (index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY: result = 96; break;
-        case BITSPIXEL: result = 32; break;
-        case PLANES: result = 1; break;
-        case HORZRES: result = image ? image->width() : 0; break;
-        case VERTRES: result = image ? image->height() : 0; break;
-        default: break;
-        }
-    }
+    const int32_t result = GetDeviceCapsImpl(h, index);
     if (Recording()) Record("GetDeviceCaps", {h, index}, result);
     return result;
 }
 
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
 {
-    int32_t result = -1;
-    if (denominator != 0) {
-        const int64_t product = int64_t(number) * numerator;
-        const int64_t magnitude = (std::llabs(product) + std::llabs(int64_t(denominator)) / 2) /
-                                  std::llabs(int64_t(denominator));
-        const int64_t value = ((product < 0) != (denominator < 0)) ? -magnitude : magnitude;
-        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
-            result = static_cast<int32_t>(value);
-    }
+    const int32_t result = MulDivImpl(number, numerator, denominator);
     if (Recording()) Record("MulDiv", {number, numerator, denominator}, result);
     return result;
 }
@@ -562,15 +605,30 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
 namespace {
 
 // Gives a context's colour a new value and answers the one it had; CLR_INVALID for a bad context.
+uint32_t SwapColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc) return CLR_INVALID;
+    const uint32_t previous = dc->*Field;
+    dc->*Field = colour & 0xFFFFFFu;
+    return previous;
+}
+
+// SwapColour, recorded as Call.
 uint32_t ExchangeColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour, const char* call)
 {
-    uint32_t result = CLR_INVALID;
-    if (ContextObject* dc = FindContext(h)) {
-        result = dc->*Field;
-        dc->*Field = colour & 0xFFFFFFu;
-    }
+    const uint32_t result = SwapColour(h, Field, colour);
     if (Recording()) Record(call, {h, colour}, result);
     return result;
+}
+
+int32_t SetBkModeImpl(hDC h, int32_t mode)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    const int32_t previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
 }
 
 // A context's setting, or Invalid for a bad context.
@@ -592,12 +650,7 @@ uint32_t GetBkColor(hDC h) { return ReadSetting(h, &ContextObject::bkColour, CLR
 
 int32_t SetBkMode(hDC h, int32_t mode)
 {
-    int32_t result = 0;
-    ContextObject* dc = FindContext(h);
-    if (dc && (mode == TRANSPARENT || mode == OPAQUE)) {
-        result = dc->bkMode;
-        dc->bkMode = mode;
-    }
+    const int32_t result = SetBkModeImpl(h, mode);
     if (Recording()) Record("SetBkMode", {h, mode}, result);
     return result;
 }
