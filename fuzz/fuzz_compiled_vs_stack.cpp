@@ -51,9 +51,30 @@ constexpr double kConstantP = 3.1415926535;
 constexpr double kConstantE = 2.718;
 
 constexpr double kEdgeNumbers[] = {
-    0.5, 0.1, 1.5, 2.5, -0.0, 1e308, 1.7976931348623157e308, 1e-308, 2.2250738585072014e-308,
-    5e-324, 2147483647.0, 2147483647.5, 2147483648.0, -2147483648.0, -2147483648.5, 4294967296.0,
-    709.78, 710.0, -745.2, 1e16, 9007199254740993.0, 0.25, 1024.0, 3e9,
+    0.5,
+    0.1,
+    1.5,
+    2.5,
+    -0.0,
+    1e308,
+    1.7976931348623157e308,
+    1e-308,
+    2.2250738585072014e-308,
+    5e-324,
+    2147483647.0,
+    2147483647.5,
+    2147483648.0,
+    -2147483648.0,
+    -2147483648.5,
+    4294967296.0,
+    709.78,
+    710.0,
+    -745.2,
+    1e16,
+    9007199254740993.0,
+    0.25,
+    1024.0,
+    3e9,
 };
 
 struct Item {
@@ -172,36 +193,96 @@ Program Decode(const uint8_t* Data, size_t Size)
                     program.items.push_back(NumberItem(value));
             }
             break;
-        case 'x': case 'y': case 'X': case 'Y': case 'z':
+        case 'x':
+        case 'y':
+        case 'X':
+        case 'Y':
+        case 'z':
             program.items.push_back(VariableItem(std::string(1, c), std::string(1, c), false));
             break;
-        case 'a': program.items.push_back(VariableItem("-x", "x", true)); break;
-        case 'b': program.items.push_back(VariableItem("-y", "y", true)); break;
-        case 'c': program.items.push_back(VariableItem("+x", "x", false)); break;
-        case 'p': program.items.push_back(ConstantItem("P", kConstantP)); break;
-        case 'e': program.items.push_back(ConstantItem("e", kConstantE)); break;
-        case 'q': program.items.push_back(ConstantItem("-P", -kConstantP)); break;
-        case '+': case '-': case '*': case '/': case '\\': case '%': case '^': case '?': case '&': case '|':
+        case 'a':
+            program.items.push_back(VariableItem("-x", "x", true));
+            break;
+        case 'b':
+            program.items.push_back(VariableItem("-y", "y", true));
+            break;
+        case 'c':
+            program.items.push_back(VariableItem("+x", "x", false));
+            break;
+        case 'p':
+            program.items.push_back(ConstantItem("P", kConstantP));
+            break;
+        case 'e':
+            program.items.push_back(ConstantItem("e", kConstantE));
+            break;
+        case 'q':
+            program.items.push_back(ConstantItem("-P", -kConstantP));
+            break;
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '\\':
+        case '%':
+        case '^':
+        case '?':
+        case '&':
+        case '|':
             program.items.push_back(OperatorItem(std::string(1, c), true));
             break;
-        case 'o': program.items.push_back(OperatorItem("\xB0", true)); break;
-        case 'u': program.items.push_back(OperatorItem("+-", false)); break;
-        case 'v': program.items.push_back(OperatorItem("^?", false)); break;
-        case 'S': program.items.push_back(FunctionItem("SIN", "SIN")); break;
-        case 'C': program.items.push_back(FunctionItem("COS", "COS")); break;
-        case 'T': program.items.push_back(FunctionItem("TAN", "TAN")); break;
-        case 'A': program.items.push_back(FunctionItem("ATN", "ATN")); break;
-        case 'E': program.items.push_back(FunctionItem("EXP", "EXP")); break;
-        case 'L': program.items.push_back(FunctionItem("LN", "LN")); break;
-        case 'G': program.items.push_back(FunctionItem("LOG", "LOG")); break;
-        case 'N': program.items.push_back(FunctionItem("SGN", "SGN")); break;
-        case 'F': program.items.push_back(FunctionItem("FIX", "FIX")); break;
-        case 'B': program.items.push_back(FunctionItem("ABS", "ABS")); break;
-        case 'R': program.items.push_back(FunctionItem("SQR", "SQR")); break;
-        case 'O': program.items.push_back(FunctionItem("NOT", "NOT")); break;
-        case 's': program.items.push_back(FunctionItem("sin", "SIN")); break;
-        case 'U': program.items.push_back(FunctionItem("FOO", "FOO")); break;
-        default: break;
+        case 'o':
+            program.items.push_back(OperatorItem("\xB0", true));
+            break;
+        case 'u':
+            program.items.push_back(OperatorItem("+-", false));
+            break;
+        case 'v':
+            program.items.push_back(OperatorItem("^?", false));
+            break;
+        case 'S':
+            program.items.push_back(FunctionItem("SIN", "SIN"));
+            break;
+        case 'C':
+            program.items.push_back(FunctionItem("COS", "COS"));
+            break;
+        case 'T':
+            program.items.push_back(FunctionItem("TAN", "TAN"));
+            break;
+        case 'A':
+            program.items.push_back(FunctionItem("ATN", "ATN"));
+            break;
+        case 'E':
+            program.items.push_back(FunctionItem("EXP", "EXP"));
+            break;
+        case 'L':
+            program.items.push_back(FunctionItem("LN", "LN"));
+            break;
+        case 'G':
+            program.items.push_back(FunctionItem("LOG", "LOG"));
+            break;
+        case 'N':
+            program.items.push_back(FunctionItem("SGN", "SGN"));
+            break;
+        case 'F':
+            program.items.push_back(FunctionItem("FIX", "FIX"));
+            break;
+        case 'B':
+            program.items.push_back(FunctionItem("ABS", "ABS"));
+            break;
+        case 'R':
+            program.items.push_back(FunctionItem("SQR", "SQR"));
+            break;
+        case 'O':
+            program.items.push_back(FunctionItem("NOT", "NOT"));
+            break;
+        case 's':
+            program.items.push_back(FunctionItem("sin", "SIN"));
+            break;
+        case 'U':
+            program.items.push_back(FunctionItem("FOO", "FOO"));
+            break;
+        default:
+            break;
         }
     }
     return program;
@@ -293,8 +374,8 @@ void Compare(CParser& Parser, const char* Notation, const std::string& Text, con
     const double actual = Parser.Execute();
     const ParseErrors error = Parser.LastError();
     const std::optional<double> expected = StackValue(P, *Parser.Variables());
-    const bool agree = expected ? error == PE_NoError && SameBits(actual, *expected)
-                                : error == PE_StackError && SameBits(actual, 0.0);
+    const bool agree =
+        expected ? error == PE_NoError && SameBits(actual, *expected) : error == PE_StackError && SameBits(actual, 0.0);
     if (!agree)
         Report(Notation, Text, P, expected, actual, error);
     Check(agree, "compiled and stack evaluation agree");
@@ -310,8 +391,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
     CParser postfixParser, infixParser;
     auto parse = [&](CParser& Parser) {
-        const ParseErrors parsed = &Parser == &postfixParser ? Parser.ParsePostfix(postfix, " ")
-                                                             : Parser.ParseInfix(*infix);
+        const ParseErrors parsed =
+            &Parser == &postfixParser ? Parser.ParsePostfix(postfix, " ") : Parser.ParseInfix(*infix);
         Check(parsed == PE_NoError, "the program's text parses");
     };
     auto run = [&](CParser& Parser, const char* Notation, const std::string& Text) {

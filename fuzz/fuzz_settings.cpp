@@ -22,8 +22,8 @@
 namespace {
 
 using namespace quorvane;
-using quorvane::fuzz::Check;
 using quorvane::fuzz::AsReadBack;
+using quorvane::fuzz::Check;
 
 // Answers every dialog as cancelled and counts the messages it was asked to show.
 class SilentDesktop : public Desktop {

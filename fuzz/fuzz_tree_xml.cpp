@@ -29,8 +29,8 @@
 namespace {
 
 using namespace scrivory;
-using quorvane::fuzz::Check;
 using quorvane::fuzz::AsReadBack;
+using quorvane::fuzz::Check;
 
 struct Line {
     size_t depth;

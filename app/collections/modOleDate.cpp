@@ -15,11 +15,10 @@ constexpr std::chrono::sys_days kOleEpoch = std::chrono::year{1899} / std::chron
 double OleDateFromCivil(const CivilDateTime& Time)
 {
     using namespace std::chrono;
-    const sys_days date = year{Time.Year} / month{static_cast<unsigned>(Time.Month)} /
-                          day{static_cast<unsigned>(Time.Day)};
+    const sys_days date =
+        year{Time.Year} / month{static_cast<unsigned>(Time.Month)} / day{static_cast<unsigned>(Time.Day)};
     const double days = static_cast<double>((date - kOleEpoch).count());
-    const double milliseconds =
-        ((Time.Hour * 60.0 + Time.Minute) * 60.0 + Time.Second) * 1000.0 + Time.Millisecond;
+    const double milliseconds = ((Time.Hour * 60.0 + Time.Minute) * 60.0 + Time.Second) * 1000.0 + Time.Millisecond;
     const double fraction = milliseconds / kMillisecondsPerDay;
     return days >= 0 ? days + fraction : days - fraction;
 }
@@ -45,10 +44,7 @@ CivilDateTime LocalCivilTime(std::chrono::system_clock::time_point Moment)
     return time;
 }
 
-double LocalOleDate(std::chrono::system_clock::time_point Moment)
-{
-    return OleDateFromCivil(LocalCivilTime(Moment));
-}
+double LocalOleDate(std::chrono::system_clock::time_point Moment) { return OleDateFromCivil(LocalCivilTime(Moment)); }
 
 double OleDateNow() { return LocalOleDate(std::chrono::system_clock::now()); }
 

@@ -16,9 +16,9 @@ namespace quorvane {
 // A date and time as a calendar shows it; no time zone of its own.
 struct CivilDateTime {
     int32_t Year = 1899;
-    int32_t Month = 12;   // 1 to 12
-    int32_t Day = 30;     // 1 to 31
-    int32_t Hour = 0;     // 0 to 23
+    int32_t Month = 12;  // 1 to 12
+    int32_t Day = 30;    // 1 to 31
+    int32_t Hour = 0;    // 0 to 23
     int32_t Minute = 0;
     int32_t Second = 0;
     int32_t Millisecond = 0;

@@ -10,10 +10,7 @@ using vellumkit::POINT3D;
 namespace {
 constexpr HANDLE kNoStrip = 0;  // NULL_HANDLE
 
-[[noreturn]] void RaiseOutOfRange()
-{
-    throw RaisedError(ERR_RANGE, "CLandScape", "Subscript out of range");
-}
+[[noreturn]] void RaiseOutOfRange() { throw RaisedError(ERR_RANGE, "CLandScape", "Subscript out of range"); }
 }  // namespace
 
 vellumkit::CSpace& CLandScape::Space() const
@@ -65,8 +62,7 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
     strip.reserve(5 * static_cast<size_t>(m_lHeight - 1) * static_cast<size_t>(passes));
 
     auto vertex = [this](int32_t x, int32_t y) {
-        return POINT3D{static_cast<double>(x), m_Grid[static_cast<size_t>(x) * m_lHeight + y],
-                       static_cast<double>(y)};
+        return POINT3D{static_cast<double>(x), m_Grid[static_cast<size_t>(x) * m_lHeight + y], static_cast<double>(y)};
     };
     auto appendQuad = [&](int32_t c, int32_t r) {
         strip.push_back(vertex(c, r));

@@ -147,8 +147,8 @@ void CPlotFunction::Rebuild()
         return;
     }
 
-    const calcwright::ParseErrors code = Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ")
-                                                                 : m_Parser->ParseInfix(m_sFormula);
+    const calcwright::ParseErrors code =
+        Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
     if (code != calcwright::PE_NoError)
         RaiseError(kParseSource, code);  // and go on: every Execute now gives 0, a flat mesh
 

@@ -40,7 +40,6 @@ void ForgetAxes();
 // - Any failure ends the helper and reaches the caller; later calls are not made.
 void TranslatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, const vellumkit::POINT3D& Vector);
 void StretchPlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, double Factor);
-void RotatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Alpha, int32_t Beta,
-                int32_t Gamma);
+void RotatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Alpha, int32_t Beta, int32_t Gamma);
 
 }  // namespace quorvane

@@ -260,8 +260,8 @@ private:
             if (m_JoinAt < end && !alone) {
                 const std::string bracket = Piece(m_Joined->open, end);
                 const std::size_t at = m_JoinAt - m_Joined->open;
-                Report(Piece(m_Joined->runStart, m_Joined->open) + bracket + " is read as " +
-                       bracket.substr(0, at) + "-" + bracket.substr(at) +
+                Report(Piece(m_Joined->runStart, m_Joined->open) + bracket + " is read as " + bracket.substr(0, at) +
+                       "-" + bracket.substr(at) +
                        ": a sign in front of \"(\" goes only to the first number or name inside; write " +
                        NegatedBracket(m_Joined->runStart, bracket));
             }
@@ -284,11 +284,11 @@ private:
             // "-(SIN(x)+1)": the sign goes into the bracket and onto the name.
             const std::size_t end = BracketEnd(m_Text, m_Joined->open);
             const std::string bracket = Piece(m_Joined->open, end);
-            const std::string reading = bracket.substr(0, nameStart - m_Joined->open) +
-                                        bracket.substr(i + 1 - m_Joined->open);
+            const std::string reading =
+                bracket.substr(0, nameStart - m_Joined->open) + bracket.substr(i + 1 - m_Joined->open);
             Report(Piece(m_Joined->runStart, m_Joined->open) + bracket + " is read as " + reading +
-                   ": a sign in front of \"(\" joins the function name inside, and " + m_Joined->ch +
-                   name + " names no function, so " + kUnknownPasses + "; write " +
+                   ": a sign in front of \"(\" joins the function name inside, and " + m_Joined->ch + name +
+                   " names no function, so " + kUnknownPasses + "; write " +
                    (m_Joined->ch == '-' ? NegatedBracket(m_Joined->runStart, bracket) : bracket));
             if (!known)
                 Report(name + args + " is read as " + args + ": " + UnknownFunctionAdvice(name) +
@@ -312,8 +312,7 @@ private:
                 Report(written + " is read as " + args + ": " + advice);
             }
         } else if (!signedName && !known) {
-            Report(name + args + " is read as " + args + ": " + UnknownFunctionAdvice(name) +
-                   Suggestion(alias, args));
+            Report(name + args + " is read as " + args + ": " + UnknownFunctionAdvice(name) + Suggestion(alias, args));
         }
         Done();
     }
@@ -334,11 +333,11 @@ private:
     void Report(const std::string& line) { m_Out.push_back(Utf8FromAnsi(line)); }
 
     std::string m_Text;
-    std::string m_Pending;            // the parser's number or name text so far
-    std::optional<Sign> m_Sign;       // a sign that is all of m_Pending
-    std::optional<Sign> m_Joined;     // the sign m_Pending starts with
-    std::size_t m_JoinAt = 0;         // where its operand starts
-    std::size_t m_NameStart = 0;      // where an unsigned name starts
+    std::string m_Pending;         // the parser's number or name text so far
+    std::optional<Sign> m_Sign;    // a sign that is all of m_Pending
+    std::optional<Sign> m_Joined;  // the sign m_Pending starts with
+    std::size_t m_JoinAt = 0;      // where its operand starts
+    std::size_t m_NameStart = 0;   // where an unsigned name starts
     std::vector<std::string> m_Out;
 };
 
@@ -364,10 +363,9 @@ std::vector<std::string> LintPostfix(std::string_view formula)
             const std::string head = token + " takes its argument unchanged: ";
             const std::string negate = signedName && token[0] == '-' ? " -1 *" : "";
             if (!IsKnownFunction(name))
-                out.push_back(Utf8FromAnsi(
-                    head + UnknownFunctionAdvice(name) +
-                    (alias.empty() ? "; the functions are " + std::string(kFunctionList)
-                                   : "; write " + std::string(alias) + negate)));
+                out.push_back(Utf8FromAnsi(head + UnknownFunctionAdvice(name) +
+                                           (alias.empty() ? "; the functions are " + std::string(kFunctionList)
+                                                          : "; write " + std::string(alias) + negate)));
             else if (signedName)
                 out.push_back(Utf8FromAnsi(head + "with the sign in front, " + token + " names no function, and " +
                                            kUnknownPasses + "; write " + name + negate));

@@ -70,10 +70,9 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", 0},        {"-h", 0},            {"--version", 0},     {"--postfix", 0},
-    {"--quiet", 0},       {"--res", 1},         {"--limits", 4},      {"--viewport", 4},
-    {"--size", 1},        {"--line-colour", 1}, {"--back-colour", 1}, {"--rotate", 1},
-    {"--zoom", 1},        {"--move", 1},        {"-o", 1},            {"--output", 1},
+    {"--help", 0},   {"-h", 0},         {"--version", 0}, {"--postfix", 0},     {"--quiet", 0},       {"--res", 1},
+    {"--limits", 4}, {"--viewport", 4}, {"--size", 1},    {"--line-colour", 1}, {"--back-colour", 1}, {"--rotate", 1},
+    {"--zoom", 1},   {"--move", 1},     {"-o", 1},        {"--output", 1},
 };
 
 const OptionSpec* FindOption(const std::string& name)
@@ -159,20 +158,20 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
             if (!ParsePair(v[0], o.resX, o.resY, true))
                 return fail("--res takes W or WxH in whole numbers, not '" + v[0] + "'");
         } else if (arg == "--limits") {
-            if (!ParseDouble(v[0], o.minX) || !ParseDouble(v[1], o.maxX) ||
-                !ParseDouble(v[2], o.minY) || !ParseDouble(v[3], o.maxY))
+            if (!ParseDouble(v[0], o.minX) || !ParseDouble(v[1], o.maxX) || !ParseDouble(v[2], o.minY) ||
+                !ParseDouble(v[3], o.maxY))
                 return fail("--limits takes four numbers MINX MAXX MINY MAXY");
         } else if (arg == "--viewport") {
-            if (!ParseInt(v[0], o.viewLeft) || !ParseInt(v[1], o.viewTop) ||
-                !ParseInt(v[2], o.viewRight) || !ParseInt(v[3], o.viewBottom))
+            if (!ParseInt(v[0], o.viewLeft) || !ParseInt(v[1], o.viewTop) || !ParseInt(v[2], o.viewRight) ||
+                !ParseInt(v[3], o.viewBottom))
                 return fail("--viewport takes four whole numbers L T R B");
             if (o.viewLeft == o.viewRight || o.viewTop == o.viewBottom)
                 return fail("--viewport needs L different from R and T different from B");
         } else if (arg == "--size") {
             if (!ParsePair(v[0], o.width, o.height, false) || o.width < 1 || o.height < 1 ||
                 o.width > kMaxPictureSide || o.height > kMaxPictureSide)
-                return fail("--size takes WxH with whole numbers from 1 to " +
-                            std::to_string(kMaxPictureSide) + ", not '" + v[0] + "'");
+                return fail("--size takes WxH with whole numbers from 1 to " + std::to_string(kMaxPictureSide) +
+                            ", not '" + v[0] + "'");
         } else if (arg == "--line-colour" || arg == "--back-colour") {
             uint32_t& colour = arg == "--line-colour" ? o.lineColour : o.backColour;
             if (!ParseColour(v[0], colour))

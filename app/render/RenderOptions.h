@@ -33,13 +33,13 @@ struct RenderOptions {
     std::string output;
     PictureFormat format = PF_Png;
     bool postfix = false;
-    bool quiet = false;  // no warnings about the formula or the resolution
+    bool quiet = false;            // no warnings about the formula or the resolution
     int32_t resX = 30, resY = 30;  // normalised later by the plot, like ResX and ResY
     double minX = -5, maxX = 5, minY = -5, maxY = 5;
     int32_t viewLeft = -50, viewTop = 50, viewRight = 50, viewBottom = -50;
-    int32_t width = 457, height = 455;     // the program's plot area
-    uint32_t lineColour = 16777215;        // 0x00BBGGRR, white
-    uint32_t backColour = 0;               // black
+    int32_t width = 457, height = 455;  // the program's plot area
+    uint32_t lineColour = 16777215;     // 0x00BBGGRR, white
+    uint32_t backColour = 0;            // black
     std::vector<Transform> transforms;
 };
 

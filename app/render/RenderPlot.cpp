@@ -90,8 +90,11 @@ std::optional<char32_t> FirstCharacterOutsideCodePageUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
         char32_t character = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool complete = length != 0 && i + length <= text.size();
         for (std::size_t k = 1; complete && k < length; ++k) {
@@ -137,8 +140,7 @@ void ApplyTransform(CPlotFunction& plot, const Transform& t)
     vellumkit::CSpace& space = *plot.m_Space;
     switch (t.kind) {
     case Transform::TK_Rotate:
-        RotatePlot(space, plot.hGrid(), PositiveDegrees(t.alpha), PositiveDegrees(t.beta),
-                   PositiveDegrees(t.gamma));
+        RotatePlot(space, plot.hGrid(), PositiveDegrees(t.alpha), PositiveDegrees(t.beta), PositiveDegrees(t.gamma));
         break;
     case Transform::TK_Zoom:
         StretchPlot(space, plot.hGrid(), t.factor);
@@ -208,8 +210,8 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
     CreateAxes(*plot.m_Space);
 
     const bool built = Guarded(problems, [&] {
-        plot.m_Space->SetViewPort(vellumkit::CConstructors::MakeRect(
-            options.viewLeft, options.viewTop, options.viewRight, options.viewBottom));
+        plot.m_Space->SetViewPort(vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
+                                                                     options.viewRight, options.viewBottom));
         // Limits first: with no formula yet that rebuild does nothing.
         plot.SetRenderLimits(options.minX, options.maxX, options.minY, options.maxY);
         plot.SetFormula(formula);
@@ -217,9 +219,9 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
             ApplyTransform(plot, t);
     });
     if (const auto& stop = plot.FirstFailedSample())
-        problems.push_back(kPrefix + std::string("evaluation error: ") +
-                           CPlotFunction::ParseErrorText(stop->Code) + " Evaluation stopped at x = " +
-                           Number(stop->X) + ", y = " + Number(stop->Y) + "; every later point is drawn at 0.");
+        problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
+                           " Evaluation stopped at x = " + Number(stop->X) + ", y = " + Number(stop->Y) +
+                           "; every later point is drawn at 0.");
     bool failed = !built || !problems.empty();
     if (!Guarded(problems, [&] { plot.Render(); })) {
         // What cannot be drawn is not shown: the plot area keeps only its background.
@@ -233,7 +235,8 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
 
     const vellumkit::gdi::Picture picture = area.Snapshot();
     const std::vector<uint8_t> bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
-    const std::string problem = bytes.empty() ? "the picture could not be encoded" : WriteWholeFile(options.output, bytes);
+    const std::string problem =
+        bytes.empty() ? "the picture could not be encoded" : WriteWholeFile(options.output, bytes);
     if (!problem.empty()) {
         err << kPrefix << "cannot write " << options.output << ": " << OneLine(problem) << "\n";
         return ES_BadRequest;

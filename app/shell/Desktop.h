@@ -42,9 +42,8 @@ public:
     // A stretched block transfer with source copy: the rectangle (SrcLeft, SrcTop, SrcWidth,
     // SrcHeight) of Source, a context of Vellumkit's platform layer, onto the page at
     // (DestLeft, DestTop), DestWidth x DestHeight, nearest pixel. False when Source is no context.
-    virtual bool StretchBlt(int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight,
-                            int32_t Source, int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth,
-                            int32_t SrcHeight) = 0;
+    virtual bool StretchBlt(int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight, int32_t Source,
+                            int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight) = 0;
     // Twips (1/1440 inch) per printer pixel: 1440 divided by the printer's dots per inch.
     virtual double TwipsPerPixelX() const = 0;
     virtual double TwipsPerPixelY() const = 0;

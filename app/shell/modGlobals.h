@@ -26,10 +26,10 @@ inline constexpr uint32_t DefaultBackColour = 0;         // black
 inline constexpr NotationType DefaultNotation = NT_Infix;
 
 // The shared values. Before start-up: 0, 0, infix and the empty text.
-extern uint32_t LineColour;     // wire colour of the plot
-extern uint32_t BackColour;     // background of the plot area, cleared with on every render
-extern NotationType Notation;   // read at every rebuild of the plot
-extern std::string LastOpen;    // path of the collection loaded last; empty when none
+extern uint32_t LineColour;    // wire colour of the plot
+extern uint32_t BackColour;    // background of the plot area, cleared with on every render
+extern NotationType Notation;  // read at every rebuild of the plot
+extern std::string LastOpen;   // path of the collection loaded last; empty when none
 
 // Paints the plot area's background in the given colour. The main window fills this in when it
 // has made its plot area; headless (tests, the renderer) it stays empty and nothing is painted.

@@ -81,10 +81,14 @@ float NextRandom()
 WindowCommand CommandForKey(int32_t KeyCode)
 {
     switch (KeyCode) {
-    case VK_F3: return WC_Settings;
-    case VK_F5: return WC_Repaint;
-    case VK_F1: return WC_About;
-    default: return WC_None;
+    case VK_F3:
+        return WC_Settings;
+    case VK_F5:
+        return WC_Repaint;
+    case VK_F1:
+        return WC_About;
+    default:
+        return WC_None;
     }
 }
 

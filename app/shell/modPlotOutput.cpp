@@ -68,8 +68,7 @@ bool SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
     if (!Plot.m_Drawing)
         return false;
     const vellumkit::hDC context = Plot.m_Drawing->DC();
-    const gdi::HBITMAP bitmap =
-        gdi::CreateCompatibleBitmap(context, Plot.m_Drawing->Width(), Plot.m_Drawing->Height());
+    const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(context, Plot.m_Drawing->Width(), Plot.m_Drawing->Height());
     if (bitmap == 0)
         return false;
     gdi::Picture picture;
@@ -102,8 +101,7 @@ void PrintPlot(Desktop& Desktop, CPlotFunction& Plot)
         const int32_t width = Plot.m_Drawing->Width();
         const int32_t height = Plot.m_Drawing->Height();
         printer->StretchBlt(10, 120, ScaledPixels(width, printer->TwipsPerPixelX()),
-                            ScaledPixels(height, printer->TwipsPerPixelY()), Plot.m_Drawing->DC(), 0, 0, width,
-                            height);
+                            ScaledPixels(height, printer->TwipsPerPixelY()), Plot.m_Drawing->DC(), 0, 0, width, height);
         printer->EndDoc();
     } catch (const std::exception&) {
     }

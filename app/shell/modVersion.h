@@ -7,8 +7,8 @@
 namespace quorvane {
 
 struct VersionInfo {
-    std::string Title;        // "Quorvane"
-    int32_t Major;            // from the build's project version
+    std::string Title;  // "Quorvane"
+    int32_t Major;      // from the build's project version
     int32_t Minor;
     int32_t Revision;
     std::string Description;  // "Plots spacial functions onto the screen."

@@ -32,8 +32,8 @@ public:
     {
         m_Log->push_back("StretchBlt " + std::to_string(DestLeft) + " " + std::to_string(DestTop) + " " +
                          std::to_string(DestWidth) + " " + std::to_string(DestHeight) + " from " +
-                         std::to_string(Source) + " " + std::to_string(SrcLeft) + " " + std::to_string(SrcTop) +
-                         " " + std::to_string(SrcWidth) + " " + std::to_string(SrcHeight));
+                         std::to_string(Source) + " " + std::to_string(SrcLeft) + " " + std::to_string(SrcTop) + " " +
+                         std::to_string(SrcWidth) + " " + std::to_string(SrcHeight));
         return true;
     }
     double TwipsPerPixelX() const override { return 2.4; }
@@ -63,7 +63,7 @@ public:
     std::deque<std::optional<std::string>> SaveFileAnswers;
     std::deque<std::optional<uint32_t>> ColourAnswers;
     std::deque<std::optional<std::string>> InputAnswers;
-    std::deque<bool> PrintAnswers;   // true: a printer, false: cancelled
+    std::deque<bool> PrintAnswers;  // true: a printer, false: cancelled
     // The printer a chosen print dialog gives; a RecordingPrinter when not set.
     std::function<std::unique_ptr<Printer>()> MakePrinter;
     bool OpenLinkResult = true;

@@ -15,9 +15,9 @@ TEST(CodePage, AnsiBytesMapToTheirUnicodeCharacters)
     };
     const Case cases[] = {
         {"z = x*y", u"z = x*y"},
-        {"\xB0", u"\u00B0"},                // degree sign, same number
+        {"\xB0", u"\u00B0"},  // degree sign, same number
         {"\xE9\xFF", u"\u00E9\u00FF"},
-        {"\x80\x9F", u"\u20AC\u0178"},      // euro sign and Y with diaeresis
+        {"\x80\x9F", u"\u20AC\u0178"},                                // euro sign and Y with diaeresis
         {"\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},  // undefined bytes
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };
@@ -38,9 +38,9 @@ TEST(CodePage, EveryByteSurvivesTheRoundTrip)
 TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     EXPECT_EQ(AnsiFromUtf16(u"\u0100\u4E2D"), "??");
-    EXPECT_EQ(AnsiFromUtf16(u"a\U0001F600b"), "a?b");        // a surrogate pair is one character
+    EXPECT_EQ(AnsiFromUtf16(u"a\U0001F600b"), "a?b");            // a surrogate pair is one character
     EXPECT_EQ(AnsiFromUtf16(std::u16string(u"\xD800x")), "?x");  // a lone surrogate
-    EXPECT_EQ(AnsiFromUtf16(u"\u0085"), "?");                // a control with no byte of its own
+    EXPECT_EQ(AnsiFromUtf16(u"\u0085"), "?");                    // a control with no byte of its own
 }
 
 TEST(CodePage, Utf8TextBecomesWindows1252)

@@ -226,8 +226,8 @@ TEST_F(CollectionDocument, GarbageHeaderLoadsAsStored)
 
 TEST_F(CollectionDocument, AuthorAndCreationDateSurviveALoadAndASave)
 {
-    const std::string path = Folder.Write("theirs.functions",
-                                          HeaderBytes("Ada Lovelace", "Series", 40000.5, 40001.25) + "z = x");
+    const std::string path =
+        Folder.Write("theirs.functions", HeaderBytes("Ada Lovelace", "Series", 40000.5, 40001.25) + "z = x");
     CCollectionDoc doc;
     ASSERT_TRUE(doc.Load(path));
     EXPECT_EQ(doc.Author(), "Ada Lovelace");
@@ -252,11 +252,11 @@ TEST_F(CollectionDocument, TitleAndAuthorAreStoredInFiftyUnits)
     };
     const Case cases[] = {
         {std::string(60, 'a') + "b", std::string(50, 'a')},  // cut to the first 50
-        {"     ", ""},                                        // only spaces: the empty text
+        {"     ", ""},                                       // only spaces: the empty text
         {"", ""},
         {"  Padded Title  ", "Padded Title"},
-        {"\tTab", "\tTab"},                                   // only spaces are trimmed
-        {"Caf\xE9 \x80", "Caf\xE9 \x80"},                     // Windows-1252 survives as UTF-16
+        {"\tTab", "\tTab"},                // only spaces are trimmed
+        {"Caf\xE9 \x80", "Caf\xE9 \x80"},  // Windows-1252 survives as UTF-16
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Set);
@@ -344,8 +344,7 @@ TEST_F(CollectionDocument, SaveThatFailsPartWayKeepsTheOldFile)
         EXPECT_FALSE(doc.Save(path));
     }
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()),
-                            std::filesystem::directory_iterator()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
               1);  // nothing is left beside it
 
     // With room again the same document saves over it, and loads back whole.
@@ -367,8 +366,7 @@ TEST_F(CollectionDocument, SaveThroughASymbolicLinkWritesTheFileItNames)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadBytes(real).substr(216), "z = x");
     // Only the two names are left in the folder: the staging file was renamed into place.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()),
-                            std::filesystem::directory_iterator()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
               2);
 }
 
@@ -401,7 +399,8 @@ TEST_F(CollectionDocument, SaveReplacesOnlyAnOrdinaryFile)
     EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.functions"));
     EXPECT_TRUE(std::filesystem::is_directory(Folder / "folder.functions"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
-              3) << "nothing is left beside them";
+              3)
+        << "nothing is left beside them";
 }
 
 TEST_F(CollectionDocument, SaveUnderANameAtTheLengthLimitWritesInPlace)

@@ -108,8 +108,9 @@ protected:
     // A press, then one move step with Buttons held, over the plot area.
     void Drag(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers, QPoint From, QPoint To)
     {
-        const Qt::MouseButton first = Buttons & Qt::LeftButton ? Qt::LeftButton
-                                    : Buttons & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
+        const Qt::MouseButton first = Buttons & Qt::LeftButton    ? Qt::LeftButton
+                                      : Buttons & Qt::RightButton ? Qt::RightButton
+                                                                  : Qt::MiddleButton;
         QMouseEvent press(QEvent::MouseButtonPress, From, Plot()->mapToGlobal(From), first, Buttons, Modifiers);
         QApplication::sendEvent(Plot(), &press);
         QMouseEvent move(QEvent::MouseMove, To, Plot()->mapToGlobal(To), Qt::NoButton, Buttons, Modifiers);
@@ -225,11 +226,17 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThemWithTheirTexts)
 
 TEST_F(MainWindowTest, ToolbarHasItsButtonsInFourGroupsWithImagesAndTooltips)
 {
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"SHUTDOWN", "Exit Program"}, {"CLEAR", "Clear Collection"}, {"LOAD", "Load Collection"},
-        {"SAVE", "Save Collection"},  {"", ""},                      {"EXPORT", "Export Plot"},
-        {"PRINT", "Print Plot"},      {"", ""},                      {"SETTINGS", "Settings"},
-        {"", ""},                     {"INFO", "About"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"SHUTDOWN", "Exit Program"},
+                                                                       {"CLEAR", "Clear Collection"},
+                                                                       {"LOAD", "Load Collection"},
+                                                                       {"SAVE", "Save Collection"},
+                                                                       {"", ""},
+                                                                       {"EXPORT", "Export Plot"},
+                                                                       {"PRINT", "Print Plot"},
+                                                                       {"", ""},
+                                                                       {"SETTINGS", "Settings"},
+                                                                       {"", ""},
+                                                                       {"INFO", "About"}};
     const QList<QAction*> actions = Control<QToolBar>("tbrTools")->actions();
     ASSERT_EQ(static_cast<std::size_t>(actions.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -405,8 +412,9 @@ TEST_F(MainWindowTest, ParseErrorShowsExactlyOneMessageBox)
     DisplaySelected();
     const auto messages = Desktop.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].Text,
-              "An error has occurred in CPlotFunction::Parser::Parse\r\nError in function: Function contains invalid term.");
+    EXPECT_EQ(
+        messages[0].Text,
+        "An error has occurred in CPlotFunction::Parser::Parse\r\nError in function: Function contains invalid term.");
     EXPECT_EQ(messages[0].Title, "Error!");
     EXPECT_EQ(messages[0].Icon, MI_Error);
     EXPECT_GT(LitPixels(), 0) << "the flat mesh and the axes are still drawn";
@@ -685,8 +693,8 @@ TEST_F(MainWindowTest, SettingsDialogShowsTheValuesTheWindowGaveIt)
         EXPECT_EQ(dialog.windowTitle(), "Settings");
         EXPECT_EQ(dialog.size(), QSize(289, 285));
         const std::pair<const char*, const char*> boxes[] = {
-            {"txtLeft", "-50"}, {"txtTop", "50"}, {"txtRight", "50"}, {"txtBottom", "-50"}, {"txtMinX", "-5"},
-            {"txtMaxX", "5"},   {"txtMinY", "-5"}, {"txtMaxY", "5"},  {"txtResX", "30"},    {"txtResY", "30"}};
+            {"txtLeft", "-50"}, {"txtTop", "50"},  {"txtRight", "50"}, {"txtBottom", "-50"}, {"txtMinX", "-5"},
+            {"txtMaxX", "5"},   {"txtMinY", "-5"}, {"txtMaxY", "5"},   {"txtResX", "30"},    {"txtResY", "30"}};
         for (const auto& [name, text] : boxes)
             EXPECT_EQ(BoxText(dialog, name), text) << name;
         EXPECT_TRUE(dialog.findChild<QRadioButton*>("optInfix")->isChecked());
@@ -754,7 +762,8 @@ TEST_F(MainWindowTest, ChosenColoursAreKeptOnlyByApply)
         WhenModal([&](QDialog& dialog) {
             QTest::mouseClick(dialog.findChild<QWidget*>("picForeColour"), Qt::LeftButton);
             QTest::mouseClick(dialog.findChild<QWidget*>("picBackColour"), Qt::LeftButton);
-            EXPECT_EQ(dialog.findChild<QWidget*>("picForeColour")->palette().color(QPalette::Window), QColor(255, 0, 0));
+            EXPECT_EQ(dialog.findChild<QWidget*>("picForeColour")->palette().color(QPalette::Window),
+                      QColor(255, 0, 0));
             Click(dialog, button);
         });
         Toolbar("SETTINGS");

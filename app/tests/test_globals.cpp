@@ -57,8 +57,7 @@ TEST(JoinCommandLine, RoundTripsArgumentsThroughSplitCommandLine)
     const char* argv[] = {"quorvane", "/tmp/a b.functions", "plain", "", "tab\there"};
     const std::string text = JoinCommandLine(5, argv);
     EXPECT_EQ(text, "\"/tmp/a b.functions\" plain \"tab\there\"");
-    EXPECT_EQ(SplitCommandLine(text),
-              (std::vector<std::string>{"/tmp/a b.functions", "plain", "tab\there"}));
+    EXPECT_EQ(SplitCommandLine(text), (std::vector<std::string>{"/tmp/a b.functions", "plain", "tab\there"}));
 }
 
 TEST(ApplyDefaultSettings, RestoresWhiteOnBlackInfixAndPaintsTheBackground)

@@ -88,7 +88,8 @@ bool SameBytesFrom(const std::string& PathA, const std::string& PathB, std::stre
     for (;;) {
         a.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
         b.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
-        if (a.gcount() != b.gcount() || std::memcmp(blockA.data(), blockB.data(), static_cast<std::size_t>(a.gcount())) != 0)
+        if (a.gcount() != b.gcount() ||
+            std::memcmp(blockA.data(), blockB.data(), static_cast<std::size_t>(a.gcount())) != 0)
             return false;
         if (a.gcount() == 0)
             return true;
@@ -166,7 +167,8 @@ TEST_F(HostileCollection, BodyOfZeroBytesOnlyTakesOneTextObjectPerEntry)
     // Every 0 byte ends an empty text, which is one std::string; nothing may come on top of
     // those objects (no regrowth of the list, no copy of the body kept).
     constexpr std::size_t kZeros = 8u << 20;
-    const std::string path = Folder.Write("zeros.functions", HeaderBytes("A", "T", 1.0, 2.0) + std::string(kZeros, '\0'));
+    const std::string path =
+        Folder.Write("zeros.functions", HeaderBytes("A", "T", 1.0, 2.0) + std::string(kZeros, '\0'));
     const std::size_t before = PeakResidentBytes();
     RunOnSmallStack([&] {
         CCollectionDoc doc;
@@ -186,8 +188,7 @@ TEST_F(HostileCollection, BodyOfZeroBytesOnlyTakesOneTextObjectPerEntry)
 const std::string& SeedFile()
 {
     static const std::string seed =
-        HeaderBytes("Seed Author", "Seed Title", 44000.25, 44001.75) +
-        "z = x\0\0z = x*y+SIN(x)\0\xB0\xFF\x01\0z = y"s;
+        HeaderBytes("Seed Author", "Seed Title", 44000.25, 44001.75) + "z = x\0\0z = x*y+SIN(x)\0\xB0\xFF\x01\0z = y"s;
     return seed;
 }
 

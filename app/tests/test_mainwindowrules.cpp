@@ -90,13 +90,43 @@ TEST(PlotDrag, ButtonsAndModifiersChooseTheStep)
         // moves: a fifth of the distance with the left button, a quarter in z with the right
         {"left, 10 to the right", PB_Left, 0, 110, 50, 100, 50, PlotStep::PS_Translate, {2, 0, 0}, 0, 0, 0},
         {"left, 5 up", PB_Left, 0, 100, 45, 100, 50, PlotStep::PS_Translate, {0, 1, 0}, 0, 0, 0},
-        {"left with Shift and Ctrl moves", PB_Left, MK_Shift | MK_Ctrl, 110, 50, 100, 50, PlotStep::PS_Translate,
-         {2, 0, 0}, 0, 0, 0},
-        {"left with Ctrl and Alt moves", PB_Left, MK_Ctrl | MK_Alt, 103, 50, 100, 50, PlotStep::PS_Translate,
-         {0.6, 0, 0}, 0, 0, 0},
+        {"left with Shift and Ctrl moves",
+         PB_Left,
+         MK_Shift | MK_Ctrl,
+         110,
+         50,
+         100,
+         50,
+         PlotStep::PS_Translate,
+         {2, 0, 0},
+         0,
+         0,
+         0},
+        {"left with Ctrl and Alt moves",
+         PB_Left,
+         MK_Ctrl | MK_Alt,
+         103,
+         50,
+         100,
+         50,
+         PlotStep::PS_Translate,
+         {0.6, 0, 0},
+         0,
+         0,
+         0},
         {"right, 8 up", PB_Right, 0, 100, 42, 100, 50, PlotStep::PS_Translate, {0, 0, 2}, 0, 0, 0},
-        {"right, 3 right and 3 down cancel", PB_Right, MK_Shift, 103, 53, 100, 50, PlotStep::PS_Translate,
-         {0, 0, 0}, 0, 0, 0},
+        {"right, 3 right and 3 down cancel",
+         PB_Right,
+         MK_Shift,
+         103,
+         53,
+         100,
+         50,
+         PlotStep::PS_Translate,
+         {0, 0, 0},
+         0,
+         0,
+         0},
         // turns about x and y
         {"Ctrl-left, 10 to the left", PB_Left, MK_Ctrl, 90, 50, 100, 50, PlotStep::PS_Rotate, {}, 0, 10, 0},
         {"Ctrl-left, 10 to the right", PB_Left, MK_Ctrl, 110, 50, 100, 50, PlotStep::PS_Rotate, {}, 0, 350, 0},
@@ -120,8 +150,8 @@ TEST(PlotDrag, ButtonsAndModifiersChooseTheStep)
 
 TEST(PlotDrag, DegreesAreReducedIntoOneTurnAlsoBelowMinus360)
 {
-    const std::pair<int64_t, int32_t> cases[] = {{0, 0}, {10, 10}, {-10, 350}, {360, 0}, {-360, 0},
-                                                 {-725, 355}, {725, 5}, {-2147483649LL, 231}};
+    const std::pair<int64_t, int32_t> cases[] = {{0, 0},    {10, 10},    {-10, 350}, {360, 0},
+                                                 {-360, 0}, {-725, 355}, {725, 5},   {-2147483649LL, 231}};
     for (const auto& [degrees, reduced] : cases)
         EXPECT_EQ(ReduceDegrees(degrees), reduced) << degrees;
 }
@@ -157,17 +187,18 @@ TEST(ListEntries, FreshKeysAvoidTakenOnes)
 
 TEST(ErrorBox, TextNamesSourceThenDescriptionOnTheNextLine)
 {
-    EXPECT_EQ(ErrorMessageText("CPlotFunction::Parser::Parse", "Error in function: Function contains invalid term."),
-              "An error has occurred in CPlotFunction::Parser::Parse\r\nError in function: Function contains invalid term.");
+    EXPECT_EQ(
+        ErrorMessageText("CPlotFunction::Parser::Parse", "Error in function: Function contains invalid term."),
+        "An error has occurred in CPlotFunction::Parser::Parse\r\nError in function: Function contains invalid term.");
     EXPECT_STREQ(ErrorTitle, "Error!");
 }
 
 TEST(FormulaText, CharactersOutsideTheCodePageAreFound)
 {
     EXPECT_EQ(FirstCharacterOutsideCodePage(u"x*y\u00B0SIN(x)\u20AC"), std::nullopt);  // ° and € exist
-    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x\u2264y"), char32_t{0x2264});            // ≤
-    EXPECT_EQ(FirstCharacterOutsideCodePage(u"\u221Ax*y"), char32_t{0x221A});           // √
-    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x*y\U0001F600"), char32_t{0x1F600});      // a pair is one
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x\u2264y"), char32_t{0x2264});           // ≤
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"\u221Ax*y"), char32_t{0x221A});          // √
+    EXPECT_EQ(FirstCharacterOutsideCodePage(u"x*y\U0001F600"), char32_t{0x1F600});     // a pair is one
     EXPECT_EQ(FirstCharacterOutsideCodePage(std::u16string(1, char16_t{0xD800})), char32_t{0xD800});
     EXPECT_EQ(CodePointName(0x221A), "U+221A");
     EXPECT_EQ(CodePointName(0x1F600), "U+1F600");

@@ -18,13 +18,10 @@ TEST(OleDate, CivilDatesGiveFixedValues)
         double Expected;
     };
     const Case cases[] = {
-        {{1899, 12, 30, 0, 0, 0}, 0.0},
-        {{1900, 1, 1, 12, 0, 0}, 2.5},
-        {{2026, 12, 22, 6, 0, 0}, 46378.25},
-        {{2000, 2, 29, 18, 0, 0}, 36585.75},   // a leap day
-        {{1899, 12, 29, 6, 0, 0}, -1.25},      // before the epoch the fraction still counts forwards
-        {{1899, 12, 28, 0, 0, 0}, -2.0},
-        {{1970, 1, 1, 0, 0, 0, 500}, 25569.0 + 0.5 / 86400.0},
+        {{1899, 12, 30, 0, 0, 0}, 0.0},      {{1900, 1, 1, 12, 0, 0}, 2.5},
+        {{2026, 12, 22, 6, 0, 0}, 46378.25}, {{2000, 2, 29, 18, 0, 0}, 36585.75},  // a leap day
+        {{1899, 12, 29, 6, 0, 0}, -1.25},  // before the epoch the fraction still counts forwards
+        {{1899, 12, 28, 0, 0, 0}, -2.0},     {{1970, 1, 1, 0, 0, 0, 500}, 25569.0 + 0.5 / 86400.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Time.Year) + "-" + std::to_string(c.Time.Month) + "-" +
@@ -68,9 +65,9 @@ TEST(OleDate, LocalDateFollowsTheTimeZone)
     };
     const Case cases[] = {
         {"UTC0", 46378.25},
-        {"JST-9", 46378.625},           // 15:00 the same day
-        {"EST5", 46378.25 - 5.0 / 24},  // 01:00 the same day
-        {"HST10", 46377.8333333333333}, // 20:00 the day before
+        {"JST-9", 46378.625},            // 15:00 the same day
+        {"EST5", 46378.25 - 5.0 / 24},   // 01:00 the same day
+        {"HST10", 46377.8333333333333},  // 20:00 the day before
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Zone);

@@ -57,9 +57,8 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("quorvane-render-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("quorvane-render-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -167,8 +166,8 @@ TEST_F(RenderBinary, TransformsChangeThePictureAndNeutralOnesDoNot)
 {
     const fs::path plain = dir / "plain.bmp", neutral = dir / "neutral.bmp", turned = dir / "turned.bmp";
     ASSERT_EQ(Run({"x*y", "-o", plain.string()}).status, 0);
-    ASSERT_EQ(Run({"x*y", "--rotate", "360,-360,0", "--zoom", "1", "--move", "0,0,0", "-o",
-                   neutral.string()}).status, 0);
+    ASSERT_EQ(Run({"x*y", "--rotate", "360,-360,0", "--zoom", "1", "--move", "0,0,0", "-o", neutral.string()}).status,
+              0);
     ASSERT_EQ(Run({"x*y", "--rotate", "-30,0,0", "-o", turned.string()}).status, 0)
         << "a negative angle is the same turn as its positive counterpart";
     EXPECT_EQ(ReadBytes(plain), ReadBytes(neutral));
@@ -288,21 +287,28 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
     const Case cases[] = {
         {{"x*y"}, 0, {}, true},
         {{"x y"}, 1, {"quorvane-render: parse error: Function contains invalid term."}, true},
-        {{"LOG(x)"}, 1,
+        {{"LOG(x)"},
+         1,
          {"quorvane-render: evaluation error: Function contains stack error. Evaluation stopped at x = -5, "
           "y = -5; every later point is drawn at 0."},
          true},
-        {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10"}, 1,
-         {"evaluation error: Function contains stack error. Evaluation stopped at x = -2, y = 0;"}, true},
+        {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10"},
+         1,
+         {"evaluation error: Function contains stack error. Evaluation stopped at x = -2, y = 0;"},
+         true},
         {{"LN(0-x)"}, 1, {"Evaluation stopped at x = 0.17241379310344"}, true},
-        {{"x LN", "--postfix"}, 1, {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"},
+        {{"x LN", "--postfix"},
+         1,
+         {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"},
          true},
         {{"x*z"}, 1, {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"}, true},
-        {{"1", "--limits", "-1e308", "1e308", "-5", "5"}, 1,
+        {{"1", "--limits", "-1e308", "1e308", "-5", "5"},
+         1,
          {"quorvane-render: evaluation error: sampling stopped, the limits give grid points beyond the range "
           "of a double"},
          true},
-        {{"x*\xE2\x88\x9Ay"}, 2,
+        {{"x*\xE2\x88\x9Ay"},
+         2,
          {"quorvane-render: character outside Windows-1252: the formula holds U+221A, which the formula "
           "language cannot read"},
          false},
@@ -311,7 +317,9 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
         {{"x*\xC3\xA9+\xE2\x82\xAC"}, 1, {"evaluation error"}, true},
         {{""}, 2, {"quorvane-render: empty formula: there is nothing to draw"}, false},
         {{"   "}, 2, {"empty formula"}, false},
-        {{"x*y", "--res", "50"}, 0, {"quorvane-render: warning: resolution 50 is outside 10 to 40; drawn with 40"},
+        {{"x*y", "--res", "50"},
+         0,
+         {"quorvane-render: warning: resolution 50 is outside 10 to 40; drawn with 40"},
          true},
         {{"x*y", "--res", "5x25"}, 0, {"warning: resolution 5x25 is outside 10 to 40; drawn with 10x24"}, true},
         {{"x*y", "--res", "31"}, 0, {}, true},

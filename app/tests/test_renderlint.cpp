@@ -44,67 +44,80 @@ const std::vector<LintCase>& Cases()
         {"x -x +", true, {}, kNotMeant},
         // a sign in front of "("
         {"-(2+3)", false, {"-(2+3) is read as (-2+3)" + kSignBracket + "0-(2+3)"}, -5},
-        {"EXP(-(x^2+y^2))", false,
-         {"-(x^2+y^2) is read as (-x^2+y^2)" + kSignBracket + "0-(x^2+y^2)"}, std::exp(-13.0)},
+        {"EXP(-(x^2+y^2))",
+         false,
+         {"-(x^2+y^2) is read as (-x^2+y^2)" + kSignBracket + "0-(x^2+y^2)"},
+         std::exp(-13.0)},
         {"x*-(2+3)", false, {"-(2+3) is read as (-2+3)" + kSignBracket + "(0-(2+3))"}, -10},
-        {"COS(x) * - ( y + 1 )", false, {"-(y+1) is read as (-y+1)" + kSignBracket + "(0-(y+1))"},
-         -4 * std::cos(2.0)},
+        {"COS(x) * - ( y + 1 )", false, {"-(y+1) is read as (-y+1)" + kSignBracket + "(0-(y+1))"}, -4 * std::cos(2.0)},
         {"-((2)+3)", false, {"-((2)+3) is read as ((-2)+3)" + kSignBracket + "0-((2)+3)"}, -5},
         {"-(-x)", false, {"-(-x) is read as (-x)" + kSignLost + "0-(-x)"}, 2},
         {"-(+x)", false, {"-(+x) is read as (+x)" + kSignLost + "0-(+x)"}, -2},
-        {"-(SIN(x)+1)", false,
+        {"-(SIN(x)+1)",
+         false,
          {"-(SIN(x)+1) is read as ((x)+1): a sign in front of \"(\" joins the function name inside, and -SIN "
-          "names no function, so " + kPasses + "; write 0-(SIN(x)+1)"},
+          "names no function, so " +
+          kPasses + "; write 0-(SIN(x)+1)"},
          -(std::sin(2.0) + 1)},
-        {"+(SIN(x))", false,
+        {"+(SIN(x))",
+         false,
          {"+(SIN(x)) is read as ((x)): a sign in front of \"(\" joins the function name inside, and +SIN "
-          "names no function, so " + kPasses + "; write (SIN(x))"},
+          "names no function, so " +
+          kPasses + "; write (SIN(x))"},
          std::sin(2.0)},
         // a sign in front of a function name
-        {"-SIN(x)", false,
+        {"-SIN(x)",
+         false,
          {"-SIN(x) is read as (x): with the sign in front, -SIN names no function, and " + kPasses +
           "; write -1*SIN(x)"},
          -std::sin(2.0)},
-        {"y+SIN(x)*-COS(y)", false,
+        {"y+SIN(x)*-COS(y)",
+         false,
          {"-COS(y) is read as (y): with the sign in front, -COS names no function, and " + kPasses +
           "; write -1*COS(y)"},
          3 - std::sin(2.0) * std::cos(3.0)},
-        {"x/-SIN(x)", false,
+        {"x/-SIN(x)",
+         false,
          {"-SIN(x) is read as (x): with the sign in front, -SIN names no function, and " + kPasses +
           "; write (-1*SIN(x))"},
          -2 / std::sin(2.0)},
-        {"+ABS(x-y)", false,
+        {"+ABS(x-y)",
+         false,
          {"+ABS(x-y) is read as (x-y): with the sign in front, +ABS names no function, and " + kPasses +
           "; write ABS(x-y)"},
          1},
-        {"x -SIN", true,
+        {"x -SIN",
+         true,
          {"-SIN takes its argument unchanged: with the sign in front, -SIN names no function, and " + kPasses +
           "; write SIN -1 *"},
          kNotMeant},
         // a function name the evaluator does not know
-        {"SINH(x)", false,
+        {"SINH(x)",
+         false,
          {"SINH(x) is read as (x): SINH is no function the evaluator knows, and " + kPasses + kFunctions},
          kNotMeant},
-        {"sqrt(x*y)", false,
-         {"sqrt(x*y) is read as (x*y): sqrt is no function the evaluator knows, and " + kPasses +
-          "; write SQR(x*y)"},
+        {"sqrt(x*y)",
+         false,
+         {"sqrt(x*y) is read as (x*y): sqrt is no function the evaluator knows, and " + kPasses + "; write SQR(x*y)"},
          std::sqrt(6.0)},
-        {"-ATAN(x)", false,
-         {"-ATAN(x) is read as (x): ATAN is no function the evaluator knows, and " + kPasses +
-          "; write -1*ATN(x)"},
+        {"-ATAN(x)",
+         false,
+         {"-ATAN(x) is read as (x): ATAN is no function the evaluator knows, and " + kPasses + "; write -1*ATN(x)"},
          -std::atan(2.0)},
-        {"-(FOO(x))", false,
+        {"-(FOO(x))",
+         false,
          {"-(FOO(x)) is read as ((x)): a sign in front of \"(\" joins the function name inside, and -FOO "
-          "names no function, so " + kPasses + "; write 0-(FOO(x))",
+          "names no function, so " +
+              kPasses + "; write 0-(FOO(x))",
           "FOO(x) is read as (x): FOO is no function the evaluator knows, and " + kPasses + kFunctions},
          kNotMeant},
-        {"x sqrt", true,
-         {"sqrt takes its argument unchanged: sqrt is no function the evaluator knows, and " + kPasses +
-          "; write SQR"},
+        {"x sqrt",
+         true,
+         {"sqrt takes its argument unchanged: sqrt is no function the evaluator knows, and " + kPasses + "; write SQR"},
          kNotMeant},
-        {"x -SINH", true,
-         {"-SINH takes its argument unchanged: SINH is no function the evaluator knows, and " + kPasses +
-          kFunctions},
+        {"x -SINH",
+         true,
+         {"-SINH takes its argument unchanged: SINH is no function the evaluator knows, and " + kPasses + kFunctions},
          kNotMeant},
     };
     return cases;
@@ -180,8 +193,8 @@ TEST(RenderLint, ReadingsAreWhatTheParserComputesAndRewritesWhatWasMeant)
 // an unknown name hands its argument on unchanged.
 TEST(RenderLint, KnowsTheFunctionsTheEvaluatorKnows)
 {
-    for (const char* name : {"SIN", "COS", "TAN", "ATN", "EXP", "LN", "LOG", "SGN", "FIX", "ABS", "SQR", "NOT",
-                             "sin", "Sqr", "SINH", "SQRT", "ATAN", "FOO", "SI", "LOGN"}) {
+    for (const char* name : {"SIN", "COS", "TAN", "ATN", "EXP",  "LN",   "LOG",  "SGN", "FIX", "ABS",
+                             "SQR", "NOT", "sin", "Sqr", "SINH", "SQRT", "ATAN", "FOO", "SI",  "LOGN"}) {
         const std::string formula = std::string(name) + "(x)";
         calcwright::CParser parser;
         parser.Variables()->Add("x", -0.5);

@@ -37,10 +37,29 @@ TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
 
 TEST(RenderOptions, ReadsEveryOption)
 {
-    const ParseOutcome p = Parse({"--postfix", "--quiet", "--res", "20x31", "--limits", "-1", "2.5", "-3", "4",
-                                  "--viewport", "-10", "10", "10", "-10", "--size", "300x200",
-                                  "--line-colour", "#FF8000", "--back-colour", "255", "x y *",
-                                  "--output", "Plot.BMP"});
+    const ParseOutcome p = Parse({"--postfix",
+                                  "--quiet",
+                                  "--res",
+                                  "20x31",
+                                  "--limits",
+                                  "-1",
+                                  "2.5",
+                                  "-3",
+                                  "4",
+                                  "--viewport",
+                                  "-10",
+                                  "10",
+                                  "10",
+                                  "-10",
+                                  "--size",
+                                  "300x200",
+                                  "--line-colour",
+                                  "#FF8000",
+                                  "--back-colour",
+                                  "255",
+                                  "x y *",
+                                  "--output",
+                                  "Plot.BMP"});
     ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
     const RenderOptions& o = p.options;
     EXPECT_TRUE(o.postfix);
@@ -63,8 +82,8 @@ TEST(RenderOptions, ReadsEveryOption)
 
 TEST(RenderOptions, KeepsTransformsInTheOrderGiven)
 {
-    const ParseOutcome p = Parse({"--zoom", "2", "--rotate", "10,-20,30", "--move", "1,-2.5,3",
-                                  "--zoom", "0.5", "x", "-o", "a.png"});
+    const ParseOutcome p =
+        Parse({"--zoom", "2", "--rotate", "10,-20,30", "--move", "1,-2.5,3", "--zoom", "0.5", "x", "-o", "a.png"});
     ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
     const std::vector<Transform>& t = p.options.transforms;
     ASSERT_EQ(t.size(), 4u);
@@ -99,13 +118,13 @@ TEST(RenderOptions, HelpAndVersionWinOverEverythingAfterThem)
 TEST(RenderOptions, RefusesBadRequestsWithAReason)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"-o", "a.png"},                              // no formula
-        {"x"},                                        // no output
-        {"x", "-o", "a.gif"},                         // unknown format
-        {"x", "-o", "a"},                             // no extension
-        {"x", "y", "-o", "a.png"},                    // two formulas
-        {"x", "-o", "a.png", "--bogus"},              // unknown option
-        {"x", "-o", "a.png", "--res"},                // missing value
+        {"-o", "a.png"},                  // no formula
+        {"x"},                            // no output
+        {"x", "-o", "a.gif"},             // unknown format
+        {"x", "-o", "a"},                 // no extension
+        {"x", "y", "-o", "a.png"},        // two formulas
+        {"x", "-o", "a.png", "--bogus"},  // unknown option
+        {"x", "-o", "a.png", "--res"},    // missing value
         {"x", "-o", "a.png", "--res", "ten"},
         {"x", "-o", "a.png", "--res", "10x"},
         {"x", "-o", "a.png", "--res", "99999999999"},  // beyond 32 bits
@@ -137,17 +156,17 @@ TEST(RenderOptions, RefusesBadRequestsWithAReason)
 TEST(RenderOptions, UsageListsEveryOptionWithItsDefault)
 {
     const std::string usage = UsageText();
-    for (const char* word : {"--postfix", "--res", "--limits", "--viewport", "--size", "--line-colour",
-                             "--back-colour", "--rotate", "--zoom", "--move", "--quiet", "-h, --help", "--version", "-o",
-                             "457x455", "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
+    for (const char* word : {"--postfix", "--res", "--limits", "--viewport", "--size", "--line-colour", "--back-colour",
+                             "--rotate", "--zoom", "--move", "--quiet", "-h, --help", "--version", "-o", "457x455",
+                             "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(RenderOptions, ColoursComeAsHashRgbOrDecimalBgr)
 {
     const std::pair<const char*, uint32_t> good[] = {
-        {"#000000", 0}, {"#FF0000", 0x0000FF}, {"#00ff00", 0x00FF00}, {"#0000FF", 0xFF0000},
-        {"16777215", 0xFFFFFF}, {"0", 0}, {"255", 255},
+        {"#000000", 0}, {"#FF0000", 0x0000FF}, {"#00ff00", 0x00FF00}, {"#0000FF", 0xFF0000}, {"16777215", 0xFFFFFF},
+        {"0", 0},       {"255", 255},
     };
     for (auto [text, expected] : good) {
         uint32_t colour = 1;

@@ -45,20 +45,28 @@ protected:
     }
 
     // A settings file as the program writes it, with the given values in place.
-    static std::string FileText(const std::string& LastOpenText, const std::string& Line,
-                                const std::string& Back, const std::string& NotationText)
+    static std::string FileText(const std::string& LastOpenText, const std::string& Line, const std::string& Back,
+                                const std::string& NotationText)
     {
         return "<?xml version=\"1.0\" ?>\r\n"
                "\r\n"
                "<Root>\r\n"
                "    <Settings>\r\n"
-               "        <LastOpen>" + LastOpenText + "</LastOpen>\r\n"
+               "        <LastOpen>" +
+               LastOpenText +
+               "</LastOpen>\r\n"
                "        <Plot>\r\n"
-               "            <LineColour>" + Line + "</LineColour>\r\n"
-               "            <BackColour>" + Back + "</BackColour>\r\n"
+               "            <LineColour>" +
+               Line +
+               "</LineColour>\r\n"
+               "            <BackColour>" +
+               Back +
+               "</BackColour>\r\n"
                "        </Plot>\r\n"
                "        <Parser>\r\n"
-               "            <Notation>" + NotationText + "</Notation>\r\n"
+               "            <Notation>" +
+               NotationText +
+               "</Notation>\r\n"
                "        </Parser>\r\n"
                "    </Settings>\r\n"
                "</Root>\r\n";
@@ -162,14 +170,8 @@ TEST_F(SettingsFile, LoadReadsNotationInUpperCase)
         NotationType Expected;
     };
     const Case cases[] = {
-        {"Infix", NT_Infix},
-        {"infix", NT_Infix},
-        {"INFIX", NT_Infix},
-        {"iNfIx", NT_Infix},
-        {"Postfix", NT_Postfix},
-        {"", NT_Postfix},
-        {"Infixx", NT_Postfix},
-        {"In fix", NT_Postfix},
+        {"Infix", NT_Infix},     {"infix", NT_Infix}, {"INFIX", NT_Infix},    {"iNfIx", NT_Infix},
+        {"Postfix", NT_Postfix}, {"", NT_Postfix},    {"Infixx", NT_Postfix}, {"In fix", NT_Postfix},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -188,7 +190,7 @@ TEST_F(SettingsFile, NotationValueIsComparedWhole)
         NotationType Expected;
     };
     const Case cases[] = {
-        {"infix", NT_Infix}, {"INFIX", NT_Infix}, {"Infix ", NT_Postfix}, {" Infix", NT_Postfix},
+        {"infix", NT_Infix}, {"INFIX", NT_Infix},     {"Infix ", NT_Postfix},    {" Infix", NT_Postfix},
         {"", NT_Postfix},    {"Postfix", NT_Postfix}, {"INFIX\xA0", NT_Postfix},
     };
     for (const Case& c : cases)
@@ -202,14 +204,14 @@ TEST_F(SettingsFile, LoadReadsColoursAsRoundedNumbers)
         uint32_t Expected;
     };
     const Case cases[] = {
-        {"255", 255},               // pure red
-        {"2.5", 2},                 // a half goes to the even neighbour
+        {"255", 255},  // pure red
+        {"2.5", 2},    // a half goes to the even neighbour
         {"3.5", 4},
         {"2.51", 3},
         {"16777215", 16777215},
         {"0", 0},
         {"2147483647", 2147483647u},
-        {"-1", 0xFFFFFFFFu},        // fits 32 bits: kept as the same 32 bits
+        {"-1", 0xFFFFFFFFu},  // fits 32 bits: kept as the same 32 bits
         // not a number, or too large for 32 bits: the default of that colour
         {"red", DefaultLineColour},
         {"", DefaultLineColour},
@@ -237,16 +239,35 @@ TEST_F(SettingsFile, NumberTextRoundsExactlyAsWritten)
     };
     const Case cases[] = {
         // halves to the even neighbour, on both sides of zero
-        {"0.5", 0}, {"1.5", 2}, {"2.5", 2}, {"-0.5", 0}, {"-1.5", -2}, {"-2.5", -2},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"2.5", 2},
+        {"-0.5", 0},
+        {"-1.5", -2},
+        {"-2.5", -2},
         // anything past the half rounds away, however far back it is written
-        {"2.500000000000000000001", 3}, {"2.4999999999999999999999", 2},
+        {"2.500000000000000000001", 3},
+        {"2.4999999999999999999999", 2},
         // forms that are accepted
-        {"  42  ", 42}, {"+7", 7}, {"007", 7}, {".5", 0}, {"5.", 5}, {"-2147483648", INT32_MIN},
-        {"2147483647.4", INT32_MAX}, {"0000000000002147483647", INT32_MAX},
+        {"  42  ", 42},
+        {"+7", 7},
+        {"007", 7},
+        {".5", 0},
+        {"5.", 5},
+        {"-2147483648", INT32_MIN},
+        {"2147483647.4", INT32_MAX},
+        {"0000000000002147483647", INT32_MAX},
         // not a number, or outside 32 bits
-        {"", std::nullopt}, {" ", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
-        {"1 2", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt}, {"1e3", std::nullopt},
-        {"2147483647.5", std::nullopt}, {"-2147483648.6", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1,5", std::nullopt},
+        {"--1", std::nullopt},
+        {"1e3", std::nullopt},
+        {"2147483647.5", std::nullopt},
+        {"-2147483648.6", std::nullopt},
         {"12345678901", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -299,14 +320,13 @@ TEST_F(SettingsFile, FileThatImportsWithoutSomeKeysGivesTheirDefaults)
     };
     const Case cases[] = {
         // cut off inside the BackColour line: the element being read is not stored
-        {"truncated", full.substr(0, full.find("<BackColour>") + 14), "kept.functions", 255,
-         DefaultBackColour, DefaultNotation},
-        {"only the root", "<Root></Root>", "previous.functions", DefaultLineColour, DefaultBackColour,
+        {"truncated", full.substr(0, full.find("<BackColour>") + 14), "kept.functions", 255, DefaultBackColour,
          DefaultNotation},
-        {"another top element", "<Config><Settings><LastOpen>x</LastOpen></Settings></Config>", "x",
+        {"only the root", "<Root></Root>", "previous.functions", DefaultLineColour, DefaultBackColour, DefaultNotation},
+        {"another top element", "<Config><Settings><LastOpen>x</LastOpen></Settings></Config>", "x", DefaultLineColour,
+         DefaultBackColour, DefaultNotation},
+        {"keys in other places", "<Root><Plot><LineColour>255</LineColour></Plot></Root>", "previous.functions",
          DefaultLineColour, DefaultBackColour, DefaultNotation},
-        {"keys in other places", "<Root><Plot><LineColour>255</LineColour></Plot></Root>",
-         "previous.functions", DefaultLineColour, DefaultBackColour, DefaultNotation},
         {"absurd colours", FileText("kept.functions", "lots", "-99999999999", "INFIX"), "kept.functions",
          DefaultLineColour, DefaultBackColour, NT_Infix},
     };
@@ -327,10 +347,41 @@ TEST_F(SettingsFile, FileThatImportsWithoutSomeKeysGivesTheirDefaults)
 TEST_F(SettingsFile, AnyFileContentLoadsWithoutRaising)
 {
     // Random mixtures of the file's own pieces, with a fixed seed.
-    const std::string pieces[] = {"<", ">", "/", "</", "<?xml version=\"1.0\" ?>", "<!--", "-->", "<!DOCTYPE x>",
-                                  "Root", "Settings", "Plot", "Parser", "LastOpen", "LineColour", "Notation",
-                                  "&#", "&#999;", "&#65;", "&amp;", "&", ";", " ", "\r\n", "\t", "\"", "=", "?",
-                                  "!", "255", "2.5", "-", "Infix", "\\", "\xE9", std::string(1, '\0')};
+    const std::string pieces[] = {"<",
+                                  ">",
+                                  "/",
+                                  "</",
+                                  "<?xml version=\"1.0\" ?>",
+                                  "<!--",
+                                  "-->",
+                                  "<!DOCTYPE x>",
+                                  "Root",
+                                  "Settings",
+                                  "Plot",
+                                  "Parser",
+                                  "LastOpen",
+                                  "LineColour",
+                                  "Notation",
+                                  "&#",
+                                  "&#999;",
+                                  "&#65;",
+                                  "&amp;",
+                                  "&",
+                                  ";",
+                                  " ",
+                                  "\r\n",
+                                  "\t",
+                                  "\"",
+                                  "=",
+                                  "?",
+                                  "!",
+                                  "255",
+                                  "2.5",
+                                  "-",
+                                  "Infix",
+                                  "\\",
+                                  "\xE9",
+                                  std::string(1, '\0')};
     std::mt19937 random(5);
     for (int round = 0; round < 300; ++round) {
         std::string text = round % 2 == 0 ? "<Root><Settings>" : "";
@@ -374,7 +425,8 @@ TEST_F(SettingsFile, SaveThatFailsPartWayKeepsTheOldFileWhole)
     }
     EXPECT_EQ(ReadBytes(Folder / SettingsFileName), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
-              1) << "no staging file is left";
+              1)
+        << "no staging file is left";
     ASSERT_EQ(Desktop.Messages().size(), 1u);
     EXPECT_EQ(Desktop.Messages()[0].Text, "Sorry: Unable to write settings.");
 

@@ -33,10 +33,9 @@ protected:
     // A settings file that names Remembered as the collection of the previous run.
     void WriteSettings(const std::string& Remembered)
     {
-        Folder.Write(SettingsFileName,
-                     "<Root><Settings><LastOpen>" + Remembered +
-                         "</LastOpen><Plot><LineColour>255</LineColour><BackColour>65280</BackColour>"
-                         "</Plot><Parser><Notation>Postfix</Notation></Parser></Settings></Root>");
+        Folder.Write(SettingsFileName, "<Root><Settings><LastOpen>" + Remembered +
+                                           "</LastOpen><Plot><LineColour>255</LineColour><BackColour>65280</BackColour>"
+                                           "</Plot><Parser><Notation>Postfix</Notation></Parser></Settings></Root>");
     }
 
     KeepSharedState Kept;  // made first, put back last

@@ -20,7 +20,7 @@ QFont FixedFont(double PointSize)
 QFont FormFont()
 {
     QFont font = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")) ? QFont(QStringLiteral("Liberation Sans"))
-                                                                           : QApplication::font();
+                                                                             : QApplication::font();
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;

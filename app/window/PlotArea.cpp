@@ -61,8 +61,8 @@ void PlotArea::paintEvent(QPaintEvent* Event)
         painter.fillRect(Event->rect(), m_Background);
         return;
     }
-    const QImage image(reinterpret_cast<const uchar*>(front.Pixels), front.Width, front.Height,
-                       front.BytesPerLine, QImage::Format_RGB32);
+    const QImage image(reinterpret_cast<const uchar*>(front.Pixels), front.Width, front.Height, front.BytesPerLine,
+                       QImage::Format_RGB32);
     const QRect dirty = Event->rect();
     painter.drawImage(dirty, image, dirty);
 }

@@ -20,11 +20,16 @@ namespace {
 QMessageBox::Icon QtIcon(MessageIcon Icon)
 {
     switch (Icon) {
-    case MI_Error: return QMessageBox::Critical;
-    case MI_Warning: return QMessageBox::Warning;
-    case MI_Information: return QMessageBox::Information;
-    case MI_Question: return QMessageBox::Question;
-    case MI_None: break;
+    case MI_Error:
+        return QMessageBox::Critical;
+    case MI_Warning:
+        return QMessageBox::Warning;
+    case MI_Information:
+        return QMessageBox::Information;
+    case MI_Question:
+        return QMessageBox::Question;
+    case MI_None:
+        break;
     }
     return QMessageBox::NoIcon;
 }

@@ -42,8 +42,8 @@ bool QtPrinter::StretchBlt(int32_t DestLeft, int32_t DestTop, int32_t DestWidth,
     const vellumkit::gdi::ImageView pixels = vellumkit::gdi::ContextPixels(Source);
     if (pixels.Pixels == nullptr || !m_Painter.isActive())
         return false;
-    const QImage image(reinterpret_cast<const uchar*>(pixels.Pixels), pixels.Width, pixels.Height,
-                       pixels.BytesPerLine, QImage::Format_RGB32);
+    const QImage image(reinterpret_cast<const uchar*>(pixels.Pixels), pixels.Width, pixels.Height, pixels.BytesPerLine,
+                       QImage::Format_RGB32);
     // Nearest pixel, as the platform's stretching does: the wireframe stays crisp.
     m_Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_Painter.drawImage(QRect(DestLeft, DestTop, DestWidth, DestHeight), image,

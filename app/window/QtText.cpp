@@ -8,8 +8,8 @@ namespace quorvane {
 
 std::string AnsiFromQString(const QString& Text)
 {
-    return AnsiFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
-                                             static_cast<std::size_t>(Text.size())));
+    return AnsiFromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())));
 }
 
 QString QStringFromAnsi(const std::string& Text)

@@ -45,10 +45,17 @@ struct ToolbarButton {
     const char* Tooltip;
 };
 constexpr ToolbarButton kToolbar[] = {
-    {"SHUTDOWN", "Exit Program"}, {"CLEAR", "Clear Collection"}, {"LOAD", "Load Collection"},
-    {"SAVE", "Save Collection"},  {"", ""},                      {"EXPORT", "Export Plot"},
-    {"PRINT", "Print Plot"},      {"", ""},                      {"SETTINGS", "Settings"},
-    {"", ""},                     {"INFO", "About"},
+    {"SHUTDOWN", "Exit Program"},
+    {"CLEAR", "Clear Collection"},
+    {"LOAD", "Load Collection"},
+    {"SAVE", "Save Collection"},
+    {"", ""},
+    {"EXPORT", "Export Plot"},
+    {"PRINT", "Print Plot"},
+    {"", ""},
+    {"SETTINGS", "Settings"},
+    {"", ""},
+    {"INFO", "About"},
 };
 
 constexpr const char* kIconResource = ":/quorvane/ICON.png";
@@ -73,17 +80,27 @@ int32_t VirtualKeyOf(const QKeyEvent& Event)
     if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
         return 96 + (key - Qt::Key_0);
     switch (key) {
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : 0;
-    case Qt::Key_Slash: return keypad ? VK_DIVIDE : 0;
-    default: break;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Asterisk:
+        return keypad ? VK_MULTIPLY : 0;
+    case Qt::Key_Slash:
+        return keypad ? VK_DIVIDE : 0;
+    default:
+        break;
     }
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return key;  // the same codes as the characters
@@ -174,8 +191,7 @@ void dlgMain::CreateControls()
     txtFormula->installEventFilter(this);
     cmdAdd = MakeButton(this, "cmdAdd", "Add", {196, 88, 81, 25});
 
-    lblCollection =
-        MakeLabel(this, "lblCollection", QStringLiteral("Collection:"), {12, 128, 57, 17}, HeadingFont());
+    lblCollection = MakeLabel(this, "lblCollection", QStringLiteral("Collection:"), {12, 128, 57, 17}, HeadingFont());
     lblCollCaption = MakeLabel(this, "lblCollCaption", QString(), {76, 128, 169, 17}, FormFont());
     lvwCollection = new QListWidget(this);
     lvwCollection->setObjectName(QStringLiteral("lvwCollection"));
@@ -226,8 +242,8 @@ void dlgMain::CreateToolbar()
             tbrTools->addSeparator();
             continue;
         }
-        QAction* action = tbrTools->addAction(QIcon(QStringLiteral(":/quorvane/toolbar/%1.png").arg(button.Key)),
-                                              QString());
+        QAction* action =
+            tbrTools->addAction(QIcon(QStringLiteral(":/quorvane/toolbar/%1.png").arg(button.Key)), QString());
         action->setObjectName(QLatin1String(button.Key));
         action->setToolTip(QLatin1String(button.Tooltip));
         connect(action, &QAction::triggered, this,
@@ -301,10 +317,7 @@ void dlgMain::Add()
     AddListEntry(QStringLiteral("z = ") + txtFormula->text());
 }
 
-void dlgMain::Remove()
-{
-    delete SelectedEntry();
-}
+void dlgMain::Remove() { delete SelectedEntry(); }
 
 void dlgMain::Display()
 {
@@ -331,10 +344,17 @@ void dlgMain::HandleKey(int32_t KeyCode)
     // A failure ends the key's handling without a message.
     try {
         switch (CommandForKey(KeyCode)) {
-        case WC_Settings: ShowSettings(); break;
-        case WC_Repaint: Repaint(); break;
-        case WC_About: ShowAbout(); break;
-        case WC_None: break;
+        case WC_Settings:
+            ShowSettings();
+            break;
+        case WC_Repaint:
+            Repaint();
+            break;
+        case WC_About:
+            ShowAbout();
+            break;
+        case WC_None:
+            break;
         }
         if (!m_Plotter->m_Space || m_bFormulaFocus)
             return;

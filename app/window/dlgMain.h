@@ -42,7 +42,8 @@ public:
     // the toolbar, the plot function (30 x 30, initialised on the plot area, with its axes),
     // the collection name "<noname>", then the collection named by LastOpen. Nothing is
     // plotted yet. Desktop must outlive the window.
-    explicit dlgMain(Desktop& Desktop, std::string SettingsFolder = quorvane::SettingsFolder(), QWidget* Parent = nullptr);
+    explicit dlgMain(Desktop& Desktop, std::string SettingsFolder = quorvane::SettingsFolder(),
+                     QWidget* Parent = nullptr);
     ~dlgMain() override;
 
     // Plots Formula (Windows-1252) and repaints.

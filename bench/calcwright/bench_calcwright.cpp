@@ -21,8 +21,8 @@
 namespace {
 
 struct Formula {
-    const char* calcwright; // infix, as the user types it
-    const char* muparser;   // the same formula in muparser's syntax
+    const char* calcwright;  // infix, as the user types it
+    const char* muparser;    // the same formula in muparser's syntax
     double (*native)(double x, double y);
 };
 
@@ -38,9 +38,7 @@ constexpr std::array<Formula, 7> kSuite = {{
     {"SQR(ABS(x*y))+LN(x*x+1)", "sqrt(abs(x*y))+ln(x*x+1)",
      [](double x, double y) { return std::sqrt(std::fabs(x * y)) + std::log(x * x + 1); }},
     {"1+x+x*x/2+x*x*x/6+y+y*y/2+y*y*y/6", "1+x+x*x/2+x*x*x/6+y+y*y/2+y*y*y/6",
-     [](double x, double y) {
-         return 1 + x + x * x / 2 + x * x * x / 6 + y + y * y / 2 + y * y * y / 6;
-     }},
+     [](double x, double y) { return 1 + x + x * x / 2 + x * x * x / 6 + y + y * y / 2 + y * y * y / 6; }},
 }};
 
 constexpr int kGrid = 40;
@@ -50,7 +48,8 @@ constexpr int kPoints = kGrid * kGrid;
 struct Grid {
     std::array<double, kPoints> x{};
     std::array<double, kPoints> y{};
-    Grid() {
+    Grid()
+    {
         for (int i = 0; i < kGrid; ++i) {
             for (int j = 0; j < kGrid; ++j) {
                 x[i * kGrid + j] = -5.0 + 10.0 * j / (kGrid - 1);
@@ -63,16 +62,16 @@ const Grid kPointsGrid;
 
 // Makes the compiler compute Value and keep it. (benchmark::DoNotOptimize on a modifiable
 // double may, with GCC and benchmark 1.7, drop the value it should keep.)
-inline void Keep(double value) {
-    asm volatile("" : : "x"(value) : "memory");
-}
+inline void Keep(double value) { asm volatile("" : : "x"(value) : "memory"); }
 
-[[noreturn]] void Fail(const std::string& message) {
+[[noreturn]] void Fail(const std::string& message)
+{
     std::fprintf(stderr, "bench_calcwright: %s\n", message.c_str());
     std::exit(1);
 }
 
-void PrepareCalcwright(calcwright::CParser& parser, const Formula& formula) {
+void PrepareCalcwright(calcwright::CParser& parser, const Formula& formula)
+{
     parser.Variables()->Add("x");
     parser.Variables()->Add("y");
     if (parser.ParseInfix(formula.calcwright) != calcwright::PE_NoError) {
@@ -81,7 +80,8 @@ void PrepareCalcwright(calcwright::CParser& parser, const Formula& formula) {
 }
 
 // Each iteration is one sample point: the reported time is per evaluation.
-void CalcwrightPoint(benchmark::State& state, const Formula& formula) {
+void CalcwrightPoint(benchmark::State& state, const Formula& formula)
+{
     calcwright::CParser parser;
     PrepareCalcwright(parser, formula);
     int i = 0;
@@ -89,13 +89,16 @@ void CalcwrightPoint(benchmark::State& state, const Formula& formula) {
         parser.Variables()->SetValue("x", kPointsGrid.x[i]);
         parser.Variables()->SetValue("y", kPointsGrid.y[i]);
         Keep(parser.Execute());
-        if (++i == kPoints) i = 0;
+        if (++i == kPoints)
+            i = 0;
     }
-    if (parser.LastError() != calcwright::PE_NoError) Fail(std::string("evaluation failed: ") + formula.calcwright);
+    if (parser.LastError() != calcwright::PE_NoError)
+        Fail(std::string("evaluation failed: ") + formula.calcwright);
 }
 
 // Execute alone, with the variables left at one grid point.
-void CalcwrightExecute(benchmark::State& state, const Formula& formula) {
+void CalcwrightExecute(benchmark::State& state, const Formula& formula)
+{
     calcwright::CParser parser;
     PrepareCalcwright(parser, formula);
     parser.Variables()->SetValue("x", kPointsGrid.x[kPoints / 3]);
@@ -103,45 +106,52 @@ void CalcwrightExecute(benchmark::State& state, const Formula& formula) {
     for (auto _ : state) {
         Keep(parser.Execute());
     }
-    if (parser.LastError() != calcwright::PE_NoError) Fail(std::string("evaluation failed: ") + formula.calcwright);
+    if (parser.LastError() != calcwright::PE_NoError)
+        Fail(std::string("evaluation failed: ") + formula.calcwright);
 }
 
-void MuparserPoint(benchmark::State& state, const Formula& formula) {
+void MuparserPoint(benchmark::State& state, const Formula& formula)
+{
     double x = 0;
     double y = 0;
     mu::Parser parser;
     parser.DefineVar("x", &x);
     parser.DefineVar("y", &y);
     parser.SetExpr(formula.muparser);
-    parser.Eval(); // parses and builds the byte code
+    parser.Eval();  // parses and builds the byte code
     int i = 0;
     for (auto _ : state) {
         x = kPointsGrid.x[i];
         y = kPointsGrid.y[i];
         Keep(parser.Eval());
-        if (++i == kPoints) i = 0;
+        if (++i == kPoints)
+            i = 0;
     }
 }
 
 // The formula compiled into the loop; the grid values change at every point and Keep
 // stops the compiler from moving work out of the loop.
 template <std::size_t N>
-void NativePoint(benchmark::State& state) {
+void NativePoint(benchmark::State& state)
+{
     constexpr auto native = kSuite[N].native;
     int i = 0;
     for (auto _ : state) {
         Keep(native(kPointsGrid.x[i], kPointsGrid.y[i]));
-        if (++i == kPoints) i = 0;
+        if (++i == kPoints)
+            i = 0;
     }
 }
 
 template <std::size_t... N>
-void RegisterNative(std::index_sequence<N...>) {
+void RegisterNative(std::index_sequence<N...>)
+{
     (benchmark::RegisterBenchmark(("native/" + std::to_string(N + 1)).c_str(), NativePoint<N>), ...);
 }
 
 // The three engines must agree on every grid point before anything is timed.
-void CheckAgreement(const Formula& formula) {
+void CheckAgreement(const Formula& formula)
+{
     calcwright::CParser parser;
     PrepareCalcwright(parser, formula);
     double x = 0;
@@ -165,9 +175,10 @@ void CheckAgreement(const Formula& formula) {
     }
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     for (std::size_t n = 0; n < kSuite.size(); ++n) {
         const Formula& formula = kSuite[n];
         CheckAgreement(formula);
@@ -178,7 +189,8 @@ int main(int argc, char** argv) {
     }
     RegisterNative(std::make_index_sequence<kSuite.size()>());
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -48,8 +48,10 @@ std::vector<POINT3D> MeshStrip()
     };
     std::vector<POINT3D> strip;
     for (int i = 0; i <= kGrid - 3; i += 2) {
-        for (int r = 0; r <= kGrid - 2; ++r) quad(strip, i, r);
-        for (int r = kGrid - 2; r >= 0; --r) quad(strip, i + 1, r);
+        for (int r = 0; r <= kGrid - 2; ++r)
+            quad(strip, i, r);
+        for (int r = kGrid - 2; r >= 0; --r)
+            quad(strip, i + 1, r);
     }
     return strip;
 }
@@ -68,7 +70,7 @@ struct Plot {
         strips.push_back(space->Add({{0, 0, -1000}, {0, 0, 1000}}));
         const HANDLE mesh = space->Add(MeshStrip());
         space->Translate(mesh, CConstructors::MakeVertex(-kGrid / 2, 0, -kGrid / 2));
-        strips.insert(strips.begin(), mesh); // the plot turns the mesh first
+        strips.insert(strips.begin(), mesh);  // the plot turns the mesh first
         space->Stretch(mesh, 1.5);
         space->Rotate(mesh, 20, 30, 0);
     }
@@ -77,7 +79,8 @@ struct Plot {
     {
         std::vector<std::vector<POINTAPI>> out;
         for (HANDLE h = 0; h <= space->HighestSlot(); ++h)
-            if (!space->Points(h).empty()) out.push_back(space->Points(h));
+            if (!space->Points(h).empty())
+                out.push_back(space->Points(h));
         return out;
     }
 };
@@ -85,9 +88,11 @@ struct Plot {
 void BM_InteractiveStep(benchmark::State& state)
 {
     Plot plot;
-    if (plot.space->Vertices(plot.strips.front()).size() != 7410) state.SkipWithError("mesh size");
+    if (plot.space->Vertices(plot.strips.front()).size() != 7410)
+        state.SkipWithError("mesh size");
     for (auto _ : state) {
-        for (const HANDLE h : plot.strips) plot.space->Rotate(h, 0, 10, 0);
+        for (const HANDLE h : plot.strips)
+            plot.space->Rotate(h, 0, 10, 0);
         plot.surface->Clear(kBack);
         plot.space->Render();
         plot.surface->Flip();
@@ -102,7 +107,8 @@ void BM_QPainterPolyline(benchmark::State& state)
     std::vector<QPolygon> lines;
     for (const auto& points : plot.Points()) {
         QPolygon line;
-        for (const POINTAPI& p : points) line.append(QPoint(p.x, p.y));
+        for (const POINTAPI& p : points)
+            line.append(QPoint(p.x, p.y));
         lines.push_back(line);
     }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -113,7 +119,8 @@ void BM_QPainterPolyline(benchmark::State& state)
         image.fill(0xFF000000u);
         QPainter painter(&image);
         painter.setPen(pen);
-        for (const QPolygon& line : lines) painter.drawPolyline(line);
+        for (const QPolygon& line : lines)
+            painter.drawPolyline(line);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -126,11 +133,19 @@ void PlainLine(uint32_t* bits, int w, int h, int x0, int y0, int x1, int y1, uin
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (x0 == x1 && y0 == y1) break; // the last pixel is not drawn
-        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h) bits[y0 * w + x0] = colour;
+        if (x0 == x1 && y0 == y1)
+            break;  // the last pixel is not drawn
+        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h)
+            bits[y0 * w + x0] = colour;
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -155,7 +170,8 @@ void BM_StepTransformOnly(benchmark::State& state)
 {
     Plot plot;
     for (auto _ : state)
-        for (const HANDLE h : plot.strips) plot.space->Rotate(h, 0, 10, 0);
+        for (const HANDLE h : plot.strips)
+            plot.space->Rotate(h, 0, 10, 0);
 }
 BENCHMARK(BM_StepTransformOnly)->Unit(benchmark::kMicrosecond);
 
@@ -179,7 +195,8 @@ void BM_PictureAsPng(benchmark::State& state)
     plot.surface->Flip();
     const gdi::Picture picture = plot.window.Snapshot();
     size_t bytes = 0;
-    for (auto _ : state) bytes = picture.PngBytes().size();
+    for (auto _ : state)
+        bytes = picture.PngBytes().size();
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_PictureAsPng)->Unit(benchmark::kMicrosecond);
@@ -191,10 +208,11 @@ void BM_PictureAsBmp(benchmark::State& state)
     plot.space->Render();
     plot.surface->Flip();
     const gdi::Picture picture = plot.window.Snapshot();
-    for (auto _ : state) benchmark::DoNotOptimize(picture.BmpBytes().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(picture.BmpBytes().size());
 }
 BENCHMARK(BM_PictureAsBmp)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -17,8 +17,8 @@
 namespace vellumkit::gdi::detail {
 
 struct PixelTarget {
-    uint32_t* Bits;    // top-left pixel
-    intptr_t Stride;   // pixels from one row to the next
+    uint32_t* Bits;   // top-left pixel
+    intptr_t Stride;  // pixels from one row to the next
     int32_t Width;
     int32_t Height;
 };
@@ -35,26 +35,24 @@ inline __int128 CeilDiv(__int128 a, __int128 b)
 // The first i with offset(i) >= e, for m > 0.
 inline __int128 FirstAtLeast(__int128 e, __int128 n, __int128 m)
 {
-    if (e <= 0) return 0;
+    if (e <= 0)
+        return 0;
     return CeilDiv(2 * n * e - n, 2 * m);
 }
 
 // The last i with offset(i) <= e, for m > 0 (may be below 0).
-inline __int128 LastAtMost(__int128 e, __int128 n, __int128 m)
-{
-    return CeilDiv(2 * n * e + n, 2 * m) - 1;
-}
+inline __int128 LastAtMost(__int128 e, __int128 n, __int128 m) { return CeilDiv(2 * n * e + n, 2 * m) - 1; }
 
-} // namespace linestep
+}  // namespace linestep
 
-inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                     uint32_t pixel)
+inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel)
 {
     const int64_t dx = int64_t(x1) - x0;
     const int64_t dy = int64_t(y1) - y0;
     const int64_t adx = dx < 0 ? -dx : dx;
     const int64_t ady = dy < 0 ? -dy : dy;
-    if (adx == 0 && ady == 0) return;
+    if (adx == 0 && ady == 0)
+        return;
     const bool xMajor = adx >= ady;
     const int64_t n = xMajor ? adx : ady;
     const int64_t m = xMajor ? ady : adx;
@@ -63,8 +61,8 @@ inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, i
     const intptr_t stepMajor = xMajor ? sx : sy * t.Stride;
     const intptr_t stepMinor = xMajor ? sy * t.Stride : sx;
 
-    const bool inside = x0 >= 0 && x0 < t.Width && x1 >= 0 && x1 < t.Width && y0 >= 0 &&
-                        y0 < t.Height && y1 >= 0 && y1 < t.Height;
+    const bool inside =
+        x0 >= 0 && x0 < t.Width && x1 >= 0 && x1 < t.Width && y0 >= 0 && y0 < t.Height && y1 >= 0 && y1 < t.Height;
     if (inside) {
         // Both ends inside, so every pixel between them is too.
         uint32_t* p = t.Bits + intptr_t(y0) * t.Stride + x0;
@@ -91,30 +89,39 @@ inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, i
     const int sb = xMajor ? sy : sx;
     const int64_t aLimit = xMajor ? t.Width : t.Height;
     const int64_t bLimit = xMajor ? t.Height : t.Width;
-    if (aLimit <= 0 || bLimit <= 0) return;
+    if (aLimit <= 0 || bLimit <= 0)
+        return;
 
     __int128 lo = 0;
     __int128 hi = n - 1;
     // Major axis: 0 <= a0 + sa i < aLimit.
     if (sa > 0) {
-        if (-a0 > lo) lo = -a0;
-        if (aLimit - 1 - a0 < hi) hi = aLimit - 1 - a0;
+        if (-a0 > lo)
+            lo = -a0;
+        if (aLimit - 1 - a0 < hi)
+            hi = aLimit - 1 - a0;
     } else {
-        if (a0 - aLimit + 1 > lo) lo = a0 - aLimit + 1;
-        if (a0 < hi) hi = a0;
+        if (a0 - aLimit + 1 > lo)
+            lo = a0 - aLimit + 1;
+        if (a0 < hi)
+            hi = a0;
     }
     // Minor axis: the offset e(i) must lie in [eLo, eHi].
     const int64_t eLo = sb > 0 ? -b0 : b0 - bLimit + 1;
     const int64_t eHi = sb > 0 ? bLimit - 1 - b0 : b0;
     if (m == 0) {
-        if (eLo > 0 || eHi < 0) return;
+        if (eLo > 0 || eHi < 0)
+            return;
     } else {
         const __int128 first = linestep::FirstAtLeast(eLo, n, m);
         const __int128 last = linestep::LastAtMost(eHi, n, m);
-        if (first > lo) lo = first;
-        if (last < hi) hi = last;
+        if (first > lo)
+            lo = first;
+        if (last < hi)
+            hi = last;
     }
-    if (lo > hi) return;
+    if (lo > hi)
+        return;
 
     const __int128 twoN = 2 * static_cast<__int128>(n);
     const __int128 start = 2 * lo * m + n;
@@ -139,4 +146,4 @@ inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, i
     }
 }
 
-} // namespace vellumkit::gdi::detail
+}  // namespace vellumkit::gdi::detail

@@ -30,13 +30,14 @@ struct AxisMap {
 
 // Destination extent Length at Pos takes source extent SrcLength at SrcPos;
 // both lengths positive. Mirror reverses the source.
-AxisMap MapAxis(int64_t pos, int64_t length, int64_t srcPos, int64_t srcLength, bool mirror,
-                int32_t targetSize, int32_t sourceSize)
+AxisMap MapAxis(int64_t pos, int64_t length, int64_t srcPos, int64_t srcLength, bool mirror, int32_t targetSize,
+                int32_t sourceSize)
 {
     AxisMap axis;
     const int64_t first = std::max<int64_t>(pos, 0);
     const int64_t last = std::min<int64_t>(pos + length, targetSize);
-    if (first >= last) return axis;
+    if (first >= last)
+        return axis;
     axis.first = int32_t(first);
     axis.source.resize(size_t(last - first));
     for (int64_t t = first; t < last; ++t) {
@@ -44,7 +45,8 @@ AxisMap MapAxis(int64_t pos, int64_t length, int64_t srcPos, int64_t srcLength, 
         const Wide i = t - pos;
         int64_t k = int64_t((2 * i + 1) * srcLength / (2 * Wide(length)));
         k = std::clamp<int64_t>(k, 0, srcLength - 1);
-        if (mirror) k = srcLength - 1 - k;
+        if (mirror)
+            k = srcLength - 1 - k;
         const int64_t at = srcPos + k;
         axis.source[size_t(t - first)] = at >= 0 && at < sourceSize ? int32_t(at) : -1;
     }
@@ -58,11 +60,13 @@ void ForEachPixel(QImage& target, const AxisMap& columns, const AxisMap& rows, O
 {
     for (size_t r = 0; r < rows.source.size(); ++r) {
         const int32_t sy = rows.source[r];
-        if (sy < 0) continue;
+        if (sy < 0)
+            continue;
         auto* d = reinterpret_cast<uint32_t*>(target.scanLine(rows.first + int(r))) + columns.first;
         for (size_t c = 0; c < columns.source.size(); ++c) {
             const int32_t sx = columns.source[c];
-            if (sx >= 0) op(d[c], sx, sy);
+            if (sx >= 0)
+                op(d[c], sx, sy);
         }
     }
 }
@@ -72,19 +76,21 @@ void ForEachPixel(QImage& target, const AxisMap& columns, const AxisMap& rows, O
 struct Transfer {
     ContextObject* dest = nullptr;
     QImage* target = nullptr;
-    QImage source; // shares the source's pixels; a copy if the target is drawn on first
+    QImage source;  // shares the source's pixels; a copy if the target is drawn on first
     AxisMap columns, rows;
 };
 
-int32_t PrepareTransfer(Transfer& t, hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc,
-                        int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+int32_t PrepareTransfer(Transfer& t, hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
+                        int32_t sy, int32_t sw, int32_t sh)
 {
     t.dest = FindContext(hDest);
     const ContextObject* src = FindContext(hSrc);
-    if (!t.dest || !src || w < 0 || h < 0 || sw < 0 || sh < 0) return 0;
+    if (!t.dest || !src || w < 0 || h < 0 || sw < 0 || sh < 0)
+        return 0;
     t.target = TargetImage(*t.dest);
     const QImage* source = SourceImage(*src);
-    if (!t.target || !source || w == 0 || h == 0 || sw == 0 || sh == 0) return 1;
+    if (!t.target || !source || w == 0 || h == 0 || sw == 0 || sh == 0)
+        return 1;
     // Holding the source keeps its pixels as they were when it is also the target.
     t.source = *source;
     t.columns = MapAxis(x, w, sx, sw, false, t.target->width(), t.source.width());
@@ -97,17 +103,19 @@ uint32_t SourcePixel(const QImage& image, int32_t x, int32_t y)
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
-int32_t TransparentBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
-                           int32_t sy, int32_t sw, int32_t sh, uint32_t transparent)
+int32_t TransparentBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx, int32_t sy,
+                           int32_t sw, int32_t sh, uint32_t transparent)
 {
     Transfer t;
     const int32_t state = PrepareTransfer(t, hDest, x, y, w, h, hSrc, sx, sy, sw, sh);
-    if (state < 2) return state;
+    if (state < 2)
+        return state;
     const uint32_t key = ToPixel(transparent & 0xFFFFFFu) & 0xFFFFFFu;
     const QImage& source = t.source;
     ForEachPixel(*t.target, t.columns, t.rows, [&](uint32_t& d, int32_t px, int32_t py) {
         const uint32_t s = SourcePixel(source, px, py);
-        if ((s & 0xFFFFFFu) != key) d = s | 0xFF000000u;
+        if ((s & 0xFFFFFFu) != key)
+            d = s | 0xFF000000u;
     });
     Drawn(*t.dest);
     return 1;
@@ -125,8 +133,8 @@ uint32_t Blend(uint32_t s, uint32_t d, uint32_t a)
     return 0xFF000000u | channel(16) | channel(8) | channel(0);
 }
 
-int32_t AlphaBlendImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
-                       int32_t sy, int32_t sw, int32_t sh, uint32_t blendFunction)
+int32_t AlphaBlendImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx, int32_t sy,
+                       int32_t sw, int32_t sh, uint32_t blendFunction)
 {
     const BLENDFUNCTION blend = BLENDFUNCTION::Unpacked(blendFunction);
     if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 ||
@@ -134,12 +142,12 @@ int32_t AlphaBlendImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
         return 0;
     Transfer t;
     const int32_t state = PrepareTransfer(t, hDest, x, y, w, h, hSrc, sx, sy, sw, sh);
-    if (state < 2) return state;
+    if (state < 2)
+        return state;
     const uint32_t a = blend.SourceConstantAlpha;
     const QImage& source = t.source;
-    ForEachPixel(*t.target, t.columns, t.rows, [&](uint32_t& d, int32_t px, int32_t py) {
-        d = Blend(SourcePixel(source, px, py), d, a);
-    });
+    ForEachPixel(*t.target, t.columns, t.rows,
+                 [&](uint32_t& d, int32_t px, int32_t py) { d = Blend(SourcePixel(source, px, py), d, a); });
     Drawn(*t.dest);
     return 1;
 }
@@ -147,18 +155,20 @@ int32_t AlphaBlendImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
 // A negative extent of -n at p covers p - n + 1 .. p, mirrored.
 void Normalise(int64_t& pos, int64_t& length, bool& mirror)
 {
-    if (length >= 0) return;
+    if (length >= 0)
+        return;
     pos += length + 1;
     length = -length;
     mirror = !mirror;
 }
 
-int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, int32_t sx, int32_t sy,
-                          int32_t sw, int32_t sh, const void* bits, const BITMAPINFOHEADER* header,
-                          uint32_t colourUse, uint32_t rop)
+int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, int32_t sx, int32_t sy, int32_t sw,
+                          int32_t sh, const void* bits, const BITMAPINFOHEADER* header, uint32_t colourUse,
+                          uint32_t rop)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || !bits || !header || colourUse != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
+    if (!dc || !bits || !header || colourUse != DIB_RGB_COLORS || rop != SRCCOPY)
+        return 0;
     const BITMAPINFOHEADER& info = *header;
     if (info.biSize < sizeof(BITMAPINFOHEADER) || info.biPlanes != 1 ||
         (info.biBitCount != 24 && info.biBitCount != 32) || info.biCompression != BI_RGB)
@@ -166,7 +176,8 @@ int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, i
     const int64_t width = info.biWidth;
     const bool bottomUp = info.biHeight > 0;
     const int64_t height = bottomUp ? int64_t(info.biHeight) : -int64_t(info.biHeight);
-    if (width <= 0 || height <= 0 || width * height > kMaxImagePixels) return 0;
+    if (width <= 0 || height <= 0 || width * height > kMaxImagePixels)
+        return 0;
     const int64_t bytesPerPixel = info.biBitCount / 8;
     const int64_t stride = (width * info.biBitCount + 31) / 32 * 4;
 
@@ -180,13 +191,16 @@ int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, i
     const int64_t topRow = bottomUp ? height - fy - fh : fy;
     const int32_t rowsCovered =
         int32_t(std::max<int64_t>(0, std::min(topRow + fh, height) - std::max<int64_t>(topRow, 0)));
-    if (rowsCovered == 0 || fx >= width || fx + fw <= 0) return 0;
+    if (rowsCovered == 0 || fx >= width || fx + fw <= 0)
+        return 0;
 
     QImage* target = TargetImage(*dc);
-    if (!target || dw == 0 || dh == 0) return rowsCovered;
+    if (!target || dw == 0 || dh == 0)
+        return rowsCovered;
     const AxisMap columns = MapAxis(dx, dw, fx, fw, mirrorX, target->width(), int32_t(width));
     const AxisMap rows = MapAxis(dy, dh, topRow, fh, mirrorY, target->height(), int32_t(height));
-    if (columns.Empty() || rows.Empty()) return rowsCovered;
+    if (columns.Empty() || rows.Empty())
+        return rowsCovered;
 
     const auto* base = static_cast<const uint8_t*>(bits);
     ForEachPixel(*target, columns, rows, [&](uint32_t& d, int32_t px, int32_t py) {
@@ -198,31 +212,33 @@ int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, i
     return rowsCovered;
 }
 
-} // namespace
+}  // namespace
 
-int32_t TransparentBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx,
-                       int32_t sy, int32_t sw, int32_t sh, uint32_t transparent)
+int32_t TransparentBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy,
+                       int32_t sw, int32_t sh, uint32_t transparent)
 {
     const int32_t result = TransparentBltImpl(dest, x, y, w, h, src, sx, sy, sw, sh, transparent);
-    if (Recording()) Record("TransparentBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, transparent}, result);
+    if (Recording())
+        Record("TransparentBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, transparent}, result);
     return result;
 }
 
-int32_t AlphaBlend(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy,
-                   int32_t sw, int32_t sh, uint32_t blendFunction)
+int32_t AlphaBlend(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy, int32_t sw,
+                   int32_t sh, uint32_t blendFunction)
 {
     const int32_t result = AlphaBlendImpl(dest, x, y, w, h, src, sx, sy, sw, sh, blendFunction);
-    if (Recording()) Record("AlphaBlend", {dest, x, y, w, h, src, sx, sy, sw, sh, blendFunction}, result);
+    if (Recording())
+        Record("AlphaBlend", {dest, x, y, w, h, src, sx, sy, sw, sh, blendFunction}, result);
     return result;
 }
 
-int32_t StretchDIBits(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, int32_t sx, int32_t sy,
-                      int32_t sw, int32_t sh, const void* bits, const BITMAPINFOHEADER* header,
-                      uint32_t colourUse, uint32_t rop)
+int32_t StretchDIBits(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, int32_t sx, int32_t sy, int32_t sw,
+                      int32_t sh, const void* bits, const BITMAPINFOHEADER* header, uint32_t colourUse, uint32_t rop)
 {
     const int32_t result = StretchDIBitsImpl(h, x, y, w, hgt, sx, sy, sw, sh, bits, header, colourUse, rop);
-    if (Recording()) Record("StretchDIBits", {h, x, y, w, hgt, sx, sy, sw, sh, colourUse, rop}, result);
+    if (Recording())
+        Record("StretchDIBits", {h, x, y, w, hgt, sx, sy, sw, sh, colourUse, rop}, result);
     return result;
 }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

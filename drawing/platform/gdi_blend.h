@@ -17,8 +17,8 @@ namespace vellumkit::gdi {
 
 // --- Blending ----------------------------------------------------------------------
 
-inline constexpr uint8_t AC_SRC_OVER = 0x00;  // BlendOp: source over destination
-inline constexpr uint8_t AC_SRC_ALPHA = 0x01; // AlphaFormat: the source has its own alpha
+inline constexpr uint8_t AC_SRC_OVER = 0x00;   // BlendOp: source over destination
+inline constexpr uint8_t AC_SRC_ALPHA = 0x01;  // AlphaFormat: the source has its own alpha
 
 // The platform's blend description. It crosses AlphaBlend packed into one
 // 32-bit value, the fields in this order from the low byte up, so a constant
@@ -45,9 +45,8 @@ static_assert(sizeof(BLENDFUNCTION) == 4, "BLENDFUNCTION is passed as one 32-bit
 // SrcWidth x SrcHeight area at (SrcLeft, SrcTop) of Source, stretched to fit;
 // source pixels of colour Transparent (0x00BBGGRR) are left out, so the
 // destination keeps its own there. Negative extents are refused (0).
-int32_t TransparentBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t DestWidth,
-                       int32_t DestHeight, hDC Source, int32_t SrcLeft, int32_t SrcTop,
-                       int32_t SrcWidth, int32_t SrcHeight, uint32_t Transparent);
+int32_t TransparentBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight, hDC Source,
+                       int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight, uint32_t Transparent);
 
 // Blends the source area onto the destination area (stretched to fit):
 // per channel dst = (src x a + dst x (255 - a) + 127) / 255 in integers, a
@@ -55,24 +54,23 @@ int32_t TransparentBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t Dest
 // here are opaque, so AC_SRC_ALPHA blends the same as AlphaFormat 0.
 // Refused (0): a BlendOp other than AC_SRC_OVER, nonzero BlendFlags, another
 // AlphaFormat, negative extents.
-int32_t AlphaBlend(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight,
-                   hDC Source, int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight,
-                   uint32_t BlendFunction);
+int32_t AlphaBlend(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight, hDC Source,
+                   int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight, uint32_t BlendFunction);
 
 // --- Device-independent images -----------------------------------------------------
 
-inline constexpr uint32_t BI_RGB = 0;         // biCompression: uncompressed
-inline constexpr uint32_t DIB_RGB_COLORS = 0; // colour use: plain colours
+inline constexpr uint32_t BI_RGB = 0;          // biCompression: uncompressed
+inline constexpr uint32_t DIB_RGB_COLORS = 0;  // colour use: plain colours
 
 // The platform's 40-byte image header.
 struct BITMAPINFOHEADER {
-    uint32_t biSize;          // 40 (or more: a later header that starts with this one)
-    int32_t biWidth;          // pixels
-    int32_t biHeight;         // positive: rows stored bottom row first; negative: top row first
-    uint16_t biPlanes;        // 1
-    uint16_t biBitCount;      // 24 (blue, green, red) or 32 (blue, green, red, unused)
-    uint32_t biCompression;   // BI_RGB
-    uint32_t biSizeImage;     // may be 0 for BI_RGB
+    uint32_t biSize;         // 40 (or more: a later header that starts with this one)
+    int32_t biWidth;         // pixels
+    int32_t biHeight;        // positive: rows stored bottom row first; negative: top row first
+    uint16_t biPlanes;       // 1
+    uint16_t biBitCount;     // 24 (blue, green, red) or 32 (blue, green, red, unused)
+    uint32_t biCompression;  // BI_RGB
+    uint32_t biSizeImage;    // may be 0 for BI_RGB
     int32_t biXPelsPerMeter;
     int32_t biYPelsPerMeter;
     uint32_t biClrUsed;
@@ -89,9 +87,8 @@ static_assert(sizeof(BITMAPINFOHEADER) == 40, "the image header is 40 bytes");
 // the number of image rows inside the source area; 0 when there are none and
 // on failure (bad context, null Bits or Header, a header it cannot read, an
 // image above 2^26 pixels). Bits must hold every row the header describes.
-int32_t StretchDIBits(hDC Context, int32_t DestLeft, int32_t DestTop, int32_t DestWidth,
-                      int32_t DestHeight, int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth,
-                      int32_t SrcHeight, const void* Bits, const BITMAPINFOHEADER* Header,
-                      uint32_t ColourUse, uint32_t Rop);
+int32_t StretchDIBits(hDC Context, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight,
+                      int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight, const void* Bits,
+                      const BITMAPINFOHEADER* Header, uint32_t ColourUse, uint32_t Rop);
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

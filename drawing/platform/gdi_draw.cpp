@@ -25,9 +25,8 @@ constexpr double kPainterLimit = double(1 << 24);
 
 PixelTarget PixelsOf(QImage& image)
 {
-    return PixelTarget{reinterpret_cast<uint32_t*>(image.bits()),
-                       static_cast<intptr_t>(image.bytesPerLine() / 4), image.width(),
-                       image.height()};
+    return PixelTarget{reinterpret_cast<uint32_t*>(image.bits()), static_cast<intptr_t>(image.bytesPerLine() / 4),
+                       image.width(), image.height()};
 }
 
 QColor ColourOf(uint32_t colour) { return QColor::fromRgb(ToPixel(colour)); }
@@ -36,10 +35,11 @@ double Limit(double v) { return std::clamp(v, -kPainterLimit, kPainterLimit); }
 
 QPen PenOf(const PenObject* pen)
 {
-    if (!pen || pen->IsNull()) return QPen(Qt::NoPen);
+    if (!pen || pen->IsNull())
+        return QPen(Qt::NoPen);
     QPen result(ColourOf(pen->colour));
     if (pen->width <= 1) {
-        result.setWidth(0); // cosmetic: one pixel whatever the transform
+        result.setWidth(0);  // cosmetic: one pixel whatever the transform
         result.setCapStyle(Qt::FlatCap);
     } else {
         result.setWidth(pen->width);
@@ -48,28 +48,40 @@ QPen PenOf(const PenObject* pen)
     }
     // The platform's one-pixel dash patterns, in pixels.
     switch (pen->style) {
-    case PS_DASH: result.setDashPattern({18, 6}); break;
-    case PS_DOT: result.setDashPattern({3, 3}); break;
-    case PS_DASHDOT: result.setDashPattern({9, 6, 3, 6}); break;
-    case PS_DASHDOTDOT: result.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-    default: break;
+    case PS_DASH:
+        result.setDashPattern({18, 6});
+        break;
+    case PS_DOT:
+        result.setDashPattern({3, 3});
+        break;
+    case PS_DASHDOT:
+        result.setDashPattern({9, 6, 3, 6});
+        break;
+    case PS_DASHDOTDOT:
+        result.setDashPattern({9, 3, 3, 3, 3, 3});
+        break;
+    default:
+        break;
     }
     return result;
 }
 
 QBrush BrushOf(const BrushObject* brush)
 {
-    if (!brush || brush->IsHollow()) return QBrush(Qt::NoBrush);
+    if (!brush || brush->IsHollow())
+        return QBrush(Qt::NoBrush);
     switch (brush->style) {
-    case BS_SOLID: return QBrush(ColourOf(brush->colour));
+    case BS_SOLID:
+        return QBrush(ColourOf(brush->colour));
     case BS_HATCHED: {
-        static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                      Qt::FDiagPattern, Qt::BDiagPattern,
-                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
+        static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                      Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(ColourOf(brush->colour), patterns[std::clamp(brush->hatch, 0, 5)]);
     }
-    case BS_PATTERN: return QBrush(brush->pattern);
-    default: return QBrush(Qt::NoBrush);
+    case BS_PATTERN:
+        return QBrush(brush->pattern);
+    default:
+        return QBrush(Qt::NoBrush);
     }
 }
 
@@ -96,13 +108,17 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, doub
     const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0) return false;
+            if (q[i] < 0)
+                return false;
             continue;
         }
         const double r = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
-        if (t0 > t1) return false;
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return false;
     }
     x1 = x0 + t1 * dx;
     y1 = y0 + t1 * dy;
@@ -118,14 +134,15 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, doub
 QPolygonF ClipPolygon(const QPolygonF& shape, double lo, double hiX, double hiY)
 {
     struct Side {
-        int axis;      // 0: x, 1: y
+        int axis;  // 0: x, 1: y
         double bound;
         bool keepBelow;
     };
     const Side sides[] = {{0, lo, false}, {0, hiX, true}, {1, lo, false}, {1, hiY, true}};
     QPolygonF current = shape;
     for (const Side& side : sides) {
-        if (current.isEmpty()) break;
+        if (current.isEmpty())
+            break;
         const auto coord = [&](const QPointF& p) { return side.axis == 0 ? p.x() : p.y(); };
         const auto inside = [&](const QPointF& p) {
             return side.keepBelow ? coord(p) <= side.bound : coord(p) >= side.bound;
@@ -137,7 +154,8 @@ QPolygonF ClipPolygon(const QPolygonF& shape, double lo, double hiX, double hiY)
             const QPointF& b = current[(i + 1) % current.size()];
             const bool aIn = inside(a);
             const bool bIn = inside(b);
-            if (aIn) next.append(a);
+            if (aIn)
+                next.append(a);
             if (aIn != bIn) {
                 const double t = (side.bound - coord(a)) / (coord(b) - coord(a));
                 QPointF cut = a + (b - a) * t;
@@ -166,7 +184,8 @@ void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* point
     if (!far) {
         QPolygonF line;
         line.reserve(count);
-        for (int32_t i = 0; i < count; ++i) line.append(Centre(points[i].x, points[i].y));
+        for (int32_t i = 0; i < count; ++i)
+            line.append(Centre(points[i].x, points[i].y));
         painter.drawPolyline(line);
         return;
     }
@@ -180,7 +199,8 @@ void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* point
 // Draws the open or closed path through the points with the context's pen.
 void Outline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count, bool closed)
 {
-    if (!dc.pen || dc.pen->IsNull() || count < 2) return;
+    if (!dc.pen || dc.pen->IsNull() || count < 2)
+        return;
     if (dc.pen->IsThinSolid()) {
         const PixelTarget target = PixelsOf(image);
         const uint32_t pixel = ToPixel(dc.pen->colour);
@@ -205,7 +225,8 @@ void FillSolid(QImage& image, int64_t left, int64_t top, int64_t right, int64_t 
     top = std::max<int64_t>(top, 0);
     right = std::min<int64_t>(right, image.width());
     bottom = std::min<int64_t>(bottom, image.height());
-    if (left >= right || top >= bottom) return;
+    if (left >= right || top >= bottom)
+        return;
     for (int64_t y = top; y < bottom; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(y)));
         std::fill(row + left, row + right, pixel);
@@ -222,25 +243,26 @@ QRectF ShapeBox(int32_t l, int32_t t, int32_t r, int32_t b)
 
 enum class ArcKind { Arc, Chord, Pie };
 
-int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3,
-                 int32_t y3, int32_t x4, int32_t y4)
+int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+                 int32_t y4)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image) return 1;
+    if (!image)
+        return 1;
     const QRectF box = ShapeBox(l, t, r, b);
     const double cx = (double(l) + r) / 2.0;
     const double cy = (double(t) + b) / 2.0;
     const double rx = std::max(std::abs(double(r) - l) / 2.0, 0.5);
     const double ry = std::max(std::abs(double(b) - t) / 2.0, 0.5);
     // Angles of the radials, counter-clockwise on the screen (y grows downward).
-    auto angle = [&](int32_t x, int32_t y) {
-        return std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / M_PI;
-    };
+    auto angle = [&](int32_t x, int32_t y) { return std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / M_PI; };
     const double start = angle(x3, y3);
     double span = angle(x4, y4) - start;
-    while (span <= 0) span += 360.0;
+    while (span <= 0)
+        span += 360.0;
     const int a16 = static_cast<int>(std::lround(start * 16.0));
     const int s16 = static_cast<int>(std::lround(span * 16.0));
     QPainter painter(image);
@@ -250,8 +272,12 @@ int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(box, a16, s16);
         break;
-    case ArcKind::Chord: painter.drawChord(box, a16, s16); break;
-    case ArcKind::Pie: painter.drawPie(box, a16, s16); break;
+    case ArcKind::Chord:
+        painter.drawChord(box, a16, s16);
+        break;
+    case ArcKind::Pie:
+        painter.drawPie(box, a16, s16);
+        break;
     }
     painter.end();
     Drawn(*dc);
@@ -265,8 +291,10 @@ int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b
 int32_t MoveToExImpl(hDC h, int32_t x, int32_t y, POINTAPI* previous)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
-    if (previous) *previous = dc->position;
+    if (!dc)
+        return 0;
+    if (previous)
+        *previous = dc->position;
     dc->position = POINTAPI{x, y};
     return 1;
 }
@@ -274,7 +302,8 @@ int32_t MoveToExImpl(hDC h, int32_t x, int32_t y, POINTAPI* previous)
 int32_t LineToImpl(hDC h, int32_t x, int32_t y)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     const POINTAPI line[2] = {dc->position, POINTAPI{x, y}};
     if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
         Outline(*image, *dc, line, 2, false);
@@ -287,9 +316,11 @@ int32_t LineToImpl(hDC h, int32_t x, int32_t y)
 int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || !points || count < 2) return 0;
+    if (!dc || !points || count < 2)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image || !dc->pen || dc->pen->IsNull()) return 1;
+    if (!image || !dc->pen || dc->pen->IsNull())
+        return 1;
     Outline(*image, *dc, points, count, false);
     Drawn(*dc);
     return 1;
@@ -299,7 +330,8 @@ int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
 std::vector<POINTAPI> RecordedPoints(const POINTAPI* points, int32_t count)
 {
     std::vector<POINTAPI> copy;
-    if (points && count > 0) copy.assign(points, points + count);
+    if (points && count > 0)
+        copy.assign(points, points + count);
     return copy;
 }
 
@@ -313,19 +345,24 @@ void FillPolygon(QImage& image, const ContextObject& dc, const POINTAPI* points,
     // change the shape and fill along the wrong edge.
     QPolygonF shape;
     shape.reserve(count);
-    for (int32_t i = 0; i < count; ++i) shape.append(QPointF(points[i].x + 0.5, points[i].y + 0.5));
+    for (int32_t i = 0; i < count; ++i)
+        shape.append(QPointF(points[i].x + 0.5, points[i].y + 0.5));
     const double margin = 64.0;
     shape = ClipPolygon(shape, -margin, image.width() + margin, image.height() + margin);
-    if (shape.size() >= 3) painter.drawPolygon(shape, Qt::OddEvenFill);
+    if (shape.size() >= 3)
+        painter.drawPolygon(shape, Qt::OddEvenFill);
 }
 
 int32_t PolygonImpl(hDC h, const POINTAPI* points, int32_t count)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || !points || count < 2) return 0;
+    if (!dc || !points || count < 2)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image) return 1;
-    if (dc->brush && !dc->brush->IsHollow()) FillPolygon(*image, *dc, points, count);
+    if (!image)
+        return 1;
+    if (dc->brush && !dc->brush->IsHollow())
+        FillPolygon(*image, *dc, points, count);
     Outline(*image, *dc, points, count, true);
     Drawn(*dc);
     return 1;
@@ -334,9 +371,11 @@ int32_t PolygonImpl(hDC h, const POINTAPI* points, int32_t count)
 int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image) return 1;
+    if (!image)
+        return 1;
     const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
     const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
     const bool nullPen = !dc->pen || dc->pen->IsNull();
@@ -348,8 +387,7 @@ int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
         } else if (x0 < fillRight && y0 < fillBottom) {
             QPainter painter(image);
             Prepare(painter, *dc);
-            painter.fillRect(QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0),
-                                    Limit(fillBottom) - Limit(y0)),
+            painter.fillRect(QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0), Limit(fillBottom) - Limit(y0)),
                              BrushOf(dc->brush));
         }
     }
@@ -372,9 +410,11 @@ int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 int32_t RoundRectImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image) return 1;
+    if (!image)
+        return 1;
     QPainter painter(image);
     Prepare(painter, *dc);
     painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0, std::abs(Limit(eh)) / 2.0,
@@ -387,9 +427,11 @@ int32_t RoundRectImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t
 int32_t EllipseImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image) return 1;
+    if (!image)
+        return 1;
     QPainter painter(image);
     Prepare(painter, *dc);
     painter.drawEllipse(ShapeBox(l, t, r, b));
@@ -402,9 +444,11 @@ int32_t FillRectImpl(hDC h, const RECT* area, HBRUSH hBrush)
 {
     ContextObject* dc = FindContext(h);
     const BrushObject* brush = FindBrush(hBrush);
-    if (!dc || !area || !brush) return 0;
+    if (!dc || !area || !brush)
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image || brush->IsHollow()) return 1;
+    if (!image || brush->IsHollow())
+        return 1;
     if (brush->style == BS_SOLID) {
         FillSolid(*image, area->Left, area->Top, area->Right, area->Bottom, ToPixel(brush->colour));
     } else {
@@ -428,36 +472,51 @@ RopFn RopOf(uint32_t rop, bool& usesSource)
 {
     usesSource = true;
     switch (rop) {
-    case SRCCOPY: return [](uint32_t, uint32_t s, uint32_t) { return s; };
-    case NOTSRCCOPY: return [](uint32_t, uint32_t s, uint32_t) { return ~s; };
-    case SRCINVERT: return [](uint32_t d, uint32_t s, uint32_t) { return d ^ s; };
-    case SRCAND: return [](uint32_t d, uint32_t s, uint32_t) { return d & s; };
-    case SRCPAINT: return [](uint32_t d, uint32_t s, uint32_t) { return d | s; };
-    default: break;
+    case SRCCOPY:
+        return [](uint32_t, uint32_t s, uint32_t) { return s; };
+    case NOTSRCCOPY:
+        return [](uint32_t, uint32_t s, uint32_t) { return ~s; };
+    case SRCINVERT:
+        return [](uint32_t d, uint32_t s, uint32_t) { return d ^ s; };
+    case SRCAND:
+        return [](uint32_t d, uint32_t s, uint32_t) { return d & s; };
+    case SRCPAINT:
+        return [](uint32_t d, uint32_t s, uint32_t) { return d | s; };
+    default:
+        break;
     }
     usesSource = false;
     switch (rop) {
-    case DSTINVERT: return [](uint32_t d, uint32_t, uint32_t) { return ~d; };
-    case BLACKNESS: return [](uint32_t, uint32_t, uint32_t) { return 0u; };
-    case WHITENESS: return [](uint32_t, uint32_t, uint32_t) { return 0xFFFFFFu; };
-    case PATCOPY: return [](uint32_t, uint32_t, uint32_t p) { return p; };
-    default: return nullptr;
+    case DSTINVERT:
+        return [](uint32_t d, uint32_t, uint32_t) { return ~d; };
+    case BLACKNESS:
+        return [](uint32_t, uint32_t, uint32_t) { return 0u; };
+    case WHITENESS:
+        return [](uint32_t, uint32_t, uint32_t) { return 0xFFFFFFu; };
+    case PATCOPY:
+        return [](uint32_t, uint32_t, uint32_t p) { return p; };
+    default:
+        return nullptr;
     }
 }
 
-int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
-                   int32_t sy, uint32_t rop)
+int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx, int32_t sy,
+                   uint32_t rop)
 {
     ContextObject* dest = FindContext(hDest);
-    if (!dest) return 0;
+    if (!dest)
+        return 0;
     bool usesSource = false;
     const RopFn fn = RopOf(rop, usesSource);
-    if (!fn) return 0;
+    if (!fn)
+        return 0;
     const ContextObject* src = usesSource ? FindContext(hSrc) : nullptr;
-    if (usesSource && !src) return 0;
+    if (usesSource && !src)
+        return 0;
     QImage* target = TargetImage(*dest);
     const QImage* source = usesSource ? SourceImage(*src) : nullptr;
-    if (!target || (usesSource && !source) || w <= 0 || h <= 0) return 1;
+    if (!target || (usesSource && !source) || w <= 0 || h <= 0)
+        return 1;
 
     // The destination area that is inside the target and, shifted, inside the source.
     int64_t left = std::max<int64_t>(x, 0);
@@ -472,14 +531,14 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
         right = std::min<int64_t>(right, source->width() - shiftX);
         bottom = std::min<int64_t>(bottom, source->height() - shiftY);
     }
-    if (left >= right || top >= bottom) return 1;
+    if (left >= right || top >= bottom)
+        return 1;
 
     if (!usesSource && rop == PATCOPY && dest->brush && dest->brush->style != BS_SOLID) {
         if (!dest->brush->IsHollow()) {
             QPainter painter(target);
             Prepare(painter, *dest);
-            painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)),
-                             BrushOf(dest->brush));
+            painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), BrushOf(dest->brush));
         }
         Drawn(*dest);
         return 1;
@@ -499,9 +558,8 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
     const size_t rowPixels = size_t(right - left);
     for (int64_t row = top; row < bottom; ++row) {
         auto* d = reinterpret_cast<uint32_t*>(target->scanLine(int(row))) + left;
-        const uint32_t* s = from ? reinterpret_cast<const uint32_t*>(from->constScanLine(int(row + fromY))) +
-                                       (left + fromX)
-                                 : nullptr;
+        const uint32_t* s =
+            from ? reinterpret_cast<const uint32_t*>(from->constScanLine(int(row + fromY))) + (left + fromX) : nullptr;
         if (rop == SRCCOPY) {
             std::memcpy(d, s, rowPixels * sizeof(uint32_t));
             continue;
@@ -513,42 +571,62 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
     return 1;
 }
 
-int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx,
-                       int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx, int32_t sy,
+                       int32_t sw, int32_t sh, uint32_t rop)
 {
     ContextObject* dest = FindContext(hDest);
     const ContextObject* src = FindContext(hSrc);
-    if (!dest || !src || rop != SRCCOPY) return 0;
+    if (!dest || !src || rop != SRCCOPY)
+        return 0;
     QImage* target = TargetImage(*dest);
     const QImage* source = SourceImage(*src);
-    if (!target || !source || w == 0 || h == 0 || sw == 0 || sh == 0) return 1;
+    if (!target || !source || w == 0 || h == 0 || sw == 0 || sh == 0)
+        return 1;
 
     // Normalise negative extents into mirror flags; a negative extent at x covers x + w + 1 .. x.
     bool mirrorX = false, mirrorY = false;
     double dx = x, dy = y, dw = w, dh = h, fx = sx, fy = sy, fw = sw, fh = sh;
-    if (dw < 0) { dx += dw + 1; dw = -dw; mirrorX = !mirrorX; }
-    if (dh < 0) { dy += dh + 1; dh = -dh; mirrorY = !mirrorY; }
-    if (fw < 0) { fx += fw + 1; fw = -fw; mirrorX = !mirrorX; }
-    if (fh < 0) { fy += fh + 1; fh = -fh; mirrorY = !mirrorY; }
+    if (dw < 0) {
+        dx += dw + 1;
+        dw = -dw;
+        mirrorX = !mirrorX;
+    }
+    if (dh < 0) {
+        dy += dh + 1;
+        dh = -dh;
+        mirrorY = !mirrorY;
+    }
+    if (fw < 0) {
+        fx += fw + 1;
+        fw = -fw;
+        mirrorX = !mirrorX;
+    }
+    if (fh < 0) {
+        fy += fh + 1;
+        fh = -fh;
+        mirrorY = !mirrorY;
+    }
 
     // Keep only the part of the source inside its image, and the matching destination part.
     const double cx0 = std::max(fx, 0.0), cy0 = std::max(fy, 0.0);
     const double cx1 = std::min(fx + fw, double(source->width()));
     const double cy1 = std::min(fy + fh, double(source->height()));
-    if (cx0 >= cx1 || cy0 >= cy1) return 1;
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return 1;
     const double scaleX = dw / fw, scaleY = dh / fh;
     double tx0 = mirrorX ? dx + (fx + fw - cx1) * scaleX : dx + (cx0 - fx) * scaleX;
     double ty0 = mirrorY ? dy + (fy + fh - cy1) * scaleY : dy + (cy0 - fy) * scaleY;
     const double tw = (cx1 - cx0) * scaleX, th = (cy1 - cy0) * scaleY;
-    if (tx0 + tw < 0 || ty0 + th < 0 || tx0 > target->width() || ty0 > target->height()) return 1;
+    if (tx0 + tw < 0 || ty0 + th < 0 || tx0 > target->width() || ty0 > target->height())
+        return 1;
 
-    QImage part = source->copy(QRect(int(cx0), int(cy0), int(std::ceil(cx1) - int(cx0)),
-                                     int(std::ceil(cy1) - int(cy0))));
-    if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
+    QImage part =
+        source->copy(QRect(int(cx0), int(cy0), int(std::ceil(cx1) - int(cx0)), int(std::ceil(cy1) - int(cy0))));
+    if (mirrorX || mirrorY)
+        part = part.mirrored(mirrorX, mirrorY);
     QPainter painter(target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit), std::min(th, kPainterLimit)),
-                      part);
+    painter.drawImage(QRectF(Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit), std::min(th, kPainterLimit)), part);
     painter.end();
     Drawn(*dest);
     return 1;
@@ -557,45 +635,52 @@ int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
 uint32_t GetPixelImpl(hDC h, int32_t x, int32_t y)
 {
     const ContextObject* dc = FindContext(h);
-    if (!dc) return CLR_INVALID;
+    if (!dc)
+        return CLR_INVALID;
     const QImage* image = SourceImage(*dc);
-    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return CLR_INVALID;
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height())
+        return CLR_INVALID;
     return FromPixel(reinterpret_cast<const uint32_t*>(image->constScanLine(y))[x]);
 }
 
 uint32_t SetPixelImpl(hDC h, int32_t x, int32_t y, uint32_t colour)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return CLR_INVALID;
+    if (!dc)
+        return CLR_INVALID;
     QImage* image = TargetImage(*dc);
-    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return CLR_INVALID;
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height())
+        return CLR_INVALID;
     reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = ToPixel(colour);
     Drawn(*dc);
     return colour & 0xFFFFFFu;
 }
 
-} // namespace
+}  // namespace
 
 // --- Lines ---------------------------------------------------------------------------
 
 int32_t MoveToEx(hDC h, int32_t x, int32_t y, POINTAPI* previous)
 {
     const int32_t result = MoveToExImpl(h, x, y, previous);
-    if (Recording()) Record("MoveToEx", {h, x, y}, result);
+    if (Recording())
+        Record("MoveToEx", {h, x, y}, result);
     return result;
 }
 
 int32_t LineTo(hDC h, int32_t x, int32_t y)
 {
     const int32_t result = LineToImpl(h, x, y);
-    if (Recording()) Record("LineTo", {h, x, y}, result);
+    if (Recording())
+        Record("LineTo", {h, x, y}, result);
     return result;
 }
 
 int32_t Polyline(hDC h, const POINTAPI* points, int32_t count)
 {
     const int32_t result = PolylineImpl(h, points, count);
-    if (Recording()) Record("Polyline", {h, count}, result, RecordedPoints(points, count));
+    if (Recording())
+        Record("Polyline", {h, count}, result, RecordedPoints(points, count));
     return result;
 }
 
@@ -604,52 +689,56 @@ int32_t Polyline(hDC h, const POINTAPI* points, int32_t count)
 int32_t Polygon(hDC h, const POINTAPI* points, int32_t count)
 {
     const int32_t result = PolygonImpl(h, points, count);
-    if (Recording()) Record("Polygon", {h, count}, result, RecordedPoints(points, count));
+    if (Recording())
+        Record("Polygon", {h, count}, result, RecordedPoints(points, count));
     return result;
 }
 
 int32_t Rectangle(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     const int32_t result = RectangleImpl(h, l, t, r, b);
-    if (Recording()) Record("Rectangle", {h, l, t, r, b}, result);
+    if (Recording())
+        Record("Rectangle", {h, l, t, r, b}, result);
     return result;
 }
 
 int32_t RoundRect(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
 {
     const int32_t result = RoundRectImpl(h, l, t, r, b, w, eh);
-    if (Recording()) Record("RoundRect", {h, l, t, r, b, w, eh}, result);
+    if (Recording())
+        Record("RoundRect", {h, l, t, r, b, w, eh}, result);
     return result;
 }
 
 int32_t Ellipse(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     const int32_t result = EllipseImpl(h, l, t, r, b);
-    if (Recording()) Record("Ellipse", {h, l, t, r, b}, result);
+    if (Recording())
+        Record("Ellipse", {h, l, t, r, b}, result);
     return result;
 }
 
-int32_t Arc(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
-            int32_t y4)
+int32_t Arc(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
 {
     const int32_t result = ArcShape(ArcKind::Arc, h, l, t, r, b, x3, y3, x4, y4);
-    if (Recording()) Record("Arc", {h, l, t, r, b, x3, y3, x4, y4}, result);
+    if (Recording())
+        Record("Arc", {h, l, t, r, b, x3, y3, x4, y4}, result);
     return result;
 }
 
-int32_t Chord(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
-              int32_t y4)
+int32_t Chord(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
 {
     const int32_t result = ArcShape(ArcKind::Chord, h, l, t, r, b, x3, y3, x4, y4);
-    if (Recording()) Record("Chord", {h, l, t, r, b, x3, y3, x4, y4}, result);
+    if (Recording())
+        Record("Chord", {h, l, t, r, b, x3, y3, x4, y4}, result);
     return result;
 }
 
-int32_t Pie(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
-            int32_t y4)
+int32_t Pie(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
 {
     const int32_t result = ArcShape(ArcKind::Pie, h, l, t, r, b, x3, y3, x4, y4);
-    if (Recording()) Record("Pie", {h, l, t, r, b, x3, y3, x4, y4}, result);
+    if (Recording())
+        Record("Pie", {h, l, t, r, b, x3, y3, x4, y4}, result);
     return result;
 }
 
@@ -660,40 +749,44 @@ int32_t FillRect(hDC h, const RECT* area, HBRUSH hBrush)
     const int32_t result = FillRectImpl(h, area, hBrush);
     if (Recording()) {
         std::vector<POINTAPI> corners;
-        if (area) corners = {POINTAPI{area->Left, area->Top}, POINTAPI{area->Right, area->Bottom}};
+        if (area)
+            corners = {POINTAPI{area->Left, area->Top}, POINTAPI{area->Right, area->Bottom}};
         Record("FillRect", {h, hBrush}, result, std::move(corners));
     }
     return result;
 }
 
-int32_t BitBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy,
-               uint32_t rop)
+int32_t BitBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy, uint32_t rop)
 {
     const int32_t result = BitBltImpl(dest, x, y, w, h, src, sx, sy, rop);
-    if (Recording()) Record("BitBlt", {dest, x, y, w, h, src, sx, sy, rop}, result);
+    if (Recording())
+        Record("BitBlt", {dest, x, y, w, h, src, sx, sy, rop}, result);
     return result;
 }
 
-int32_t StretchBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx,
-                   int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+int32_t StretchBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy, int32_t sw,
+                   int32_t sh, uint32_t rop)
 {
     const int32_t result = StretchBltImpl(dest, x, y, w, h, src, sx, sy, sw, sh, rop);
-    if (Recording()) Record("StretchBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, rop}, result);
+    if (Recording())
+        Record("StretchBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, rop}, result);
     return result;
 }
 
 uint32_t GetPixel(hDC h, int32_t x, int32_t y)
 {
     const uint32_t result = GetPixelImpl(h, x, y);
-    if (Recording()) Record("GetPixel", {h, x, y}, result);
+    if (Recording())
+        Record("GetPixel", {h, x, y}, result);
     return result;
 }
 
 uint32_t SetPixel(hDC h, int32_t x, int32_t y, uint32_t colour)
 {
     const uint32_t result = SetPixelImpl(h, x, y, colour);
-    if (Recording()) Record("SetPixel", {h, x, y, colour}, result);
+    if (Recording())
+        Record("SetPixel", {h, x, y, colour}, result);
     return result;
 }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

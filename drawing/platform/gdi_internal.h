@@ -34,18 +34,18 @@ struct Object {
 
     ObjectKind kind;
     bool stock = false;
-    int32_t selections = 0; // how many contexts hold it selected
+    int32_t selections = 0;  // how many contexts hold it selected
 };
 
 struct BitmapObject : Object {
     BitmapObject() : Object(ObjectKind::Bitmap) {}
-    QImage image; // Format_RGB32
+    QImage image;  // Format_RGB32
 };
 
 struct PenObject : Object {
     PenObject() : Object(ObjectKind::Pen) {}
     int32_t style = PS_SOLID;
-    int32_t width = 1; // at least 1
+    int32_t width = 1;  // at least 1
     uint32_t colour = 0;
 
     // The hot path: lines stepped on the pixels.
@@ -58,7 +58,7 @@ struct BrushObject : Object {
     int32_t style = BS_SOLID;
     uint32_t colour = 0;
     int32_t hatch = 0;
-    QImage pattern; // BS_PATTERN: a copy of the pattern bitmap
+    QImage pattern;  // BS_PATTERN: a copy of the pattern bitmap
 
     bool IsHollow() const { return style == BS_HOLLOW; }
 };
@@ -67,7 +67,7 @@ struct FontObject : Object {
     FontObject() : Object(ObjectKind::Font) {}
     int32_t height = 0;
     int32_t width = 0;
-    int32_t escapement = 0; // tenths of a degree
+    int32_t escapement = 0;  // tenths of a degree
     int32_t orientation = 0;
     int32_t weight = 0;
     bool italic = false;
@@ -75,13 +75,13 @@ struct FontObject : Object {
     bool strikeOut = false;
     uint32_t charSet = 0;
     uint32_t quality = 0;
-    std::string face; // Windows-1252
+    std::string face;  // Windows-1252
 };
 
 struct ContextObject : Object {
     ContextObject() : Object(ObjectKind::Context) {}
     bool memory = true;
-    hWnd window = 0; // window contexts; 0 with memory == false: the screen
+    hWnd window = 0;  // window contexts; 0 with memory == false: the screen
 
     // Selected objects. A selected object cannot be destroyed, so the pointers stay valid.
     HBITMAP bitmapHandle = 0;
@@ -100,7 +100,7 @@ struct ContextObject : Object {
 };
 
 struct Window {
-    QImage front; // Format_RGB32
+    QImage front;  // Format_RGB32
     RepaintCallback repaint;
 };
 
@@ -144,7 +144,7 @@ inline uint32_t FromPixel(uint32_t Pixel)
 
 // --- Recorder -------------------------------------------------------------------
 bool Recording();
-void Record(const char* Name, std::initializer_list<int64_t> Args, int64_t Result,
-            std::vector<POINTAPI> Points = {}, std::string Text = {});
+void Record(const char* Name, std::initializer_list<int64_t> Args, int64_t Result, std::vector<POINTAPI> Points = {},
+            std::string Text = {});
 
-} // namespace vellumkit::gdi::detail
+}  // namespace vellumkit::gdi::detail

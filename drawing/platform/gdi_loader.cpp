@@ -65,7 +65,8 @@ LoadedPicture Read(QImageReader& reader, int32_t notFound, const std::string& no
     picture.WidthHimetric = Himetric(image.width(), image.dotsPerMeterX(), true);
     picture.HeightHimetric = Himetric(image.height(), image.dotsPerMeterY(), false);
     picture.Bitmap = AddBitmap(std::move(image));
-    if (picture.Bitmap == 0) return Failure(PICTURE_INVALID, "Invalid picture");
+    if (picture.Bitmap == 0)
+        return Failure(PICTURE_INVALID, "Invalid picture");
     return picture;
 }
 
@@ -86,7 +87,8 @@ float TwipsPerPixel(bool xAxis)
 
 LoadedPicture LoadPictureImpl(const std::string& path)
 {
-    if (path.empty()) return Failure(PICTURE_FILE_NOT_FOUND, "File not found");
+    if (path.empty())
+        return Failure(PICTURE_FILE_NOT_FOUND, "File not found");
     QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
     return Read(reader, PICTURE_FILE_NOT_FOUND, "File not found");
 }
@@ -102,7 +104,7 @@ LoadedPicture LoadResPictureImpl(const std::string& name)
     return Read(reader, PICTURE_RESOURCE_NOT_FOUND, notFound);
 }
 
-} // namespace
+}  // namespace
 
 LoadedPicture LoadPicture(const std::string& path)
 {
@@ -121,4 +123,4 @@ LoadedPicture LoadResPicture(const std::string& name)
 float ScreenTwipsPerPixelX() { return TwipsPerPixel(true); }
 float ScreenTwipsPerPixelY() { return TwipsPerPixel(false); }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

@@ -14,9 +14,9 @@
 namespace vellumkit::gdi {
 
 // The loader's failures, numbered as the classic runtime errors.
-inline constexpr int32_t PICTURE_FILE_NOT_FOUND = 53;      // "File not found"
-inline constexpr int32_t PICTURE_RESOURCE_NOT_FOUND = 326; // "Resource with identifier '<name>' not found"
-inline constexpr int32_t PICTURE_INVALID = 481;            // "Invalid picture"
+inline constexpr int32_t PICTURE_FILE_NOT_FOUND = 53;       // "File not found"
+inline constexpr int32_t PICTURE_RESOURCE_NOT_FOUND = 326;  // "Resource with identifier '<name>' not found"
+inline constexpr int32_t PICTURE_INVALID = 481;             // "Invalid picture"
 
 struct LoadedPicture {
     // A new bitmap of the picture's pixels, owned by the caller (DeleteObject);
@@ -44,4 +44,4 @@ LoadedPicture LoadResPicture(const std::string& Name);
 float ScreenTwipsPerPixelX();
 float ScreenTwipsPerPixelY();
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

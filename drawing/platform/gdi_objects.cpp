@@ -20,7 +20,7 @@ struct State {
     std::unordered_map<int32_t, std::unique_ptr<Object>> objects;
     std::unordered_map<hWnd, Window> windows;
     int32_t nextHandle = 0x100;
-    std::unordered_map<int32_t, int32_t> stock; // GetStockObject index -> handle
+    std::unordered_map<int32_t, int32_t> stock;  // GetStockObject index -> handle
     HBITMAP defaultBitmap = 0;
 
     State() { MakeStockObjects(); }
@@ -32,7 +32,8 @@ struct State {
         for (;;) {
             const int32_t h = nextHandle;
             nextHandle = nextHandle == std::numeric_limits<int32_t>::max() ? 0x100 : nextHandle + 1;
-            if (!objects.contains(h) && !windows.contains(h)) return h;
+            if (!objects.contains(h) && !windows.contains(h))
+                return h;
         }
     }
 
@@ -41,7 +42,8 @@ struct State {
         item->stock = true;
         const int32_t h = NewHandle();
         objects.emplace(h, std::move(item));
-        if (index >= 0) stock[index] = h;
+        if (index >= 0)
+            stock[index] = h;
         return h;
     }
 
@@ -92,10 +94,12 @@ State& S()
 template <class T>
 T* FindKind(int32_t handle, ObjectKind kind)
 {
-    if (handle == 0) return nullptr;
+    if (handle == 0)
+        return nullptr;
     auto& objects = S().objects;
     const auto it = objects.find(handle);
-    if (it == objects.end() || it->second->kind != kind) return nullptr;
+    if (it == objects.end() || it->second->kind != kind)
+        return nullptr;
     return static_cast<T*>(it->second.get());
 }
 
@@ -124,10 +128,14 @@ std::unique_ptr<ContextObject> NewContext(bool memory, hWnd window)
 
 void ReleaseSelections(ContextObject& dc)
 {
-    if (dc.bitmap) dc.bitmap->selections--;
-    if (dc.pen) dc.pen->selections--;
-    if (dc.brush) dc.brush->selections--;
-    if (dc.font) dc.font->selections--;
+    if (dc.bitmap)
+        dc.bitmap->selections--;
+    if (dc.pen)
+        dc.pen->selections--;
+    if (dc.brush)
+        dc.brush->selections--;
+    if (dc.font)
+        dc.font->selections--;
     dc.bitmap = nullptr;
     dc.pen = nullptr;
     dc.brush = nullptr;
@@ -139,7 +147,8 @@ template <class T>
 int32_t Swap(int32_t& slotHandle, T*& slot, int32_t handle, T* object)
 {
     const int32_t previous = slotHandle;
-    if (slot) slot->selections--;
+    if (slot)
+        slot->selections--;
     object->selections++;
     slotHandle = handle;
     slot = object;
@@ -153,7 +162,7 @@ QImage BlackImage(int32_t width, int32_t height)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 int32_t Register(std::unique_ptr<Object> item)
 {
@@ -167,7 +176,8 @@ void Unregister(int32_t handle) { S().objects.erase(handle); }
 
 Object* Find(int32_t handle)
 {
-    if (handle == 0) return nullptr;
+    if (handle == 0)
+        return nullptr;
     auto& objects = S().objects;
     const auto it = objects.find(handle);
     return it == objects.end() ? nullptr : it->second.get();
@@ -181,7 +191,8 @@ FontObject* FindFont(HFONT h) { return FindKind<FontObject>(h, ObjectKind::Font)
 
 Window* FindWindow(hWnd h)
 {
-    if (h == 0) return nullptr;
+    if (h == 0)
+        return nullptr;
     auto& windows = S().windows;
     const auto it = windows.find(h);
     return it == windows.end() ? nullptr : &it->second;
@@ -196,18 +207,19 @@ int32_t StockHandle(int32_t index)
 
 HBITMAP AddBitmap(QImage image)
 {
-    if (image.isNull()) return 0;
+    if (image.isNull())
+        return 0;
     auto bitmap = std::make_unique<BitmapObject>();
-    bitmap->image = image.format() == QImage::Format_RGB32
-                        ? std::move(image)
-                        : image.convertToFormat(QImage::Format_RGB32);
+    bitmap->image =
+        image.format() == QImage::Format_RGB32 ? std::move(image) : image.convertToFormat(QImage::Format_RGB32);
     return Register(std::move(bitmap));
 }
 
 QImage* TargetImage(ContextObject& dc)
 {
     if (dc.memory) {
-        if (!dc.bitmap || dc.bitmap->stock) return nullptr;
+        if (!dc.bitmap || dc.bitmap->stock)
+            return nullptr;
         return &dc.bitmap->image;
     }
     Window* window = FindWindow(dc.window);
@@ -216,22 +228,25 @@ QImage* TargetImage(ContextObject& dc)
 
 const QImage* SourceImage(const ContextObject& dc)
 {
-    if (dc.memory) return dc.bitmap ? &dc.bitmap->image : nullptr;
+    if (dc.memory)
+        return dc.bitmap ? &dc.bitmap->image : nullptr;
     const Window* window = FindWindow(dc.window);
     return window ? &window->front : nullptr;
 }
 
 void Drawn(const ContextObject& dc)
 {
-    if (dc.memory) return;
+    if (dc.memory)
+        return;
     Window* window = FindWindow(dc.window);
-    if (!window || !window->repaint) return;
+    if (!window || !window->repaint)
+        return;
     // A copy: the callback may replace itself or remove the window.
     const RepaintCallback repaint = window->repaint;
     repaint();
 }
 
-} // namespace detail
+}  // namespace detail
 
 using namespace detail;
 
@@ -239,7 +254,8 @@ using namespace detail;
 
 uint32_t ImageView::At(int32_t x, int32_t y) const
 {
-    if (!Pixels || x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+    if (!Pixels || x < 0 || y < 0 || x >= Width || y >= Height)
+        return 0;
     return Pixels[int64_t(y) * (BytesPerLine / 4) + x];
 }
 
@@ -253,7 +269,7 @@ ImageView ViewOf(const QImage& image)
     view.BytesPerLine = static_cast<int32_t>(image.bytesPerLine());
     return view;
 }
-} // namespace
+}  // namespace
 
 hWnd RegisterWindow(int32_t width, int32_t height, RepaintCallback repaint)
 {
@@ -271,7 +287,8 @@ bool UnregisterWindow(hWnd window) { return S().windows.erase(window) > 0; }
 bool SetRepaintCallback(hWnd h, RepaintCallback repaint)
 {
     Window* window = FindWindow(h);
-    if (!window) return false;
+    if (!window)
+        return false;
     window->repaint = std::move(repaint);
     return true;
 }
@@ -279,7 +296,8 @@ bool SetRepaintCallback(hWnd h, RepaintCallback repaint)
 bool ResizeWindow(hWnd h, int32_t width, int32_t height)
 {
     Window* window = FindWindow(h);
-    if (!window) return false;
+    if (!window)
+        return false;
     window->front = BlackImage(std::clamp(width, 1, kMaxBitmapSide), std::clamp(height, 1, kMaxBitmapSide));
     return true;
 }
@@ -311,14 +329,16 @@ namespace {
 
 hDC GetDCImpl(hWnd window)
 {
-    if (window != 0 && !FindWindow(window)) return 0;
+    if (window != 0 && !FindWindow(window))
+        return 0;
     return Register(NewContext(false, window));
 }
 
 int32_t ReleaseDCImpl(hWnd window, hDC h)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || dc->memory || dc->window != window) return 0;
+    if (!dc || dc->memory || dc->window != window)
+        return 0;
     ReleaseSelections(*dc);
     Unregister(h);
     return 1;
@@ -326,14 +346,16 @@ int32_t ReleaseDCImpl(hWnd window, hDC h)
 
 hDC CreateCompatibleDCImpl(hDC h)
 {
-    if (h != 0 && !FindContext(h)) return 0;
+    if (h != 0 && !FindContext(h))
+        return 0;
     return Register(NewContext(true, 0));
 }
 
 int32_t DeleteDCImpl(hDC h)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || !dc->memory) return 0;
+    if (!dc || !dc->memory)
+        return 0;
     ReleaseSelections(*dc);
     Unregister(h);
     return 1;
@@ -341,7 +363,8 @@ int32_t DeleteDCImpl(hDC h)
 
 HBITMAP CreateCompatibleBitmapImpl(hDC h, int32_t width, int32_t height)
 {
-    if (h != 0 && !FindContext(h)) return 0;
+    if (h != 0 && !FindContext(h))
+        return 0;
     if (width < 0 || height < 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
         int64_t(width) * height > kMaxBitmapPixels)
         return 0;
@@ -352,19 +375,25 @@ HGDIOBJ SelectObjectImpl(hDC h, HGDIOBJ object)
 {
     ContextObject* dc = FindContext(h);
     Object* item = Find(object);
-    if (!dc || !item) return 0;
+    if (!dc || !item)
+        return 0;
     switch (item->kind) {
-    case ObjectKind::Pen: return Swap(dc->penHandle, dc->pen, object, static_cast<PenObject*>(item));
-    case ObjectKind::Brush: return Swap(dc->brushHandle, dc->brush, object, static_cast<BrushObject*>(item));
-    case ObjectKind::Font: return Swap(dc->fontHandle, dc->font, object, static_cast<FontObject*>(item));
+    case ObjectKind::Pen:
+        return Swap(dc->penHandle, dc->pen, object, static_cast<PenObject*>(item));
+    case ObjectKind::Brush:
+        return Swap(dc->brushHandle, dc->brush, object, static_cast<BrushObject*>(item));
+    case ObjectKind::Font:
+        return Swap(dc->fontHandle, dc->font, object, static_cast<FontObject*>(item));
     case ObjectKind::Bitmap: {
         auto* bitmap = static_cast<BitmapObject*>(item);
         // Only memory contexts hold bitmaps, and a bitmap lives in one context at a time.
         const bool elsewhere = !bitmap->stock && bitmap->selections > 0 && dc->bitmap != bitmap;
-        if (!dc->memory || elsewhere) return 0;
+        if (!dc->memory || elsewhere)
+            return 0;
         return Swap(dc->bitmapHandle, dc->bitmap, object, bitmap);
     }
-    case ObjectKind::Context: return 0;
+    case ObjectKind::Context:
+        return 0;
     }
     return 0;
 }
@@ -372,89 +401,107 @@ HGDIOBJ SelectObjectImpl(hDC h, HGDIOBJ object)
 HGDIOBJ GetCurrentObjectImpl(hDC h, int32_t type)
 {
     const ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     switch (type) {
-    case OBJ_PEN: return dc->penHandle;
-    case OBJ_BRUSH: return dc->brushHandle;
-    case OBJ_FONT: return dc->fontHandle;
-    case OBJ_BITMAP: return dc->memory ? dc->bitmapHandle : 0;
-    default: return 0;
+    case OBJ_PEN:
+        return dc->penHandle;
+    case OBJ_BRUSH:
+        return dc->brushHandle;
+    case OBJ_FONT:
+        return dc->fontHandle;
+    case OBJ_BITMAP:
+        return dc->memory ? dc->bitmapHandle : 0;
+    default:
+        return 0;
     }
 }
 
 int32_t DeleteObjectImpl(HGDIOBJ object)
 {
     Object* item = Find(object);
-    if (!item || item->kind == ObjectKind::Context) return 0;
+    if (!item || item->kind == ObjectKind::Context)
+        return 0;
     // Stock objects stay, and deleting them succeeds.
-    if (item->stock) return 1;
-    if (item->selections != 0) return 0;
+    if (item->stock)
+        return 1;
+    if (item->selections != 0)
+        return 0;
     Unregister(object);
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 hDC GetDC(hWnd window)
 {
     const hDC result = GetDCImpl(window);
-    if (Recording()) Record("GetDC", {window}, result);
+    if (Recording())
+        Record("GetDC", {window}, result);
     return result;
 }
 
 int32_t ReleaseDC(hWnd window, hDC h)
 {
     const int32_t result = ReleaseDCImpl(window, h);
-    if (Recording()) Record("ReleaseDC", {window, h}, result);
+    if (Recording())
+        Record("ReleaseDC", {window, h}, result);
     return result;
 }
 
 hDC CreateCompatibleDC(hDC h)
 {
     const hDC result = CreateCompatibleDCImpl(h);
-    if (Recording()) Record("CreateCompatibleDC", {h}, result);
+    if (Recording())
+        Record("CreateCompatibleDC", {h}, result);
     return result;
 }
 
 int32_t DeleteDC(hDC h)
 {
     const int32_t result = DeleteDCImpl(h);
-    if (Recording()) Record("DeleteDC", {h}, result);
+    if (Recording())
+        Record("DeleteDC", {h}, result);
     return result;
 }
 
 HBITMAP CreateCompatibleBitmap(hDC h, int32_t width, int32_t height)
 {
     const HBITMAP result = CreateCompatibleBitmapImpl(h, width, height);
-    if (Recording()) Record("CreateCompatibleBitmap", {h, width, height}, result);
+    if (Recording())
+        Record("CreateCompatibleBitmap", {h, width, height}, result);
     return result;
 }
 
 HGDIOBJ SelectObject(hDC h, HGDIOBJ object)
 {
     const HGDIOBJ result = SelectObjectImpl(h, object);
-    if (Recording()) Record("SelectObject", {h, object}, result);
+    if (Recording())
+        Record("SelectObject", {h, object}, result);
     return result;
 }
 
 HGDIOBJ GetCurrentObject(hDC h, int32_t type)
 {
     const HGDIOBJ result = GetCurrentObjectImpl(h, type);
-    if (Recording()) Record("GetCurrentObject", {h, type}, result);
+    if (Recording())
+        Record("GetCurrentObject", {h, type}, result);
     return result;
 }
 
 HGDIOBJ GetStockObject(int32_t index)
 {
     const HGDIOBJ result = StockHandle(index);
-    if (Recording()) Record("GetStockObject", {index}, result);
+    if (Recording())
+        Record("GetStockObject", {index}, result);
     return result;
 }
 
 int32_t DeleteObject(HGDIOBJ object)
 {
     const int32_t result = DeleteObjectImpl(object);
-    if (Recording()) Record("DeleteObject", {object}, result);
+    if (Recording())
+        Record("DeleteObject", {object}, result);
     return result;
 }
 
@@ -466,7 +513,8 @@ namespace {
 
 HPEN CreatePenImpl(int32_t style, int32_t width, uint32_t colour)
 {
-    if (style < PS_SOLID || style > PS_INSIDEFRAME) return 0;
+    if (style < PS_SOLID || style > PS_INSIDEFRAME)
+        return 0;
     auto pen = std::make_unique<PenObject>();
     // Wider than one pixel the platform draws styled pens solid.
     pen->width = std::clamp(width, 1, 32767);
@@ -486,12 +534,14 @@ HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
     case BS_HOLLOW:
         break;
     case BS_HATCHED:
-        if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return 0;
+        if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
+            return 0;
         break;
     case BS_PATTERN: {
         const BitmapObject* pattern = FindBitmap(hatch);
-        if (!pattern) return 0;
-        brush->pattern = pattern->image.copy(); // the platform copies the pattern
+        if (!pattern)
+            return 0;
+        brush->pattern = pattern->image.copy();  // the platform copies the pattern
         break;
     }
     default:
@@ -500,19 +550,21 @@ HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
     return Register(std::move(brush));
 }
 
-} // namespace
+}  // namespace
 
 HPEN CreatePen(int32_t style, int32_t width, uint32_t colour)
 {
     const HPEN result = CreatePenImpl(style, width, colour);
-    if (Recording()) Record("CreatePen", {style, width, colour}, result);
+    if (Recording())
+        Record("CreatePen", {style, width, colour}, result);
     return result;
 }
 
 HBRUSH CreateSolidBrush(uint32_t colour)
 {
     const HBRUSH result = MakeBrush(BS_SOLID, colour, 0);
-    if (Recording()) Record("CreateSolidBrush", {colour}, result);
+    if (Recording())
+        Record("CreateSolidBrush", {colour}, result);
     return result;
 }
 
@@ -528,10 +580,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
     return result;
 }
 
-HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t orientation,
-                  int32_t weight, uint32_t italic, uint32_t underline, uint32_t strikeOut,
-                  uint32_t charSet, uint32_t outPrecision, uint32_t clipPrecision,
-                  uint32_t quality, uint32_t pitchAndFamily, const char* faceName)
+HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
+                  uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet, uint32_t outPrecision,
+                  uint32_t clipPrecision, uint32_t quality, uint32_t pitchAndFamily, const char* faceName)
 {
     auto font = std::make_unique<FontObject>();
     font->height = height;
@@ -549,8 +600,8 @@ HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t ori
     const HFONT result = Register(std::move(font));
     if (Recording())
         Record("CreateFontA",
-               {height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                outPrecision, clipPrecision, quality, pitchAndFamily},
+               {height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, outPrecision,
+                clipPrecision, quality, pitchAndFamily},
                result, {}, std::move(face));
     return result;
 }
@@ -562,43 +613,54 @@ namespace {
 int32_t GetDeviceCapsImpl(hDC h, int32_t index)
 {
     const ContextObject* dc = FindContext(h);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     const QImage* image = SourceImage(*dc);
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case HORZRES: return image ? image->width() : 0;
-    case VERTRES: return image ? image->height() : 0;
-    default: return 0;
+    case LOGPIXELSY:
+        return 96;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case HORZRES:
+        return image ? image->width() : 0;
+    case VERTRES:
+        return image ? image->height() : 0;
+    default:
+        return 0;
     }
 }
 
 int32_t MulDivImpl(int32_t number, int32_t numerator, int32_t denominator)
 {
-    if (denominator == 0) return -1;
+    if (denominator == 0)
+        return -1;
     const int64_t product = int64_t(number) * numerator;
-    const int64_t magnitude = (std::llabs(product) + std::llabs(int64_t(denominator)) / 2) /
-                              std::llabs(int64_t(denominator));
+    const int64_t magnitude =
+        (std::llabs(product) + std::llabs(int64_t(denominator)) / 2) / std::llabs(int64_t(denominator));
     const int64_t value = ((product < 0) != (denominator < 0)) ? -magnitude : magnitude;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return -1;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return -1;
     return static_cast<int32_t>(value);
 }
 
-} // namespace
+}  // namespace
 
 int32_t GetDeviceCaps(hDC h, int32_t index)
 {
     const int32_t result = GetDeviceCapsImpl(h, index);
-    if (Recording()) Record("GetDeviceCaps", {h, index}, result);
+    if (Recording())
+        Record("GetDeviceCaps", {h, index}, result);
     return result;
 }
 
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
 {
     const int32_t result = MulDivImpl(number, numerator, denominator);
-    if (Recording()) Record("MulDiv", {number, numerator, denominator}, result);
+    if (Recording())
+        Record("MulDiv", {number, numerator, denominator}, result);
     return result;
 }
 
@@ -608,7 +670,8 @@ namespace {
 uint32_t SwapColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc) return CLR_INVALID;
+    if (!dc)
+        return CLR_INVALID;
     const uint32_t previous = dc->*Field;
     dc->*Field = colour & 0xFFFFFFu;
     return previous;
@@ -618,14 +681,16 @@ uint32_t SwapColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour)
 uint32_t ExchangeColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour, const char* call)
 {
     const uint32_t result = SwapColour(h, Field, colour);
-    if (Recording()) Record(call, {h, colour}, result);
+    if (Recording())
+        Record(call, {h, colour}, result);
     return result;
 }
 
 int32_t SetBkModeImpl(hDC h, int32_t mode)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
     const int32_t previous = dc->bkMode;
     dc->bkMode = mode;
     return previous;
@@ -637,24 +702,32 @@ T ReadSetting(hDC h, T ContextObject::*Field, T Invalid, const char* call)
 {
     const ContextObject* dc = FindContext(h);
     const T result = dc ? dc->*Field : Invalid;
-    if (Recording()) Record(call, {h}, result);
+    if (Recording())
+        Record(call, {h}, result);
     return result;
 }
 
-} // namespace
+}  // namespace
 
-uint32_t SetTextColor(hDC h, uint32_t colour) { return ExchangeColour(h, &ContextObject::textColour, colour, "SetTextColor"); }
+uint32_t SetTextColor(hDC h, uint32_t colour)
+{
+    return ExchangeColour(h, &ContextObject::textColour, colour, "SetTextColor");
+}
 uint32_t GetTextColor(hDC h) { return ReadSetting(h, &ContextObject::textColour, CLR_INVALID, "GetTextColor"); }
-uint32_t SetBkColor(hDC h, uint32_t colour) { return ExchangeColour(h, &ContextObject::bkColour, colour, "SetBkColor"); }
+uint32_t SetBkColor(hDC h, uint32_t colour)
+{
+    return ExchangeColour(h, &ContextObject::bkColour, colour, "SetBkColor");
+}
 uint32_t GetBkColor(hDC h) { return ReadSetting(h, &ContextObject::bkColour, CLR_INVALID, "GetBkColor"); }
 
 int32_t SetBkMode(hDC h, int32_t mode)
 {
     const int32_t result = SetBkModeImpl(h, mode);
-    if (Recording()) Record("SetBkMode", {h, mode}, result);
+    if (Recording())
+        Record("SetBkMode", {h, mode}, result);
     return result;
 }
 
 int32_t GetBkMode(hDC h) { return ReadSetting(h, &ContextObject::bkMode, int32_t{0}, "GetBkMode"); }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

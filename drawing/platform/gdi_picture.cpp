@@ -16,14 +16,15 @@ namespace vellumkit::gdi {
 using namespace detail;
 
 struct Picture::Impl {
-    QImage image; // Format_RGB32; shares the source's pixels until one of them changes
+    QImage image;  // Format_RGB32; shares the source's pixels until one of them changes
 };
 
 namespace {
 
 std::shared_ptr<const Picture::Impl> Snapshot(const QImage* image)
 {
-    if (!image || image->isNull()) return nullptr;
+    if (!image || image->isNull())
+        return nullptr;
     auto impl = std::make_shared<Picture::Impl>();
     impl->image = *image;
     return impl;
@@ -43,9 +44,11 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    if (bytes.empty()) return false;
+    if (bytes.empty())
+        return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
@@ -62,10 +65,12 @@ bool OnlyTwo(const uint32_t* row, int w, uint32_t a, uint32_t b)
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         all = _mm_and_si128(all, _mm_or_si128(_mm_cmpeq_epi32(p, va), _mm_cmpeq_epi32(p, vb)));
     }
-    if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+    if (_mm_movemask_epi8(all) != 0xFFFF)
+        return false;
 #endif
     for (; x < w; ++x)
-        if (row[x] != a && row[x] != b) return false;
+        if (row[x] != a && row[x] != b)
+            return false;
     return true;
 }
 
@@ -89,7 +94,8 @@ void MonoRow(const uint32_t* row, int w, uint32_t one, uchar* out)
     for (; x < w; x += 8) {
         unsigned bits = 0;
         const int n = std::min(8, w - x);
-        for (int k = 0; k < n; ++k) bits |= unsigned(row[x + k] == one) << (7 - k);
+        for (int k = 0; k < n; ++k)
+            bits |= unsigned(row[x + k] == one) << (7 - k);
         out[x >> 3] = uchar(bits);
     }
 }
@@ -104,7 +110,8 @@ QImage PaletteImage(const QImage& image)
     int count = 0;
     auto find = [&](uint32_t p) {
         for (int i = 0; i < count; ++i)
-            if (colours[i] == p) return i;
+            if (colours[i] == p)
+                return i;
         return -1;
     };
     // Pass 1: the colours. A row holding only the last two colours seen is
@@ -114,12 +121,15 @@ QImage PaletteImage(const QImage& image)
     colours[count++] = lastA;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        if (OnlyTwo(row, w, lastA, lastB)) continue;
+        if (OnlyTwo(row, w, lastA, lastB))
+            continue;
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
-            if (p == lastA || p == lastB) continue;
+            if (p == lastA || p == lastB)
+                continue;
             if (find(p) < 0) {
-                if (count == 256) return image; // too many for a palette
+                if (count == 256)
+                    return image;  // too many for a palette
                 colours[count++] = p;
             }
             lastB = lastA;
@@ -129,7 +139,8 @@ QImage PaletteImage(const QImage& image)
 
     QList<QRgb> palette(colours, colours + count);
     if (count <= 2) {
-        if (count == 1) palette.append(colours[0]);
+        if (count == 1)
+            palette.append(colours[0]);
         QImage mono(w, h, QImage::Format_Mono);
         mono.setColorTable(palette);
         const uint32_t one = colours[count - 1];
@@ -158,7 +169,7 @@ QImage PaletteImage(const QImage& image)
     return indexed;
 }
 
-} // namespace
+}  // namespace
 
 Picture::Picture() = default;
 Picture::~Picture() = default;
@@ -169,23 +180,27 @@ Picture Picture::FromBitmap(HBITMAP handle, bool takeOwnership)
 {
     Picture picture;
     BitmapObject* bitmap = FindBitmap(handle);
-    if (!bitmap) return picture;
+    if (!bitmap)
+        return picture;
     picture.m_Impl = Snapshot(&bitmap->image);
-    if (takeOwnership && !bitmap->stock && bitmap->selections == 0) Unregister(handle);
+    if (takeOwnership && !bitmap->stock && bitmap->selections == 0)
+        Unregister(handle);
     return picture;
 }
 
 Picture Picture::FromWindow(hWnd window)
 {
     Picture picture;
-    if (const Window* w = FindWindow(window)) picture.m_Impl = Snapshot(&w->front);
+    if (const Window* w = FindWindow(window))
+        picture.m_Impl = Snapshot(&w->front);
     return picture;
 }
 
 Picture Picture::FromContext(hDC context)
 {
     Picture picture;
-    if (const ContextObject* dc = FindContext(context)) picture.m_Impl = Snapshot(SourceImage(*dc));
+    if (const ContextObject* dc = FindContext(context))
+        picture.m_Impl = Snapshot(SourceImage(*dc));
     return picture;
 }
 
@@ -195,7 +210,8 @@ int32_t Picture::Height() const { return m_Impl ? m_Impl->image.height() : 0; }
 
 ImageView Picture::Pixels() const
 {
-    if (!m_Impl) return {};
+    if (!m_Impl)
+        return {};
     const QImage& image = m_Impl->image;
     return ImageView{reinterpret_cast<const uint32_t*>(image.constBits()), image.width(), image.height(),
                      static_cast<int32_t>(image.bytesPerLine())};
@@ -204,7 +220,8 @@ ImageView Picture::Pixels() const
 std::vector<uint8_t> Picture::BmpBytes() const
 {
     std::vector<uint8_t> out;
-    if (!m_Impl) return out;
+    if (!m_Impl)
+        return out;
     const QImage& image = m_Impl->image;
     const uint32_t w = uint32_t(image.width());
     const uint32_t h = uint32_t(image.height());
@@ -237,9 +254,9 @@ std::vector<uint8_t> Picture::BmpBytes() const
         uint8_t* dst = p + size_t(row) * rowBytes;
         for (uint32_t x = 0; x < w; ++x) {
             const uint32_t px = src[x];
-            dst[3 * x] = uint8_t(px);           // blue
-            dst[3 * x + 1] = uint8_t(px >> 8);  // green
-            dst[3 * x + 2] = uint8_t(px >> 16); // red
+            dst[3 * x] = uint8_t(px);            // blue
+            dst[3 * x + 1] = uint8_t(px >> 8);   // green
+            dst[3 * x + 2] = uint8_t(px >> 16);  // red
         }
         // padding bytes are already 0
     }
@@ -251,7 +268,8 @@ bool Picture::SaveAsBmp(const std::string& path) const { return WriteFile(path, 
 std::vector<uint8_t> Picture::PngBytes() const
 {
     std::vector<uint8_t> out;
-    if (!m_Impl) return out;
+    if (!m_Impl)
+        return out;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -262,7 +280,8 @@ std::vector<uint8_t> Picture::PngBytes() const
     // Other pictures get zlib's fastest level.
     const QImage picture = PaletteImage(m_Impl->image);
     writer.setCompression(picture.format() == QImage::Format_Mono ? 0 : 11);
-    if (!writer.write(picture)) return out;
+    if (!writer.write(picture))
+        return out;
     out.assign(reinterpret_cast<const uint8_t*>(bytes.constData()),
                reinterpret_cast<const uint8_t*>(bytes.constData()) + bytes.size());
     return out;
@@ -270,4 +289,4 @@ std::vector<uint8_t> Picture::PngBytes() const
 
 bool Picture::SaveAsPng(const std::string& path) const { return WriteFile(path, PngBytes()); }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

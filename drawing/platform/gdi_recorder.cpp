@@ -18,14 +18,14 @@ Log& TheLog()
     return log;
 }
 
-} // namespace
+}  // namespace
 
 namespace detail {
 
 bool Recording() { return TheLog().on; }
 
-void Record(const char* name, std::initializer_list<int64_t> args, int64_t result,
-            std::vector<POINTAPI> points, std::string text)
+void Record(const char* name, std::initializer_list<int64_t> args, int64_t result, std::vector<POINTAPI> points,
+            std::string text)
 {
     RecordedCall call;
     call.Name = name;
@@ -36,14 +36,15 @@ void Record(const char* name, std::initializer_list<int64_t> args, int64_t resul
     TheLog().calls.push_back(std::move(call));
 }
 
-} // namespace detail
+}  // namespace detail
 
 std::string RecordedCall::ToString() const
 {
     std::string out = Name + "(";
     bool first = true;
     auto separate = [&] {
-        if (!first) out += ", ";
+        if (!first)
+            out += ", ";
         first = false;
     };
     for (size_t i = 0; i < Args.size(); ++i) {
@@ -52,7 +53,8 @@ std::string RecordedCall::ToString() const
             separate();
             out += "[";
             for (size_t p = 0; p < Points.size(); ++p) {
-                if (p) out += ",";
+                if (p)
+                    out += ",";
                 out += "(" + std::to_string(Points[p].x) + "," + std::to_string(Points[p].y) + ")";
             }
             out += "]";
@@ -88,8 +90,9 @@ std::vector<RecordedCall> ScopedRecorder::Calls(const std::string& name) const
 {
     std::vector<RecordedCall> out;
     for (const auto& call : RecordedCalls())
-        if (call.Name == name) out.push_back(call);
+        if (call.Name == name)
+            out.push_back(call);
     return out;
 }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

@@ -20,7 +20,8 @@ namespace {
 
 bool EnsureApplication()
 {
-    if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (QCoreApplication::instance())
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     // Deliberately never destroyed: Qt's font machinery may be used until exit.
     static int argc = 3;
     static char arg0[] = "vellumkit";
@@ -34,11 +35,10 @@ bool EnsureApplication()
 // Windows-1252 bytes to text: Latin-1 except 0x80-0x9F.
 QString FromCodePage(const char* text, int32_t count)
 {
-    static constexpr char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-        0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    static constexpr char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                          0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     QString result;
     result.reserve(count);
     for (int32_t i = 0; i < count; ++i) {
@@ -52,7 +52,8 @@ QFont FontOf(const FontObject* font)
 {
     QFont result(font && !font->face.empty() ? FromCodePage(font->face.data(), int32_t(font->face.size()))
                                              : QStringLiteral("DejaVu Sans"));
-    if (!font) return result;
+    if (!font)
+        return result;
     const int height = font->height == 0 ? 16 : int(std::min<int64_t>(std::llabs(int64_t(font->height)), 4096));
     result.setPixelSize(height);
     if (font->height > 0) {
@@ -73,10 +74,13 @@ QFont FontOf(const FontObject* font)
 int32_t TextOutImpl(hDC h, int32_t x, int32_t y, const char* text, int32_t count)
 {
     ContextObject* dc = FindContext(h);
-    if (!dc || count < 0 || (count > 0 && !text)) return 0;
+    if (!dc || count < 0 || (count > 0 && !text))
+        return 0;
     QImage* image = TargetImage(*dc);
-    if (!image || count == 0) return 1;
-    if (!EnsureApplication()) return 0;
+    if (!image || count == 0)
+        return 1;
+    if (!EnsureApplication())
+        return 0;
 
     const QString line = FromCodePage(text, count);
     const QFont font = FontOf(dc->font);
@@ -84,7 +88,8 @@ int32_t TextOutImpl(hDC h, int32_t x, int32_t y, const char* text, int32_t count
     QPainter painter(image);
     painter.setFont(font);
     painter.translate(x, y);
-    if (dc->font && dc->font->escapement != 0) painter.rotate(-dc->font->escapement / 10.0);
+    if (dc->font && dc->font->escapement != 0)
+        painter.rotate(-dc->font->escapement / 10.0);
     if (dc->bkMode == OPAQUE)
         painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(line), metrics.height()),
                          QColor::fromRgb(ToPixel(dc->bkColour)));
@@ -95,7 +100,7 @@ int32_t TextOutImpl(hDC h, int32_t x, int32_t y, const char* text, int32_t count
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int32_t TextOutA(hDC h, int32_t x, int32_t y, const char* text, int32_t count)
 {
@@ -107,4 +112,4 @@ int32_t TextOutA(hDC h, int32_t x, int32_t y, const char* text, int32_t count)
     return result;
 }
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

@@ -25,7 +25,8 @@ void CBackBuffer::CreateBuffer(hDC MirrorDC, int32_t Width, int32_t Height)
 
 void CBackBuffer::DeleteBuffer()
 {
-    if (!m_bExists) return;
+    if (!m_bExists)
+        return;
     gdi::SelectObject(m_hDC, m_hOldBitmap);
     gdi::DeleteObject(m_hBitmap);
     gdi::DeleteDC(m_hDC);
@@ -34,8 +35,9 @@ void CBackBuffer::DeleteBuffer()
 
 void CBackBuffer::BltDC(hDC Target)
 {
-    if (!m_bExists) return;
+    if (!m_bExists)
+        return;
     gdi::BitBlt(Target, 0, 0, m_lWidth, m_lHeight, m_hDC, 0, 0, SRCCOPY);
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

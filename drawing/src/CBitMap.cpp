@@ -31,7 +31,7 @@ uint32_t ConstantOpacity(double factor)
     return gdi::BLENDFUNCTION{gdi::AC_SRC_OVER, 0, uint8_t(opacity), 0}.Packed();
 }
 
-} // namespace
+}  // namespace
 
 CBitMap::CBitMap()
     : m_dFactorX(ConversionFactor(gdi::ScreenTwipsPerPixelX())),
@@ -77,7 +77,8 @@ void CBitMap::Load(bool FromResource, const std::string& Name)
 
 void CBitMap::FreePicture()
 {
-    if (!m_bLoaded) return;
+    if (!m_bLoaded)
+        return;
     gdi::SelectObject(m_hDC, m_hOldBitmap);
     gdi::DeleteObject(m_hPicture);
     gdi::DeleteDC(m_hDC);
@@ -91,32 +92,37 @@ void CBitMap::FreePicture()
 
 hDC CBitMap::TargetDC() const
 {
-    if (!m_Target) throw RaisedError::MissingObject(kSource);
-    return m_Target->DC(); // error 91 while the surface is not bound
+    if (!m_Target)
+        throw RaisedError::MissingObject(kSource);
+    return m_Target->DC();  // error 91 while the surface is not bound
 }
 
 void CBitMap::DrawSpriteFast(int32_t x, int32_t y)
 {
-    if (!m_bLoaded) return;
+    if (!m_bLoaded)
+        return;
     gdi::BitBlt(TargetDC(), x, y, m_lWidth, m_lHeight, m_hDC, 0, 0, SRCCOPY);
 }
 
 void CBitMap::TransparentDraw(OLE_COLOR ColourKey, int32_t x, int32_t y)
 {
-    if (!m_bLoaded) return;
+    if (!m_bLoaded)
+        return;
     gdi::TransparentBlt(TargetDC(), x, y, m_lWidth, m_lHeight, m_hDC, 0, 0, m_lWidth, m_lHeight, ColourKey);
 }
 
 void CBitMap::AlphaDraw(double Factor, int32_t x, int32_t y)
 {
-    if (!m_bLoaded) return;
+    if (!m_bLoaded)
+        return;
     const uint32_t blend = ConstantOpacity(Factor);
     gdi::AlphaBlend(TargetDC(), x, y, m_lWidth, m_lHeight, m_hDC, 0, 0, m_lWidth, m_lHeight, blend);
 }
 
 void CBitMap::TransparentAlphaDraw(OLE_COLOR ColourKey, double Alpha, int32_t x, int32_t y)
 {
-    if (!m_bLoaded) return;
+    if (!m_bLoaded)
+        return;
     const uint32_t blend = ConstantOpacity(Alpha);
     const hDC target = TargetDC();
     // The background under the picture, the picture's other pixels on top,
@@ -135,4 +141,4 @@ void CBitMap::TransparentAlphaDraw(OLE_COLOR ColourKey, double Alpha, int32_t x,
     gdi::DeleteDC(scratch);
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

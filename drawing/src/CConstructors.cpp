@@ -13,7 +13,7 @@ namespace vellumkit {
 std::shared_ptr<CDraw> CConstructors::NewCDraw(const ViewTarget& Target)
 {
     auto surface = std::make_shared<CDraw>();
-    surface->SetViewPort(Target); // on failure the unbound surface is simply let go
+    surface->SetViewPort(Target);  // on failure the unbound surface is simply let go
     return surface;
 }
 
@@ -43,4 +43,4 @@ std::shared_ptr<CSpace> CConstructors::NewCSpace(std::shared_ptr<CDraw> Target, 
     return space;
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

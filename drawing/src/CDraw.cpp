@@ -17,7 +17,7 @@ namespace vellumkit {
 namespace {
 constexpr const char* kSource = "CDraw";
 constexpr int32_t kLogPixelsY = 90;
-} // namespace
+}  // namespace
 
 CDraw::CDraw() : m_Drawing(std::make_shared<CDrawingObjects>()) {}
 
@@ -48,13 +48,15 @@ void CDraw::DestroyTables()
 {
     for (const CObjectsGDI* table : {&m_Pens, &m_Brushes, &m_Fonts}) {
         for (HANDLE i = 0; i <= table->Count(); ++i)
-            if (const int32_t object = table->Item(i)) modGDI::DeleteGdiObject(object);
+            if (const int32_t object = table->Item(i))
+                modGDI::DeleteGdiObject(object);
     }
 }
 
 void CDraw::RequireBound() const
 {
-    if (!m_bBound) throw RaisedError::MissingObject(kSource);
+    if (!m_bBound)
+        throw RaisedError::MissingObject(kSource);
 }
 
 hWnd CDraw::ViewPortWnd() const { return m_hWnd; }
@@ -83,7 +85,8 @@ void CDraw::RebuildBuffer()
     gdi::ReleaseDC(m_hWnd, windowDC);
     // The held context is released with the window it came from, which the
     // platform knows; the surface may have been moved to another window since.
-    if (m_hDC != 0) gdi::ReleaseDC(m_hHeldWnd, m_hDC);
+    if (m_hDC != 0)
+        gdi::ReleaseDC(m_hHeldWnd, m_hDC);
     m_hDC = gdi::GetDC(m_hWnd);
     m_hHeldWnd = m_hWnd;
     m_Drawing->SetTargetDC(m_BackBuffer->DC());
@@ -120,8 +123,8 @@ HANDLE CDraw::AddBrush(BrushStyles Style, OLE_COLOR Colour, HatchStyle Hatch)
 
 void CDraw::RemoveBrush(HANDLE Index) { RemoveFrom(m_Brushes, Index); }
 
-HANDLE CDraw::AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::FontWeight FontWeight,
-                      BOOL Italic, BOOL Underline, BOOL StrikeThrough, double Orientation)
+HANDLE CDraw::AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::FontWeight FontWeight, BOOL Italic,
+                      BOOL Underline, BOOL StrikeThrough, double Orientation)
 {
     RequireBound();
     const int32_t pixelsPerInch = gdi::GetDeviceCaps(m_BackBuffer->DC(), kLogPixelsY);
@@ -130,10 +133,10 @@ HANDLE CDraw::AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::
     // Text is already one byte per character in the code page.
     // A negative height asks for the character height; the lowest value has no negation.
     const int32_t characterHeight = height == INT32_MIN ? INT32_MAX : -height;
-    const int32_t font = gdi::CreateFontA(characterHeight, 0, tenths, tenths, FontWeight, Italic != 0 ? 1 : 0,
-                                          Underline != 0 ? 1 : 0, StrikeThrough != 0 ? 1 : 0, OEM_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
-                                          FontFace.c_str());
+    const int32_t font =
+        gdi::CreateFontA(characterHeight, 0, tenths, tenths, FontWeight, Italic != 0 ? 1 : 0, Underline != 0 ? 1 : 0,
+                         StrikeThrough != 0 ? 1 : 0, OEM_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         DEFAULT_QUALITY, 0, FontFace.c_str());
     return m_Fonts.Add(font);
 }
 
@@ -150,7 +153,8 @@ void CDraw::SelectFrom(const CObjectsGDI& Table, HANDLE Index)
 {
     RequireBound();
     gdi::SelectObject(m_BackBuffer->DC(), Table.Item(Index));
-    if (!m_Retired.empty()) DestroyRetired();
+    if (!m_Retired.empty())
+        DestroyRetired();
 }
 
 void CDraw::SetPen(HANDLE Index) { SelectFrom(m_Pens, Index); }
@@ -169,8 +173,8 @@ void CDraw::SetTextColour(OLE_COLOR Colour)
     gdi::SetTextColor(m_BackBuffer->DC(), Colour);
 }
 
-void CDraw::BitBlt(hDC Source, int32_t SrcLeft, int32_t SrcTop, int32_t Width, int32_t Height,
-                   int32_t DestLeft, int32_t DestTop, uint32_t ROP)
+void CDraw::BitBlt(hDC Source, int32_t SrcLeft, int32_t SrcTop, int32_t Width, int32_t Height, int32_t DestLeft,
+                   int32_t DestTop, uint32_t ROP)
 {
     RequireBound();
     gdi::BitBlt(m_BackBuffer->DC(), DestLeft, DestTop, Width, Height, Source, SrcLeft, SrcTop, ROP);
@@ -198,15 +202,15 @@ void CDraw::Clear(OLE_COLOR Colour)
 // buffer; then it waits until it no longer is.
 void CDraw::RetireObject(int32_t Object)
 {
-    if (Object == 0) return;
-    if (gdi::IsObject(Object) && gdi::DeleteObject(Object) == 0) m_Retired.push_back(Object);
+    if (Object == 0)
+        return;
+    if (gdi::IsObject(Object) && gdi::DeleteObject(Object) == 0)
+        m_Retired.push_back(Object);
 }
 
 void CDraw::DestroyRetired()
 {
-    std::erase_if(m_Retired, [](int32_t object) {
-        return !gdi::IsObject(object) || gdi::DeleteObject(object) != 0;
-    });
+    std::erase_if(m_Retired, [](int32_t object) { return !gdi::IsObject(object) || gdi::DeleteObject(object) != 0; });
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

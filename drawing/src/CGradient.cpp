@@ -40,7 +40,8 @@ uint8_t ToByte(float value)
 int32_t Extent(int32_t from, int32_t to)
 {
     const int64_t extent = int64_t(to) - from;
-    if (extent < INT32_MIN || extent > INT32_MAX) throw RaisedError::Overflow(kSource);
+    if (extent < INT32_MIN || extent > INT32_MAX)
+        throw RaisedError::Overflow(kSource);
     return int32_t(extent);
 }
 
@@ -55,7 +56,7 @@ struct GradientImage {
     {
         header.biSize = sizeof(gdi::BITMAPINFOHEADER);
         header.biWidth = width;
-        header.biHeight = height; // positive: the bottom row comes first
+        header.biHeight = height;  // positive: the bottom row comes first
         header.biPlanes = 1;
         header.biBitCount = 24;
         header.biCompression = gdi::BI_RGB;
@@ -82,15 +83,15 @@ struct GradientImage {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<CDraw> CGradient::Target() const { return m_Target; }
 void CGradient::SetTarget(std::shared_ptr<CDraw> Target) { m_Target = std::move(Target); }
 
-void CGradient::DrawGradient(const RECT& Position, OLE_COLOR colFrom, OLE_COLOR colTo,
-                             GradientDirection Direction)
+void CGradient::DrawGradient(const RECT& Position, OLE_COLOR colFrom, OLE_COLOR colTo, GradientDirection Direction)
 {
-    if (Direction != GD_HORIZONTALLY && Direction != GD_VERICALLY) return;
+    if (Direction != GD_HORIZONTALLY && Direction != GD_VERICALLY)
+        return;
     const int32_t w = Extent(Position.Left, Position.Right);
     const int32_t h = Extent(Position.Top, Position.Bottom);
     const bool horizontal = Direction == GD_HORIZONTALLY;
@@ -100,23 +101,24 @@ void CGradient::DrawGradient(const RECT& Position, OLE_COLOR colFrom, OLE_COLOR 
                           horizontal ? "The gradient rectangle has no width" : "The gradient rectangle has no height");
     if (int64_t(along) * (horizontal ? 1 : kVerticalImageWidth) > kMaxImagePixels)
         throw RaisedError::Overflow(kSource);
-    if (!m_Target) throw RaisedError::MissingObject(kSource);
-    const hDC target = m_Target->DC(); // error 91 while the surface is not bound
+    if (!m_Target)
+        throw RaisedError::MissingObject(kSource);
+    const hDC target = m_Target->DC();  // error 91 while the surface is not bound
 
     // Horizontal: one row of w pixels, w steps. Vertical: h rows of four
     // pixels, 4 x h steps, so each row shades slightly from left to right.
-    const GradientImage image = horizontal
-                                    ? GradientImage(w, 1, colFrom, colTo, double(w))
-                                    : GradientImage(kVerticalImageWidth, h, colFrom, colTo, double(h) * 4.0);
-    gdi::StretchDIBits(target, Position.Left, Position.Top, w, h, 0, 0, image.header.biWidth,
-                       image.header.biHeight, image.bits.data(), &image.header, gdi::DIB_RGB_COLORS, SRCCOPY);
+    const GradientImage image = horizontal ? GradientImage(w, 1, colFrom, colTo, double(w))
+                                           : GradientImage(kVerticalImageWidth, h, colFrom, colTo, double(h) * 4.0);
+    gdi::StretchDIBits(target, Position.Left, Position.Top, w, h, 0, 0, image.header.biWidth, image.header.biHeight,
+                       image.bits.data(), &image.header, gdi::DIB_RGB_COLORS, SRCCOPY);
 }
 
-void CGradient::DrawGradientEx(const RECT& Position, const std::vector<OLE_COLOR>& Colors,
-                               GradientDirection Direction)
+void CGradient::DrawGradientEx(const RECT& Position, const std::vector<OLE_COLOR>& Colors, GradientDirection Direction)
 {
-    if (Colors.size() < 2) return;
-    if (Direction != GD_HORIZONTALLY && Direction != GD_VERICALLY) return;
+    if (Colors.size() < 2)
+        return;
+    if (Direction != GD_HORIZONTALLY && Direction != GD_VERICALLY)
+        return;
     const size_t bands = Colors.size() - 1;
     RECT band = Position;
     if (Direction == GD_HORIZONTALLY) {
@@ -125,7 +127,8 @@ void CGradient::DrawGradientEx(const RECT& Position, const std::vector<OLE_COLOR
         band.Right = Nearest(double(Position.Left) + double(width), kSource);
         for (size_t k = 1; k <= bands; ++k) {
             DrawGradient(band, Colors[k - 1], Colors[k], Direction);
-            if (k == bands) break;
+            if (k == bands)
+                break;
             band.Left = Nearest(double(band.Left) + double(width), kSource);
             band.Right = Nearest(double(band.Right) + double(width), kSource);
         }
@@ -135,11 +138,12 @@ void CGradient::DrawGradientEx(const RECT& Position, const std::vector<OLE_COLOR
         band.Top = Nearest(double(Position.Bottom) - double(height), kSource);
         for (size_t k = 1; k <= bands; ++k) {
             DrawGradient(band, Colors[k - 1], Colors[k], Direction);
-            if (k == bands) break;
+            if (k == bands)
+                break;
             band.Top = Nearest(double(band.Top) - double(height), kSource);
             band.Bottom = Nearest(double(band.Bottom) - double(height), kSource);
         }
     }
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

@@ -19,13 +19,14 @@ constexpr size_t kGrowth = 10;
 double Divide(double a, double b)
 {
     if (b == 0) {
-        if (a == 0) throw RaisedError::Overflow(kSource);
+        if (a == 0)
+            throw RaisedError::Overflow(kSource);
         throw RaisedError::DivisionByZero(kSource);
     }
     return a / b;
 }
 
-} // namespace
+}  // namespace
 
 CSpace::CSpace() : m_Slots(kGrowth + 1) {}
 
@@ -53,8 +54,10 @@ OLE_COLOR CSpace::Colour() const { return m_lColour; }
 
 void CSpace::SetColour(OLE_COLOR Colour)
 {
-    if (!m_Target) throw RaisedError::MissingObject(kSource);
-    if (m_hPen != 0) m_Target->RemovePen(m_hPen);
+    if (!m_Target)
+        throw RaisedError::MissingObject(kSource);
+    if (m_hPen != 0)
+        m_Target->RemovePen(m_hPen);
     m_lColour = Colour;
     m_hPen = m_Target->AddPen(PS_SOLID, 1, m_lColour);
 }
@@ -75,7 +78,8 @@ void CSpace::Clear()
 
 void CSpace::Create3DSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour)
 {
-    if (!Target) throw RaisedError::MissingObject(kSource);
+    if (!Target)
+        throw RaisedError::MissingObject(kSource);
     m_Target = std::move(Target);
     modTransform::BuildTrigTables();
     m_lColour = WireColour;
@@ -89,7 +93,8 @@ void CSpace::Create3DSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour)
 HANDLE CSpace::FindFreeSlot()
 {
     for (size_t i = 0; i < m_Slots.size(); ++i)
-        if (!m_Slots[i].InUse) return static_cast<HANDLE>(i);
+        if (!m_Slots[i].InUse)
+            return static_cast<HANDLE>(i);
     const auto first = static_cast<HANDLE>(m_Slots.size());
     m_Slots.resize(m_Slots.size() + kGrowth);
     return first;
@@ -97,7 +102,8 @@ HANDLE CSpace::FindFreeSlot()
 
 HANDLE CSpace::Add(const std::vector<POINT3D>& TriangleStrip)
 {
-    if (TriangleStrip.empty()) throw RaisedError::Range(kSource);
+    if (TriangleStrip.empty())
+        throw RaisedError::Range(kSource);
     // Projected before a slot is taken: a strip that cannot be projected leaves the store as
     // it was, since the caller gets no handle for it.
     StripSlot strip;
@@ -111,18 +117,22 @@ HANDLE CSpace::Add(const std::vector<POINT3D>& TriangleStrip)
 
 void CSpace::Remove(HANDLE Index)
 {
-    if (Index < 0) throw RaisedError::Range(kSource);
-    if (static_cast<size_t>(Index) >= m_Slots.size()) return;
+    if (Index < 0)
+        throw RaisedError::Range(kSource);
+    if (static_cast<size_t>(Index) >= m_Slots.size())
+        return;
     m_Slots[Index] = StripSlot{};
 }
 
 void CSpace::Render()
 {
-    if (!m_Target) throw RaisedError::MissingObject(kSource);
+    if (!m_Target)
+        throw RaisedError::MissingObject(kSource);
     m_Target->SetPen(m_hPen);
     const std::shared_ptr<CDrawingObjects> drawing = m_Target->Drawing();
     for (const StripSlot& slot : m_Slots)
-        if (slot.InUse) drawing->Polyline(slot.Points);
+        if (slot.InUse)
+            drawing->Polyline(slot.Points);
 }
 
 CSpace::StripSlot& CSpace::SlotInUse(HANDLE Index)
@@ -173,7 +183,8 @@ void CSpace::ProjectStrip(StripSlot& Slot) const
         const double px = (Divide(v.z, sx) + v.x) * kx - left * kx;
         const double py = (Divide(v.z, sy) + v.y) * ky - top * ky;
         int32_t x, y;
-        if (!TryNearest(px, x) || !TryNearest(py, y)) throw RaisedError::Overflow(kSource);
+        if (!TryNearest(px, x) || !TryNearest(py, y))
+            throw RaisedError::Overflow(kSource);
         points[i] = POINTAPI{x, y};
     }
     Slot.Points = std::move(points);
@@ -182,7 +193,8 @@ void CSpace::ProjectStrip(StripSlot& Slot) const
 void CSpace::ProjectAll()
 {
     for (StripSlot& slot : m_Slots)
-        if (slot.InUse) ProjectStrip(slot);
+        if (slot.InUse)
+            ProjectStrip(slot);
 }
 
 int32_t CSpace::HighestSlot() const { return static_cast<int32_t>(m_Slots.size()) - 1; }
@@ -194,16 +206,18 @@ bool CSpace::InUse(HANDLE Index) const
 
 std::vector<POINT3D> CSpace::Vertices(HANDLE Index) const
 {
-    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size()) return {};
+    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size())
+        return {};
     return m_Slots[Index].Vertices;
 }
 
 std::vector<POINTAPI> CSpace::Points(HANDLE Index) const
 {
-    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size()) return {};
+    if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size())
+        return {};
     return m_Slots[Index].Points;
 }
 
 HANDLE CSpace::Pen() const { return m_hPen; }
 
-} // namespace vellumkit
+}  // namespace vellumkit

@@ -15,4 +15,4 @@ OffscreenWindow::OffscreenWindow(int32_t Width, int32_t Height, ViewTargetKind K
 
 OffscreenWindow::~OffscreenWindow() { gdi::UnregisterWindow(m_hWnd); }
 
-} // namespace vellumkit
+}  // namespace vellumkit

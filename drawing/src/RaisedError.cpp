@@ -27,8 +27,7 @@ RaisedError RaisedError::DivisionByZero(std::string Source)
 
 RaisedError RaisedError::MissingObject(std::string Source)
 {
-    return RaisedError(ERR_MISSING_OBJECT, std::move(Source),
-                       "Object variable or With block variable not set");
+    return RaisedError(ERR_MISSING_OBJECT, std::move(Source), "Object variable or With block variable not set");
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

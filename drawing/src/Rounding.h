@@ -11,12 +11,14 @@ namespace vellumkit {
 // False when Value (NaN included) does not round into 32 bits.
 inline bool TryNearest(double Value, int32_t& Result)
 {
-    if (!(Value > -2147483649.0 && Value < 2147483648.0)) return false; // NaN too
+    if (!(Value > -2147483649.0 && Value < 2147483648.0))
+        return false;  // NaN too
     // Adding and taking away 1.5 x 2^52 leaves the integer nearest to Value,
     // halves to even (the default rounding mode), without a library call.
     constexpr double kShift = 6755399441055744.0;
     const double r = (Value + kShift) - kShift;
-    if (r < -2147483648.0 || r > 2147483647.0) return false;
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return false;
     Result = static_cast<int32_t>(r);
     return true;
 }
@@ -25,8 +27,9 @@ inline bool TryNearest(double Value, int32_t& Result)
 inline int32_t Nearest(double Value, const char* Source)
 {
     int32_t result;
-    if (!TryNearest(Value, result)) throw RaisedError::Overflow(Source);
+    if (!TryNearest(Value, result))
+        throw RaisedError::Overflow(Source);
     return result;
 }
 
-} // namespace vellumkit
+}  // namespace vellumkit

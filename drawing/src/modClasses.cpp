@@ -11,4 +11,4 @@ std::shared_ptr<CBackBuffer> CreateBackBuffer(hDC MirrorDC, int32_t Width, int32
     return buffer;
 }
 
-} // namespace vellumkit::modClasses
+}  // namespace vellumkit::modClasses

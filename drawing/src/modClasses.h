@@ -15,4 +15,4 @@ namespace vellumkit::modClasses {
 // A new back buffer on which CreateBuffer(MirrorDC, Width, Height) has been called.
 std::shared_ptr<CBackBuffer> CreateBackBuffer(hDC MirrorDC, int32_t Width, int32_t Height);
 
-} // namespace vellumkit::modClasses
+}  // namespace vellumkit::modClasses

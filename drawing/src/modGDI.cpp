@@ -15,13 +15,14 @@ struct ClearBrush {
 // One per thread, shared by every surface of that thread.
 thread_local ClearBrush t_ClearBrush;
 
-} // namespace
+}  // namespace
 
 void FillWithColour(hDC Context, OLE_COLOR Colour, int32_t Width, int32_t Height)
 {
     ClearBrush& brush = t_ClearBrush;
     if (!brush.Exists || brush.Colour != Colour) {
-        if (brush.Exists) gdi::DeleteObject(brush.Brush);
+        if (brush.Exists)
+            gdi::DeleteObject(brush.Brush);
         const LOGBRUSH description{BS_SOLID, Colour, 0};
         brush.Brush = gdi::CreateBrushIndirect(&description);
         brush.Colour = Colour;
@@ -34,7 +35,8 @@ void FillWithColour(hDC Context, OLE_COLOR Colour, int32_t Width, int32_t Height
 void ReleaseClearBrush()
 {
     ClearBrush& brush = t_ClearBrush;
-    if (!brush.Exists) return;
+    if (!brush.Exists)
+        return;
     gdi::DeleteObject(brush.Brush);
     brush.Exists = false;
 }
@@ -43,4 +45,4 @@ void DeleteGdiObject(int32_t Object) { gdi::DeleteObject(Object); }
 
 int32_t ClearBrushHandle() { return t_ClearBrush.Exists ? t_ClearBrush.Brush : 0; }
 
-} // namespace vellumkit::modGDI
+}  // namespace vellumkit::modGDI

@@ -18,4 +18,4 @@ void DeleteGdiObject(int32_t Object);
 // For tests: the shared brush's handle (0 when it does not exist).
 int32_t ClearBrushHandle();
 
-} // namespace vellumkit::modGDI
+}  // namespace vellumkit::modGDI

@@ -24,7 +24,7 @@ using vellumkit::test_support::ErrorOf;
 namespace {
 
 constexpr OLE_COLOR kBackground = 0x000000;
-constexpr OLE_COLOR kKey = 0xFF00FF; // magenta
+constexpr OLE_COLOR kKey = 0xFF00FF;  // magenta
 constexpr OLE_COLOR kWhite = 0xFFFFFF;
 constexpr OLE_COLOR kRed = 0x0000FF;
 constexpr int kDotsPerMetreAt96 = 3780;
@@ -58,7 +58,8 @@ struct BitmapFixture : ::testing::Test {
     {
         QImage image(3, 2, QImage::Format_RGB32);
         const OLE_COLOR colours[] = {kWhite, kKey, kRed, kRed, kWhite, kKey};
-        for (int i = 0; i < 6; ++i) image.setPixel(i % 3, i / 3, Pixel(colours[i]));
+        for (int i = 0; i < 6; ++i)
+            image.setPixel(i % 3, i / 3, Pixel(colours[i]));
         return Write(image, file);
     }
 
@@ -69,7 +70,8 @@ struct BitmapFixture : ::testing::Test {
     {
         std::vector<OLE_COLOR> out;
         for (int32_t y = top; y < top + count; ++y)
-            for (int32_t x = 0; x < surface->Width(); ++x) out.push_back(At(x, y));
+            for (int32_t x = 0; x < surface->Width(); ++x)
+                out.push_back(At(x, y));
         return out;
     }
     bool Untouched() const { return Rows(0, surface->Height()) == std::vector<OLE_COLOR>(8 * 6, kBackground); }
@@ -79,7 +81,7 @@ using CBitMapTest = BitmapFixture;
 
 const OLE_COLOR B = kBackground, W = kWhite, K = kKey, R = kRed;
 
-} // namespace
+}  // namespace
 
 TEST_F(CBitMapTest, ANewBitmapIsEmptyAndDrawsNothing)
 {
@@ -117,8 +119,8 @@ TEST_F(CBitMapTest, APicture26458HundredthsOfAMillimetreWideLoadsAs1000PixelsAt1
     const std::string path = Write(QImage(127, 2, QImage::Format_RGB32), "wide.png", 480);
     ASSERT_EQ(gdi::LoadPicture(path).WidthHimetric, 26458);
     bitmap->LoadFromFile(path);
-    EXPECT_EQ(bitmap->Width(), 1000); // 26458 x 0.0378 = 1000.1
-    EXPECT_EQ(bitmap->Height(), 16);  // 417 x 0.0378 = 15.8
+    EXPECT_EQ(bitmap->Width(), 1000);  // 26458 x 0.0378 = 1000.1
+    EXPECT_EQ(bitmap->Height(), 16);   // 417 x 0.0378 = 15.8
 }
 
 TEST_F(CBitMapTest, DrawSpriteFastCopiesThePictureAtThePosition)
@@ -132,9 +134,7 @@ TEST_F(CBitMapTest, DrawSpriteFastCopiesThePictureAtThePosition)
     EXPECT_EQ((std::vector<int64_t>(blits[0].Args.begin() + 1, blits[0].Args.end())),
               (std::vector<int64_t>{2, 1, 3, 2, blits[0].Args[5], 0, 0, 13369376}));
     const std::vector<OLE_COLOR> expected = {
-        B, B, B, B, B, B, B, B,
-        B, B, W, K, R, B, B, B,
-        B, B, R, W, K, B, B, B,
+        B, B, B, B, B, B, B, B, B, B, W, K, R, B, B, B, B, B, R, W, K, B, B, B,
     };
     EXPECT_EQ(Rows(0, 3), expected);
 }
@@ -142,12 +142,11 @@ TEST_F(CBitMapTest, DrawSpriteFastCopiesThePictureAtThePosition)
 TEST_F(CBitMapTest, TransparentDrawLeavesTheKeyColoursPixelsUntouched)
 {
     bitmap->LoadFromFile(WriteSprite());
-    surface->Clear(0x00FF00); // green shows through the key pixels
+    surface->Clear(0x00FF00);  // green shows through the key pixels
     bitmap->TransparentDraw(kKey, 0, 0);
     const OLE_COLOR G = 0x00FF00;
     const std::vector<OLE_COLOR> expected = {
-        W, G, R, G, G, G, G, G,
-        R, W, G, G, G, G, G, G,
+        W, G, R, G, G, G, G, G, R, W, G, G, G, G, G, G,
     };
     EXPECT_EQ(Rows(0, 2), expected);
 }
@@ -157,14 +156,12 @@ TEST_F(CBitMapTest, AlphaDrawBlendsWithTheRoundedOpacity)
     struct Case {
         double factor;
         int64_t opacity;
-        OLE_COLOR white; // white over black
+        OLE_COLOR white;  // white over black
     };
     const Case cases[] = {
-        {0.5, 128, 0x808080},  // 127.5 rounded half to even
-        {1.0, 255, 0xFFFFFF},
-        {0.0, 0, 0x000000},
-        {0.25, 64, 0x404040},  // 63.75
-        {1.001, 255, 0xFFFFFF}, // 255.255 still rounds into a byte
+        {0.5, 128, 0x808080},                                              // 127.5 rounded half to even
+        {1.0, 255, 0xFFFFFF},   {0.0, 0, 0x000000}, {0.25, 64, 0x404040},  // 63.75
+        {1.001, 255, 0xFFFFFF},                                            // 255.255 still rounds into a byte
         {-0.001, 0, 0x000000},
     };
     bitmap->LoadFromFile(WriteSprite());
@@ -189,25 +186,24 @@ TEST_F(CBitMapTest, AlphaDrawBlendsWithTheRoundedOpacity)
 TEST_F(CBitMapTest, TransparentAlphaDrawMixesAllButTheKeyPixels)
 {
     bitmap->LoadFromFile(WriteSprite());
-    surface->Clear(0x000080); // dark red
+    surface->Clear(0x000080);  // dark red
     gdi::StartRecording();
     bitmap->TransparentAlphaDraw(kKey, 0.5, 4, 3);
     const std::vector<gdi::RecordedCall> calls = gdi::StopRecording();
     // White and red mixed half and half with dark red; the key pixels keep it.
     const OLE_COLOR D = 0x000080, WD = 0x8080C0, RD = 0x0000C0;
     const std::vector<OLE_COLOR> expected = {
-        D, D, D, D, D, D, D, D,
-        D, D, D, D, WD, D, RD, D,
-        D, D, D, D, RD, WD, D, D,
+        D, D, D, D, D, D, D, D, D, D, D, D, WD, D, RD, D, D, D, D, D, RD, WD, D, D,
     };
     EXPECT_EQ(Rows(2, 3), expected);
     EXPECT_EQ(At(4, 3), WD);
     // A scratch context with a bitmap the size of the surface, released again.
     std::vector<std::string> names;
-    for (const auto& call : calls) names.push_back(call.Name);
-    const std::vector<std::string> sequence = {"CreateCompatibleDC", "CreateCompatibleBitmap", "SelectObject",
-                                               "BitBlt", "TransparentBlt", "AlphaBlend", "SelectObject",
-                                               "DeleteObject", "DeleteDC"};
+    for (const auto& call : calls)
+        names.push_back(call.Name);
+    const std::vector<std::string> sequence = {
+        "CreateCompatibleDC", "CreateCompatibleBitmap", "SelectObject", "BitBlt",  "TransparentBlt",
+        "AlphaBlend",         "SelectObject",           "DeleteObject", "DeleteDC"};
     ASSERT_EQ(names, sequence);
     EXPECT_EQ(calls[1].Args, (std::vector<int64_t>{surface->DC(), 8, 6}));
     EXPECT_EQ(calls[7].Result, 1);
@@ -256,7 +252,7 @@ TEST_F(CBitMapTest, AFailedLoadReleasesThePreviousPictureAndLeavesTheBitmapEmpty
     const Case cases[] = {
         {[&] { bitmap->LoadFromFile(QFile::encodeName(folder.filePath("missing.png")).toStdString()); }, 53},
         {[&] { bitmap->LoadFromFile(QFile::encodeName(folder.filePath("garbage.bmp")).toStdString()); }, 481},
-        {[&] { bitmap->LoadFromResource("SPRITE"); }, 326}, // the library ships no resources
+        {[&] { bitmap->LoadFromResource("SPRITE"); }, 326},  // the library ships no resources
     };
     for (const Case& c : cases) {
         bitmap->LoadFromFile(WriteSprite());
@@ -269,10 +265,12 @@ TEST_F(CBitMapTest, AFailedLoadReleasesThePreviousPictureAndLeavesTheBitmapEmpty
             EXPECT_EQ(e.Source(), "CBitMap");
         }
         // The old picture and context, and the new context, are all gone.
-        for (const auto& call : recorder.Calls("DeleteObject")) EXPECT_EQ(call.Result, 1);
+        for (const auto& call : recorder.Calls("DeleteObject"))
+            EXPECT_EQ(call.Result, 1);
         const auto contexts = recorder.Calls("DeleteDC");
         ASSERT_EQ(contexts.size(), 2u);
-        for (const auto& call : contexts) EXPECT_EQ(call.Result, 1);
+        for (const auto& call : contexts)
+            EXPECT_EQ(call.Result, 1);
         EXPECT_EQ(recorder.Calls("DeleteObject").size(), 1u);
         EXPECT_EQ(bitmap->Width(), 0);
         EXPECT_EQ(bitmap->Height(), 0);
@@ -297,6 +295,8 @@ TEST_F(CBitMapTest, ReloadingAndDestroyingReleaseThePicture)
     bitmap.reset();
     const auto loads = recorder.Calls("LoadPicture");
     ASSERT_EQ(loads.size(), 2u);
-    for (const auto& load : loads) EXPECT_FALSE(gdi::IsObject(load.Result)) << load.ToString();
-    for (const auto& call : recorder.Calls("CreateCompatibleDC")) EXPECT_FALSE(gdi::IsObject(call.Result));
+    for (const auto& load : loads)
+        EXPECT_FALSE(gdi::IsObject(load.Result)) << load.ToString();
+    for (const auto& call : recorder.Calls("CreateCompatibleDC"))
+        EXPECT_FALSE(gdi::IsObject(call.Result));
 }

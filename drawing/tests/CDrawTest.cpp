@@ -22,7 +22,7 @@ int CountCalls(const std::vector<gdi::RecordedCall>& calls, const std::string& n
     return int(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.Name == name; }));
 }
 
-} // namespace
+}  // namespace
 
 TEST(CDraw, EveryOperationNeedingTheBufferFailsWith91BeforeBinding)
 {
@@ -39,9 +39,10 @@ TEST(CDraw, EveryOperationNeedingTheBufferFailsWith91BeforeBinding)
         [&] { surface.TextOut("x", 0, 0); },
         [&] { surface.Flip(); },
         [&] { surface.Clear(); },
-        [&] { surface.SetPen(-1); }, // the missing buffer is found first
+        [&] { surface.SetPen(-1); },  // the missing buffer is found first
     };
-    for (const auto& call : calls) EXPECT_EQ(ErrorOf(call), 91);
+    for (const auto& call : calls)
+        EXPECT_EQ(ErrorOf(call), 91);
     // Pens and brushes need no buffer.
     EXPECT_EQ(surface.AddPen(PS_SOLID, 1, 0), 0);
     EXPECT_EQ(surface.AddSolidBrush(0), 0);
@@ -63,7 +64,7 @@ TEST(CDraw, BindingToAnythingButAFormOrPictureBoxIsRefused)
         EXPECT_EQ(e.Description(), "Invalid target control");
         EXPECT_STREQ(e.what(), "Invalid target control");
     }
-    EXPECT_EQ(surface.Width(), 20); // the previous binding stays
+    EXPECT_EQ(surface.Width(), 20);  // the previous binding stays
     EXPECT_EQ(ErrorOf([&] { CConstructors::NewCDraw(other); }), -2147221504);
 }
 
@@ -108,7 +109,10 @@ TEST(CDraw, AddFontAsksForTheCharacterHeightAndTenthsOfADegree)
         int64_t height;
         int64_t tenths;
     };
-    const Case cases[] = {{10, 45, -13, 450}, {10, 0.25, -13, 2}, {12, 0.35, -16, 4}, {8, -0.05, -11, 0},
+    const Case cases[] = {{10, 45, -13, 450},
+                          {10, 0.25, -13, 2},
+                          {12, 0.35, -16, 4},
+                          {8, -0.05, -11, 0},
                           // the height scales to the lowest 32-bit value, which has no negation
                           {-1610612736, 0, INT32_MAX, 0}};
     for (const Case& c : cases) {
@@ -116,7 +120,8 @@ TEST(CDraw, AddFontAsksForTheCharacterHeightAndTenthsOfADegree)
         surface->AddFont("Lucida Console", c.size, FW_BOLD, True, False, True, c.orientation);
         const auto fonts = recorder.Calls("CreateFontA");
         ASSERT_EQ(fonts.size(), 1u);
-        EXPECT_EQ(fonts[0].Args, (std::vector<int64_t>{c.height, 0, c.tenths, c.tenths, 700, 1, 0, 1, 255, 0, 0, 0, 0}));
+        EXPECT_EQ(fonts[0].Args,
+                  (std::vector<int64_t>{c.height, 0, c.tenths, c.tenths, 700, 1, 0, 1, 255, 0, 0, 0, 0}));
         EXPECT_EQ(fonts[0].Text, "Lucida Console");
         ASSERT_EQ(recorder.Calls("GetDeviceCaps").size(), 1u);
         EXPECT_EQ(recorder.Calls("GetDeviceCaps")[0].Args[1], 90);
@@ -130,7 +135,7 @@ TEST(CDraw, AddFontWithAnOrientationBeyond32BitsFailsBeforeMakingAFont)
     gdi::ScopedRecorder recorder;
     EXPECT_EQ(ErrorOf([&] { surface->AddFont("Arial", 10, FW_NORMAL, False, False, False, 3e8); }), 6);
     EXPECT_TRUE(recorder.Calls("CreateFontA").empty());
-    EXPECT_EQ(surface->AddFont("Arial", 10, FW_NORMAL, False, False, False, 0), 0); // no slot was used
+    EXPECT_EQ(surface->AddFont("Arial", 10, FW_NORMAL, False, False, False, 0), 0);  // no slot was used
 }
 
 TEST(CDraw, SetPenWithARemovedPenLeavesTheSelectionAsItWas)
@@ -145,7 +150,7 @@ TEST(CDraw, SetPenWithARemovedPenLeavesTheSelectionAsItWas)
     gdi::ScopedRecorder recorder;
     surface->SetPen(green);
     ASSERT_EQ(recorder.Calls("SelectObject").size(), 1u);
-    EXPECT_EQ(recorder.Calls("SelectObject")[0].Args[1], 0); // the empty slot yields handle 0
+    EXPECT_EQ(recorder.Calls("SelectObject")[0].Args[1], 0);  // the empty slot yields handle 0
     EXPECT_EQ(gdi::GetCurrentObject(surface->DC(), gdi::OBJ_PEN), selected);
     EXPECT_EQ(ErrorOf([&] { surface->SetPen(-1); }), 9);
     EXPECT_EQ(ErrorOf([&] { surface->RemoveBrush(-2); }), 9);
@@ -159,7 +164,7 @@ TEST(CDraw, RemovedObjectsAreDestroyedOnceNoLongerSelected)
     const HANDLE second = surface->AddPen(PS_SOLID, 1, 2);
     surface->SetPen(first);
     const int32_t firstPen = gdi::GetCurrentObject(surface->DC(), gdi::OBJ_PEN);
-    surface->RemovePen(first); // still selected: it waits
+    surface->RemovePen(first);  // still selected: it waits
     EXPECT_TRUE(gdi::IsObject(firstPen));
     surface->SetPen(second);
     EXPECT_FALSE(gdi::IsObject(firstPen));
@@ -200,7 +205,7 @@ TEST(CDraw, ClearFillsTheBufferAndMakesTheSharedBrushOnlyWhenTheColourChanges)
     EXPECT_EQ(gdi::GetPixel(surface->DC(), 0, 0), 0u);
     EXPECT_EQ(gdi::GetPixel(surface->DC(), 7, 5), 0u);
     const auto& calls = recorder.Calls();
-    EXPECT_EQ(CountCalls(calls, "CreateBrushIndirect"), 2); // red once, then black
+    EXPECT_EQ(CountCalls(calls, "CreateBrushIndirect"), 2);  // red once, then black
     EXPECT_EQ(CountCalls(calls, "FillRect"), 3);
     const auto brushes = recorder.Calls("CreateBrushIndirect");
     EXPECT_EQ(brushes[0].Args, (std::vector<int64_t>{BS_SOLID, 255, 0}));
@@ -227,7 +232,7 @@ TEST(CDraw, FlipShowsTheClearedBufferInTheWindow)
     gdi::SetRepaintCallback(window.WindowHandle(), [&] { ++repaints; });
     const auto surface = CConstructors::NewCDraw(window);
     surface->Clear(0x336699);
-    EXPECT_EQ(window.FrontImage().At(5, 5), 0xFF000000u); // nothing shown before the flip
+    EXPECT_EQ(window.FrontImage().At(5, 5), 0xFF000000u);  // nothing shown before the flip
     surface->Flip();
     EXPECT_EQ(repaints, 1);
     const gdi::ImageView front = window.FrontImage();
@@ -262,7 +267,7 @@ TEST(CDraw, TeardownDestroysRecordedObjectsAfterDeselectingThem)
             ++deletes;
             EXPECT_EQ(call.Result, 1) << call.ToString();
         }
-    EXPECT_EQ(deletes, 5); // pen, brush, font, buffer bitmap, clear brush
+    EXPECT_EQ(deletes, 5);  // pen, brush, font, buffer bitmap, clear brush
     EXPECT_EQ(CountCalls(calls, "ReleaseDC"), 1);
     EXPECT_EQ(CountCalls(calls, "DeleteDC"), 1);
 }

@@ -56,7 +56,7 @@ TEST(CDrawingObjects, PointLeavesTheCurrentPositionForTheNextLine)
     EXPECT_EQ(position, (POINTAPI{20, 10}));
     EXPECT_EQ(gdi::GetPixel(surface->DC(), 10, 10), 0xFFFFFFu);
     EXPECT_EQ(gdi::GetPixel(surface->DC(), 19, 10), 0xFFFFFFu);
-    EXPECT_EQ(gdi::GetPixel(surface->DC(), 20, 10), 0u); // the last pixel stays out
+    EXPECT_EQ(gdi::GetPixel(surface->DC(), 20, 10), 0u);  // the last pixel stays out
     EXPECT_EQ(gdi::GetPixel(surface->DC(), 9, 10), 0u);
 }
 
@@ -89,9 +89,12 @@ TEST(CDrawingObjects, MembersHandTheirArgumentsToThePlatformInOrder)
     drawing->RoundRect(1, 2, 3, 4, 5, 6);
     drawing->Locate(7, 8);
     const std::vector<std::pair<std::string, std::vector<int64_t>>> expected = {
-        {"Arc", {dc, 1, 2, 3, 4, 5, 6, 7, 8}}, {"Chord", {dc, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"Pie", {dc, 1, 2, 3, 4, 5, 6, 7, 8}}, {"Ellipse", {dc, 1, 2, 3, 4}},
-        {"Rectangle", {dc, 4, 3, 2, 1}},       {"RoundRect", {dc, 1, 2, 3, 4, 5, 6}},
+        {"Arc", {dc, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"Chord", {dc, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"Pie", {dc, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"Ellipse", {dc, 1, 2, 3, 4}},
+        {"Rectangle", {dc, 4, 3, 2, 1}},
+        {"RoundRect", {dc, 1, 2, 3, 4, 5, 6}},
         {"MoveToEx", {dc, 7, 8}},
     };
     ASSERT_EQ(recorder.Calls().size(), expected.size());
@@ -125,7 +128,7 @@ TEST(CDrawingObjects, ShapesFillWithTheBrushAndOutlineWithThePen)
     EXPECT_EQ(gdi::GetPixel(dc, 5, 5), 0x00FF00u);  // interior
     surface->Drawing()->Ellipse(20, 5, 36, 25);
     EXPECT_EQ(gdi::GetPixel(dc, 28, 15), 0x00FF00u);
-    EXPECT_EQ(gdi::GetPixel(dc, 20, 5), 0u); // the box corner is outside the ellipse
+    EXPECT_EQ(gdi::GetPixel(dc, 20, 5), 0u);  // the box corner is outside the ellipse
     surface->Drawing()->Star(10, 20, 3, 8, 5, 0);
     EXPECT_EQ(gdi::GetPixel(dc, 10, 20), 0x00FF00u);
 }

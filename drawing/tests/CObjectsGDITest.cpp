@@ -17,7 +17,7 @@ int32_t ErrorOf(const std::function<void()>& call)
     }
     return 0;
 }
-} // namespace
+}  // namespace
 
 TEST(CObjectsGDI, NewTableHasSlotsUpTo1000AndHandsOutTheLowestFreeSlot)
 {
@@ -35,13 +35,15 @@ TEST(CObjectsGDI, NewTableHasSlotsUpTo1000AndHandsOutTheLowestFreeSlot)
 TEST(CObjectsGDI, GrowsBy1000WhenFullKeepingTheNumbersInOrder)
 {
     CObjectsGDI table;
-    for (int32_t i = 0; i < 1001; ++i) ASSERT_EQ(table.Add(i + 10), i);
+    for (int32_t i = 0; i < 1001; ++i)
+        ASSERT_EQ(table.Add(i + 10), i);
     EXPECT_EQ(table.Count(), 1000);
     EXPECT_EQ(table.Add(7), 1001);
     EXPECT_EQ(table.Count(), 2000);
     EXPECT_EQ(table.Item(1000), 1010);
     EXPECT_EQ(table.Item(1001), 7);
-    for (int32_t i = 1002; i <= 2000; ++i) ASSERT_EQ(table.Add(i), i);
+    for (int32_t i = 1002; i <= 2000; ++i)
+        ASSERT_EQ(table.Add(i), i);
     EXPECT_EQ(table.Add(1), 2001);
     EXPECT_EQ(table.Count(), 3000);
 }
@@ -49,7 +51,8 @@ TEST(CObjectsGDI, GrowsBy1000WhenFullKeepingTheNumbersInOrder)
 TEST(CObjectsGDI, HighestSlotIsUsableAndIndicesAboveItAreAnsweredQuietly)
 {
     CObjectsGDI table;
-    for (int32_t i = 0; i <= 1000; ++i) table.Add(i + 1);
+    for (int32_t i = 0; i <= 1000; ++i)
+        table.Add(i + 1);
     EXPECT_EQ(table.Item(1000), 1001);
     table.Remove(1000);
     EXPECT_EQ(table.Item(1000), 0);
@@ -68,7 +71,8 @@ TEST(CObjectsGDI, NegativeIndicesFailWithRangeError)
 TEST(CObjectsGDI, ClearFreesEverySlotAndShrinksBackTo1000)
 {
     CObjectsGDI table;
-    for (int32_t i = 0; i < 1500; ++i) table.Add(i + 1);
+    for (int32_t i = 0; i < 1500; ++i)
+        table.Add(i + 1);
     table.Clear();
     EXPECT_EQ(table.Count(), 1000);
     EXPECT_EQ(table.Item(5), 0);

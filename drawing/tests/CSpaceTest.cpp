@@ -34,7 +34,7 @@ struct SpaceOn {
 
 const std::vector<POINT3D> kPair = {{0, 0, 0}, {1, 1, 1}};
 
-} // namespace
+}  // namespace
 
 TEST(CSpace, SetUpGivesTheDefaultViewPortAngleAndWhiteWires)
 {
@@ -53,17 +53,17 @@ TEST(CSpace, ProjectsObliquelyOntoA400By300Surface)
         POINTAPI pixel;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {200, 150}},  {{10, 10, 0}, {400, 0}}, {{-10, -10, 0}, {0, 300}},
-        {{1, 0, 0}, {220, 150}},  {{0, 0, 2.5}, {220, 135}},
+        {{0, 0, 0}, {200, 150}}, {{10, 10, 0}, {400, 0}},   {{-10, -10, 0}, {0, 300}},
+        {{1, 0, 0}, {220, 150}}, {{0, 0, 2.5}, {220, 135}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s.Project(c.vertex), c.pixel) << c.vertex.x << "," << c.vertex.y << "," << c.vertex.z;
 
     s.space->SetAngle(5);
-    EXPECT_EQ(s.Project({0, 0, 2.5}), (POINTAPI{210, 142})); // 142.5 rounds half to even
+    EXPECT_EQ(s.Project({0, 0, 2.5}), (POINTAPI{210, 142}));  // 142.5 rounds half to even
 
     s.space->SetAngle(2.5);
-    s.space->SetViewPort(CConstructors::MakeRect(10, 10, -10, -10)); // x mirrored
+    s.space->SetViewPort(CConstructors::MakeRect(10, 10, -10, -10));  // x mirrored
     EXPECT_EQ(s.Project({0, 0, 2.5}), (POINTAPI{220, 135}));
     EXPECT_EQ(s.Project({5, 0, 0}), (POINTAPI{100, 150}));
 }
@@ -91,7 +91,8 @@ TEST(CSpace, ChangingTheProjectionProjectsStoredStripsAgain)
 TEST(CSpace, HandsOutTheLowestFreeSlotAndGrowsByTen)
 {
     SpaceOn s(100, 100);
-    for (HANDLE expected = 0; expected <= 10; ++expected) EXPECT_EQ(s.space->Add(kPair), expected);
+    for (HANDLE expected = 0; expected <= 10; ++expected)
+        EXPECT_EQ(s.space->Add(kPair), expected);
     EXPECT_EQ(s.space->HighestSlot(), 10);
     EXPECT_EQ(s.space->Add(kPair), 11);
     EXPECT_EQ(s.space->HighestSlot(), 20);
@@ -112,7 +113,7 @@ TEST(CSpace, AddKeepsItsOwnCopyAndRefusesEmptyStrips)
     strip[0].x = 99;
     EXPECT_EQ(s.space->Vertices(h), kPair);
     EXPECT_EQ(ErrorOf([&] { s.space->Add({}); }), 9);
-    EXPECT_EQ(s.space->Add(kPair), 1); // no slot was taken by the failure
+    EXPECT_EQ(s.space->Add(kPair), 1);  // no slot was taken by the failure
 }
 
 TEST(CSpace, TransformsOfAFreeOrUnknownSlotFailWith9AndChangeNothing)
@@ -149,8 +150,8 @@ TEST(CSpace, AFailedRotationKeepsEarlierAxesAndTheOldPoints)
     const HANDLE h = s.space->Add({{0, 1, 0}});
     const POINTAPI before = s.space->Points(h)[0];
     EXPECT_EQ(ErrorOf([&] { s.space->Rotate(h, 90, -10, 0); }), 9);
-    EXPECT_NEAR(s.space->Vertices(h)[0].z, 1, 1e-12); // the x rotation stayed
-    EXPECT_EQ(s.space->Points(h)[0], before);         // not projected again
+    EXPECT_NEAR(s.space->Vertices(h)[0].z, 1, 1e-12);  // the x rotation stayed
+    EXPECT_EQ(s.space->Points(h)[0], before);          // not projected again
 }
 
 TEST(CSpace, ClearKeepsSettingsAndPen)
@@ -219,16 +220,16 @@ TEST(CSpace, DegenerateProjectionsFailWhenProjectedAndKeepOldPoints)
     const HANDLE h = s.space->Add({{1, 0, 2}});
     const POINTAPI before = s.space->Points(h)[0];
     EXPECT_EQ(ErrorOf([&] { s.space->SetViewPort({5, 10, 5, -10}); }), 11);
-    EXPECT_EQ(s.space->ViewPort(), (RECT{5, 10, 5, -10})); // stored all the same
+    EXPECT_EQ(s.space->ViewPort(), (RECT{5, 10, 5, -10}));  // stored all the same
     EXPECT_EQ(s.space->Points(h)[0], before);
     s.space->SetViewPort({-10, 10, 10, -10});
-    EXPECT_EQ(ErrorOf([&] { s.space->SetAngle(0); }), 11); // z / 0
+    EXPECT_EQ(ErrorOf([&] { s.space->SetAngle(0); }), 11);  // z / 0
     s.space->Remove(h);
-    s.space->SetAngle(0);                                   // nothing to project: no failure
-    EXPECT_EQ(ErrorOf([&] { s.space->Add({{0, 0, 0}}); }), 6); // 0 / 0
+    s.space->SetAngle(0);                                       // nothing to project: no failure
+    EXPECT_EQ(ErrorOf([&] { s.space->Add({{0, 0, 0}}); }), 6);  // 0 / 0
     EXPECT_EQ(ErrorOf([&] { s.space->Add({{0, 0, 1}}); }), 11);
     s.space->SetAngle(2.5);
-    EXPECT_EQ(s.space->Add(kPair), 0); // failed adds took no slot
+    EXPECT_EQ(s.space->Add(kPair), 0);  // failed adds took no slot
 }
 
 TEST(CSpace, ProjectionsBeyond32BitsFailWithOverflowAndTakeNoSlot)
@@ -240,7 +241,8 @@ TEST(CSpace, ProjectionsBeyond32BitsFailWithOverflowAndTakeNoSlot)
     EXPECT_EQ(ErrorOf([&] { s.space->Translate(h, {1e9, 0, 0}); }), 6);
 
     // Nor does a failure grow a full store.
-    for (HANDLE i = 1; i <= 10; ++i) s.space->Add(kPair);
+    for (HANDLE i = 1; i <= 10; ++i)
+        s.space->Add(kPair);
     EXPECT_EQ(ErrorOf([&] { s.space->Add({{1e9, 0, 0}}); }), 6);
     EXPECT_EQ(s.space->HighestSlot(), 10);
 }
@@ -261,10 +263,10 @@ TEST(CSpace, TeardownRemovesItsPenUnlessItIsPenZero)
 {
     OffscreenWindow window(50, 50);
     const auto surface = CConstructors::NewCDraw(window);
-    surface->AddPen(PS_SOLID, 1, 0); // takes slot 0
+    surface->AddPen(PS_SOLID, 1, 0);  // takes slot 0
     {
         const auto space = CConstructors::NewCSpace(surface, 5);
         EXPECT_EQ(space->Pen(), 1);
     }
-    EXPECT_EQ(surface->AddPen(PS_SOLID, 1, 0), 1); // slot 1 is free again
+    EXPECT_EQ(surface->AddPen(PS_SOLID, 1, 0), 1);  // slot 1 is free again
 }

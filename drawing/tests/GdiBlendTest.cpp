@@ -24,8 +24,7 @@ namespace {
 
 using vellumkit::test_support::MemoryContext;
 
-
-constexpr uint32_t kKey = 0xFF00FF; // magenta
+constexpr uint32_t kKey = 0xFF00FF;  // magenta
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kBlue = 0xFF0000;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -44,7 +43,7 @@ BITMAPINFOHEADER Header(int32_t width, int32_t height, uint16_t bits = 24)
     return header;
 }
 
-} // namespace
+}  // namespace
 
 // --- TransparentBlt ------------------------------------------------------------------
 
@@ -102,11 +101,10 @@ TEST(GdiBlend, AlphaBlendMixesEachChannelByTheConstantOpacity)
         uint32_t source, dest, expected;
     };
     const Case cases[] = {
-        {128, kWhite, 0x000000, 0x808080}, // 255 x 128 / 255 = 128
-        {128, 0x000000, kWhite, 0x7F7F7F}, // 255 x 127 / 255 = 127
-        {255, 0x123456, 0xABCDEF, 0x123456},
-        {0, 0x123456, 0xABCDEF, 0xABCDEF},
-        {64, 0x0000C8, 0x640000, 0x4B0032}, // red 200 x 64 / 255 = 50.2; blue 100 x 191 / 255 = 74.9
+        {128, kWhite, 0x000000, 0x808080},  // 255 x 128 / 255 = 128
+        {128, 0x000000, kWhite, 0x7F7F7F},  // 255 x 127 / 255 = 127
+        {255, 0x123456, 0xABCDEF, 0x123456}, {0, 0x123456, 0xABCDEF, 0xABCDEF},
+        {64, 0x0000C8, 0x640000, 0x4B0032},  // red 200 x 64 / 255 = 50.2; blue 100 x 191 / 255 = 74.9
     };
     for (const Case& c : cases) {
         MemoryContext source(2, 2, c.source);
@@ -121,18 +119,20 @@ TEST(GdiBlend, AlphaBlendRefusesWhatThePlatformRefuses)
     MemoryContext source(2, 2, kWhite);
     MemoryContext dest(2, 2, 0);
     const uint32_t refused[] = {
-        BLENDFUNCTION{1, 0, 128, 0}.Packed(), // an operation other than source over
-        BLENDFUNCTION{0, 1, 128, 0}.Packed(), // flags
-        BLENDFUNCTION{0, 0, 128, 2}.Packed(), // an unknown alpha format
+        BLENDFUNCTION{1, 0, 128, 0}.Packed(),  // an operation other than source over
+        BLENDFUNCTION{0, 1, 128, 0}.Packed(),  // flags
+        BLENDFUNCTION{0, 0, 128, 2}.Packed(),  // an unknown alpha format
     };
-    for (const uint32_t blend : refused) EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, blend), 0);
+    for (const uint32_t blend : refused)
+        EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, blend), 0);
     EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, -2, 2, source.dc, 0, 0, 2, 2, Opacity(9)), 0);
     EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, 2, 2, source.dc, 0, 0, 2, -2, Opacity(9)), 0);
     EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, 2, 2, 0, 0, 0, 2, 2, Opacity(9)), 0);
     EXPECT_EQ(AlphaBlend(999999, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, Opacity(9)), 0);
     EXPECT_EQ(dest.Pixel(0, 0), 0u);
     // An opaque bitmap blends the same with its own alpha.
-    EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, BLENDFUNCTION{0, 0, 128, AC_SRC_ALPHA}.Packed()), 1);
+    EXPECT_EQ(AlphaBlend(dest.dc, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, BLENDFUNCTION{0, 0, 128, AC_SRC_ALPHA}.Packed()),
+              1);
     EXPECT_EQ(dest.Pixel(0, 0), 0x808080u);
 }
 
@@ -149,8 +149,11 @@ TEST(GdiBlend, TransfersClipToBothImagesAndSurviveAbsurdSizes)
     EXPECT_EQ(dest.Pixel(1, 0), 0u);
     // Far away, enormous or upside-down areas draw nothing and do not crash.
     EXPECT_EQ(AlphaBlend(dest.dc, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, source.dc, 0, 0, 1, 1, Opacity(9)), 1);
-    EXPECT_EQ(AlphaBlend(dest.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, source.dc, INT32_MIN, 0, INT32_MAX, 1, Opacity(9)), 1);
-    EXPECT_EQ(TransparentBlt(dest.dc, 0, 0, INT32_MAX, INT32_MAX, source.dc, INT32_MAX, INT32_MAX, INT32_MAX, 1, kKey), 1);
+    EXPECT_EQ(AlphaBlend(dest.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, source.dc, INT32_MIN, 0, INT32_MAX, 1,
+                         Opacity(9)),
+              1);
+    EXPECT_EQ(TransparentBlt(dest.dc, 0, 0, INT32_MAX, INT32_MAX, source.dc, INT32_MAX, INT32_MAX, INT32_MAX, 1, kKey),
+              1);
     EXPECT_EQ(TransparentBlt(dest.dc, 0, 0, 1, 1, source.dc, 0, 0, INT32_MIN, 1, kKey), 0);
     EXPECT_EQ(TransparentBlt(dest.dc, 0, 0, 0, 0, source.dc, 0, 0, 1, 1, kKey), 1);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{kWhite, 0, 0, 0, 0, 0, 0, 0, kWhite}));
@@ -162,8 +165,8 @@ TEST(GdiBlend, StretchDIBitsReadsBottomUpRowsPaddedToFourBytes)
 {
     // 3 x 2 pixels of blue, green, red bytes; rows of 9 bytes padded to 12.
     const uint8_t bits[] = {
-        1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,          // bottom row
-        11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE, // top row
+        1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,  // bottom row
+        11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE,  // top row
     };
     const BITMAPINFOHEADER header = Header(3, 2);
     MemoryContext dest(3, 2);
@@ -225,7 +228,10 @@ TEST(GdiBlend, StretchDIBitsRefusesWhatItCannotRead)
         with([](auto& h) { h.biWidth = -1; }),
         with([](auto& h) { h.biHeight = 0; }),
         with([](auto& h) { h.biHeight = INT32_MIN; }),
-        with([](auto& h) { h.biWidth = INT32_MAX; h.biHeight = INT32_MAX; }),
+        with([](auto& h) {
+            h.biWidth = INT32_MAX;
+            h.biHeight = INT32_MAX;
+        }),
     };
     for (const BITMAPINFOHEADER& h : bad)
         EXPECT_EQ(StretchDIBits(dest.dc, 0, 0, 2, 2, 0, 0, 1, 1, bits, &h, DIB_RGB_COLORS, SRCCOPY), 0);
@@ -239,7 +245,8 @@ TEST(GdiBlend, StretchDIBitsRefusesWhatItCannotRead)
     EXPECT_EQ(dest.Pixels(), std::vector<uint32_t>(4, kWhite));
     // Far-away destinations are clipped away.
     EXPECT_EQ(StretchDIBits(dest.dc, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0, 0, 1, 1, bits, &good,
-                            DIB_RGB_COLORS, SRCCOPY), 1);
+                            DIB_RGB_COLORS, SRCCOPY),
+              1);
     EXPECT_EQ(dest.Pixels(), std::vector<uint32_t>(4, kWhite));
 }
 
@@ -278,10 +285,10 @@ TEST(GdiLoader, SizeInHimetricComesFromTheStoredResolution)
         int32_t himetricWidth, himetricHeight;
     };
     const Case cases[] = {
-        {"at96.png", 10, 5, 3780, 265, 132},      // 10 / 3780 m = 2.6455 mm
+        {"at96.png", 10, 5, 3780, 265, 132},  // 10 / 3780 m = 2.6455 mm
         {"at96.bmp", 10, 5, 3780, 265, 132},
-        {"at96.jpg", 10, 5, 3780, 265, 132},      // JPEG keeps whole dots per inch
-        {"wide.png", 127, 1, 480, 26458, 208},    // 127 / 480 m = 264.583 mm
+        {"at96.jpg", 10, 5, 3780, 265, 132},    // JPEG keeps whole dots per inch
+        {"wide.png", 127, 1, 480, 26458, 208},  // 127 / 480 m = 264.583 mm
     };
     for (const Case& c : cases) {
         QImage image(c.width, c.height, QImage::Format_RGB32);
@@ -320,7 +327,7 @@ TEST(GdiLoader, AFileWithoutAResolutionCountsAs96DotsPerInch)
     file.close();
     const LoadedPicture picture = LoadPicture(QFile::encodeName(path).toStdString());
     ASSERT_NE(picture.Bitmap, 0);
-    EXPECT_EQ(picture.WidthHimetric, 265); // 10 x 2540 / 96 = 264.58
+    EXPECT_EQ(picture.WidthHimetric, 265);  // 10 x 2540 / 96 = 264.58
     EXPECT_EQ(picture.HeightHimetric, 132);
     EXPECT_EQ(BitmapPixels(picture.Bitmap).At(3, 3), 0xFF0000FFu);
     DeleteObject(picture.Bitmap);

@@ -18,7 +18,7 @@ TEST(Gdi, NewMemoryContextStartsWithTheDefaults)
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
     EXPECT_NE(GetCurrentObject(dc, OBJ_BITMAP), 0);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1); // the 1x1 default bitmap
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1);  // the 1x1 default bitmap
     EXPECT_EQ(GetTextColor(dc), 0u);
     EXPECT_EQ(DeleteDC(dc), 1);
 }
@@ -49,8 +49,8 @@ TEST(Gdi, DeleteObjectRefusesAnObjectStillSelected)
     SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(DeleteObject(brush), 1);
     EXPECT_FALSE(IsObject(brush));
-    EXPECT_EQ(DeleteObject(brush), 0); // gone
-    EXPECT_EQ(DeleteObject(m.dc), 0);  // contexts go with DeleteDC
+    EXPECT_EQ(DeleteObject(brush), 0);  // gone
+    EXPECT_EQ(DeleteObject(m.dc), 0);   // contexts go with DeleteDC
     EXPECT_EQ(DeleteObject(GetStockObject(BLACK_PEN)), 1);
     EXPECT_TRUE(IsObject(GetStockObject(BLACK_PEN)));
 }
@@ -73,7 +73,7 @@ TEST(Gdi, ABitmapLivesInOneContextAtATime)
     MemoryContext first(3, 3);
     const hDC second = CreateCompatibleDC(0);
     EXPECT_EQ(SelectObject(second, first.bitmap), 0);
-    EXPECT_NE(SelectObject(first.dc, first.bitmap), 0); // again into its own context: fine
+    EXPECT_NE(SelectObject(first.dc, first.bitmap), 0);  // again into its own context: fine
     DeleteDC(second);
 }
 
@@ -94,15 +94,16 @@ TEST(Gdi, MulDivRoundsTheExactQuotient)
         int32_t a, b, c, expected;
     };
     const Case cases[] = {
-        {10, 96, 72, 13},     // 13.33
-        {12, 96, 72, 16},     // 16
-        {3, 1, 2, 2},         // 1.5 rounds away from zero
+        {10, 96, 72, 13},  // 13.33
+        {12, 96, 72, 16},  // 16
+        {3, 1, 2, 2},      // 1.5 rounds away from zero
         {-3, 1, 2, -2},
-        {5, 1, 0, -1},        // division by zero
-        {2147483647, 2, 1, -1}, // does not fit
-        {2147483647, 2147483647, 2147483647, 2147483647}, // the product needs 64 bits
+        {5, 1, 0, -1},                                     // division by zero
+        {2147483647, 2, 1, -1},                            // does not fit
+        {2147483647, 2147483647, 2147483647, 2147483647},  // the product needs 64 bits
     };
-    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(Gdi, BadHandlesFailQuietly)
@@ -132,8 +133,8 @@ TEST(Gdi, FillRectLeavesTheRightAndBottomEdgesOut)
     EXPECT_EQ(FillRect(m.dc, &area, brush), 1);
     EXPECT_EQ(m.Pixel(1, 1), 0x0000FFu);
     EXPECT_EQ(m.Pixel(3, 2), 0x0000FFu);
-    EXPECT_EQ(m.Pixel(4, 2), 0u); // right edge excluded
-    EXPECT_EQ(m.Pixel(3, 3), 0u); // bottom edge excluded
+    EXPECT_EQ(m.Pixel(4, 2), 0u);  // right edge excluded
+    EXPECT_EQ(m.Pixel(3, 3), 0u);  // bottom edge excluded
     EXPECT_EQ(m.Pixel(0, 0), 0u);
     DeleteObject(brush);
 }
@@ -151,7 +152,7 @@ TEST(Gdi, PolygonWithVerticesFarOutsideFillsItsOwnShape)
     const struct {
         int32_t x, y;
         bool filled;
-    } samples[] = {{10, 50, true}, {50, 30, true}, {99, 60, true}, {2, 99, true},
+    } samples[] = {{10, 50, true},  {50, 30, true},  {99, 60, true}, {2, 99, true},
                    {60, 20, false}, {99, 40, false}, {90, 10, false}};
     for (const auto& p : samples)
         EXPECT_EQ(m.Pixel(p.x, p.y) == 0x0000FFu, p.filled) << p.x << "," << p.y;
@@ -160,8 +161,8 @@ TEST(Gdi, PolygonWithVerticesFarOutsideFillsItsOwnShape)
     MemoryContext all(50, 50);
     SelectObject(all.dc, brush);
     SelectObject(all.dc, GetStockObject(NULL_PEN));
-    const POINTAPI around[] = {{-2000000000, -2000000000}, {2000000000, -2000000000},
-                               {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    const POINTAPI around[] = {
+        {-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
     ASSERT_EQ(Polygon(all.dc, around, 4), 1);
     for (uint32_t pixel : all.Pixels())
         ASSERT_EQ(pixel, 0x0000FFu);
@@ -184,7 +185,7 @@ TEST(Gdi, BitBltCopiesTheOverlapOfBothImagesOnly)
     EXPECT_EQ(dest.Pixel(0, 0), 0x445566u);
     EXPECT_EQ(BitBlt(dest.dc, 0, 0, 4, 4, 0, 0, 0, WHITENESS), 1);
     EXPECT_EQ(dest.Pixel(3, 3), 0xFFFFFFu);
-    EXPECT_EQ(BitBlt(dest.dc, 0, 0, 4, 4, source.dc, 0, 0, 0x12345678), 0); // unknown operation
+    EXPECT_EQ(BitBlt(dest.dc, 0, 0, 4, 4, source.dc, 0, 0, 0x12345678), 0);  // unknown operation
 }
 
 TEST(Gdi, WindowContextsDrawOnTheFrontImageAndAskForARepaint)
@@ -200,7 +201,7 @@ TEST(Gdi, WindowContextsDrawOnTheFrontImageAndAskForARepaint)
     EXPECT_EQ(front.Width, 5);
     EXPECT_EQ(front.Height, 4);
     EXPECT_EQ(front.At(4, 3), 0xFFFFFFFFu);
-    EXPECT_EQ(SelectObject(dc, CreateCompatibleBitmap(dc, 1, 1)), 0); // no bitmaps in window contexts
+    EXPECT_EQ(SelectObject(dc, CreateCompatibleBitmap(dc, 1, 1)), 0);  // no bitmaps in window contexts
     EXPECT_EQ(ReleaseDC(window + 1, dc), 0);
     EXPECT_EQ(ReleaseDC(window, dc), 1);
     EXPECT_TRUE(UnregisterWindow(window));

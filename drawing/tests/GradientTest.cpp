@@ -34,14 +34,16 @@ struct GradientSurface {
     std::vector<OLE_COLOR> Row(int32_t y) const
     {
         std::vector<OLE_COLOR> row;
-        for (int32_t x = 0; x < surface->Width(); ++x) row.push_back(Pixel(x, y));
+        for (int32_t x = 0; x < surface->Width(); ++x)
+            row.push_back(Pixel(x, y));
         return row;
     }
     bool Untouched() const
     {
         for (int32_t y = 0; y < surface->Height(); ++y)
             for (const OLE_COLOR p : Row(y))
-                if (p != kBackground) return false;
+                if (p != kBackground)
+                    return false;
         return true;
     }
 };
@@ -57,19 +59,21 @@ std::vector<RECT> Stretches(const gdi::ScopedRecorder& recorder)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CGradient, HorizontalGradientsStepFromTheFirstColourAndStopOneStepShort)
 {
     struct Case {
         const char* name;
         OLE_COLOR from, to;
-        std::vector<OLE_COLOR> expected; // left to right
+        std::vector<OLE_COLOR> expected;  // left to right
     };
     const Case cases[] = {
         // 63.75, 127.5 and 191.25 rounded, halves to even.
         {"black to red over 4", 0x000000, 0x0000FF, {0, 64, 128, 191}},
-        {"black to white over 10", 0x000000, 0xFFFFFF,
+        {"black to white over 10",
+         0x000000,
+         0xFFFFFF,
          {Grey(0), Grey(26), Grey(51), Grey(76), Grey(102), Grey(128), Grey(153), Grey(178), Grey(204), Grey(230)}},
         {"blue down to black over 4", 0xFF0000, 0x000000, {0xFF0000, 0xBF0000, 0x800000, 0x400000}},
     };
@@ -79,7 +83,7 @@ TEST(CGradient, HorizontalGradientsStepFromTheFirstColourAndStopOneStepShort)
         s.gradient->DrawGradient(RECT{0, 0, w, 2}, c.from, c.to);
         for (int32_t y = 0; y < 2; ++y) {
             std::vector<OLE_COLOR> row = s.Row(y);
-            EXPECT_EQ(row.back(), kBackground) << c.name; // the right edge is left out
+            EXPECT_EQ(row.back(), kBackground) << c.name;  // the right edge is left out
             row.pop_back();
             EXPECT_EQ(row, c.expected) << c.name << " row " << y;
         }
@@ -94,8 +98,8 @@ TEST(CGradient, AGradientShowsInTheWindowAfterFlip)
     s.surface->Flip();
     const gdi::ImageView front = s.window.FrontImage();
     EXPECT_EQ(front.At(0, 0), 0xFF000000u);
-    EXPECT_EQ(front.At(1, 0), 0xFF400000u); // red 64
-    EXPECT_EQ(front.At(3, 0), 0xFFBF0000u); // red 191
+    EXPECT_EQ(front.At(1, 0), 0xFF400000u);  // red 64
+    EXPECT_EQ(front.At(3, 0), 0xFFBF0000u);  // red 191
 }
 
 TEST(CGradient, VerticalGradientsRunUpFromTheBottomInFourPixelRows)
@@ -103,13 +107,14 @@ TEST(CGradient, VerticalGradientsRunUpFromTheBottomInFourPixelRows)
     // Height 3: 12 steps of 255 / 12 = 21.25, four to a row, bottom row first.
     GradientSurface s(8, 4);
     s.gradient->DrawGradient(RECT{0, 1, 8, 4}, 0x000000, 0x0000FF, GD_VERICALLY);
-    const std::vector<uint32_t> bottom = {0, 21, 42, 64}; // 0, 21.25, 42.5, 63.75
+    const std::vector<uint32_t> bottom = {0, 21, 42, 64};  // 0, 21.25, 42.5, 63.75
     const std::vector<uint32_t> middle = {85, 106, 128, 149};
-    const std::vector<uint32_t> top = {170, 191, 212, 234}; // one step short of 255
+    const std::vector<uint32_t> top = {170, 191, 212, 234};  // one step short of 255
     const std::vector<uint32_t>* rows[] = {&top, &middle, &bottom};
     for (int32_t y = 1; y <= 3; ++y) {
         // Each of the four pixels is spread over two columns of the eight.
-        for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(s.Pixel(x, y), (*rows[y - 1])[size_t(x / 2)]) << x << "," << y;
+        for (int32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(s.Pixel(x, y), (*rows[y - 1])[size_t(x / 2)]) << x << "," << y;
     }
     EXPECT_EQ(s.Row(0), std::vector<OLE_COLOR>(8, kBackground));
 }
@@ -132,9 +137,9 @@ TEST(CGradient, DrawGradientExDrawsOneBandPerPairOfColours)
     const std::vector<RECT> expected = {RECT{0, 0, 50, 50}, RECT{50, 0, 50, 50}};
     EXPECT_EQ(Stretches(recorder), expected);
     EXPECT_EQ(s.Pixel(0, 10), 0x000000u);
-    EXPECT_EQ(s.Pixel(49, 10), 250u);        // 49 x 5.1 = 249.9
-    EXPECT_EQ(s.Pixel(50, 49), 0x0000FFu);   // the second band starts at the middle colour
-    EXPECT_EQ(s.Pixel(99, 0), 0xFAFAFFu);    // one step short of white
+    EXPECT_EQ(s.Pixel(49, 10), 250u);       // 49 x 5.1 = 249.9
+    EXPECT_EQ(s.Pixel(50, 49), 0x0000FFu);  // the second band starts at the middle colour
+    EXPECT_EQ(s.Pixel(99, 0), 0xFAFAFFu);   // one step short of white
 }
 
 TEST(CGradient, DrawGradientExRoundsBandEdgesHalvesToEven)
@@ -144,13 +149,16 @@ TEST(CGradient, DrawGradientExRoundsBandEdgesHalvesToEven)
         RECT position;
         std::vector<OLE_COLOR> colours;
         GradientDirection direction;
-        std::vector<RECT> stretches; // left, top, width, height
+        std::vector<RECT> stretches;  // left, top, width, height
     };
     const Case cases[] = {
         // Bands of 2.5: edges at 2 (2.5 to even), then 2 and 4 (4.5 to even).
         {"halves", RECT{0, 0, 5, 2}, {0, 1, 2}, GD_HORIZONTALLY, {RECT{0, 0, 2, 2}, RECT{2, 0, 2, 2}}},
         // Bands of 3.333...: 0-3, 3-6, 6-9.
-        {"thirds", RECT{0, 0, 10, 2}, {0, 1, 2, 3}, GD_HORIZONTALLY,
+        {"thirds",
+         RECT{0, 0, 10, 2},
+         {0, 1, 2, 3},
+         GD_HORIZONTALLY,
          {RECT{0, 0, 3, 2}, RECT{3, 0, 3, 2}, RECT{6, 0, 3, 2}}},
         // The first colour at the bottom: (0, 50, 10, 100) then (0, 0, 10, 50).
         {"vertical", RECT{0, 0, 10, 100}, {0, 1, 2}, GD_VERICALLY, {RECT{0, 50, 10, 50}, RECT{0, 0, 10, 50}}},
@@ -171,12 +179,15 @@ TEST(CGradient, TooFewColoursOrAnUnknownDirectionDrawNothing)
     const std::function<void()> calls[] = {
         [&] { s.gradient->DrawGradientEx(all, {0xFFFFFF}); },
         [&] { s.gradient->DrawGradientEx(all, {}); },
-        [&] { s.gradient->DrawGradientEx(all, {0, 0xFFFFFF}, GradientDirection(2)); },
+        [&] {
+            s.gradient->DrawGradientEx(all, {0, 0xFFFFFF}, GradientDirection(2));
+        },
         [&] { s.gradient->DrawGradient(all, 0, 0xFFFFFF, GradientDirection(2)); },
         [&] { s.gradient->DrawGradient(all, 0, 0xFFFFFF, GradientDirection(-1)); },
     };
     gdi::ScopedRecorder recorder;
-    for (const auto& call : calls) EXPECT_EQ(ErrorOf(call), 0);
+    for (const auto& call : calls)
+        EXPECT_EQ(ErrorOf(call), 0);
     EXPECT_TRUE(recorder.Calls().empty());
     EXPECT_TRUE(s.Untouched());
 }

@@ -25,7 +25,8 @@ struct Canvas {
         : width(w), height(h), guard(g), pixels(size_t(w + 2 * g) * (h + 2 * g), kGuard)
     {
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) At(x, y) = 0;
+            for (int32_t x = 0; x < w; ++x)
+                At(x, y) = 0;
     }
     intptr_t Stride() const { return width + 2 * guard; }
     uint32_t& At(int32_t x, int32_t y) { return pixels[size_t(y + guard) * Stride() + (x + guard)]; }
@@ -35,7 +36,8 @@ struct Canvas {
         std::set<std::pair<int32_t, int32_t>> out;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
-                if (At(x, y) == kInk) out.insert({x, y});
+                if (At(x, y) == kInk)
+                    out.insert({x, y});
         return out;
     }
     bool GuardIntact() const
@@ -43,7 +45,8 @@ struct Canvas {
         for (int32_t y = -guard; y < height + guard; ++y)
             for (int32_t x = -guard; x < width + guard; ++x) {
                 const bool inside = x >= 0 && y >= 0 && x < width && y < height;
-                if (!inside && pixels[size_t(y + guard) * Stride() + (x + guard)] != kGuard) return false;
+                if (!inside && pixels[size_t(y + guard) * Stride() + (x + guard)] != kGuard)
+                    return false;
             }
         return true;
     }
@@ -56,7 +59,8 @@ std::set<std::pair<int32_t, int32_t>> Expected(int32_t w, int32_t h, int64_t x0,
     std::set<std::pair<int32_t, int32_t>> out;
     const int64_t dx = x1 - x0, dy = y1 - y0;
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (adx == 0 && ady == 0) return out;
+    if (adx == 0 && ady == 0)
+        return out;
     const bool xMajor = adx >= ady;
     const __int128 n = xMajor ? adx : ady, m = xMajor ? ady : adx;
     const int sa = (xMajor ? dx : dy) < 0 ? -1 : 1, sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
@@ -64,23 +68,25 @@ std::set<std::pair<int32_t, int32_t>> Expected(int32_t w, int32_t h, int64_t x0,
     const int32_t aLimit = xMajor ? w : h;
     for (int32_t a = 0; a < aLimit; ++a) {
         const __int128 i = __int128(a - a0) * sa;
-        if (i < 0 || i >= n) continue;
+        if (i < 0 || i >= n)
+            continue;
         const int64_t b = b0 + sb * int64_t((2 * i * m + n) / (2 * n));
         const int64_t x = xMajor ? a : b, y = xMajor ? b : a;
-        if (x >= 0 && y >= 0 && x < w && y < h) out.insert({int32_t(x), int32_t(y)});
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            out.insert({int32_t(x), int32_t(y)});
     }
     return out;
 }
 
 using Pixels = std::set<std::pair<int32_t, int32_t>>;
 
-} // namespace
+}  // namespace
 
 TEST(LineStepper, HorizontalAndVerticalLinesLeaveTheirLastPixelOut)
 {
     Canvas c(10, 10);
-    StepLine(c.Target(), 2, 3, 6, 3, kInk); // covers x = 2..5
-    StepLine(c.Target(), 8, 1, 8, 4, kInk); // covers y = 1..3
+    StepLine(c.Target(), 2, 3, 6, 3, kInk);  // covers x = 2..5
+    StepLine(c.Target(), 8, 1, 8, 4, kInk);  // covers y = 1..3
     EXPECT_EQ(c.Inked(), (Pixels{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {8, 1}, {8, 2}, {8, 3}}));
 }
 
@@ -123,7 +129,8 @@ TEST(LineStepper, ClippedLinesPutTheSamePixelsAsOnALargerImage)
         StepLine(big.Target(), x0 + 20, y0 + 15, x1 + 20, y1 + 15, kInk);
         Pixels window;
         for (const auto& [x, y] : big.Inked())
-            if (x >= 20 && x < 40 && y >= 15 && y < 30) window.insert({x - 20, y - 15});
+            if (x >= 20 && x < 40 && y >= 15 && y < 30)
+                window.insert({x - 20, y - 15});
         Canvas small(20, 15);
         StepLine(small.Target(), x0, y0, x1, y1, kInk);
         ASSERT_EQ(small.Inked(), window) << x0 << "," << y0 << " -> " << x1 << "," << y1;
@@ -135,10 +142,19 @@ TEST(LineStepper, FarOutCoordinatesAreClippedSafely)
 {
     const int32_t lo = INT32_MIN, hi = INT32_MAX;
     const int32_t ends[][4] = {
-        {lo, lo, hi, hi}, {hi, hi, lo, lo}, {lo, hi, hi, lo}, {lo, 5, hi, 5},
-        {5, lo, 5, hi},   {-1000000, 3, 1000000, 7}, {3, -1000000000, 9, 1000000000},
-        {lo, 0, 0, 0},    {hi, 6, 0, 6},    {-5, -5, -1, -1}, {lo, lo, lo + 1, lo},
-        {-100, 50, 200, -40}, {lo, 17, hi, -3},
+        {lo, lo, hi, hi},
+        {hi, hi, lo, lo},
+        {lo, hi, hi, lo},
+        {lo, 5, hi, 5},
+        {5, lo, 5, hi},
+        {-1000000, 3, 1000000, 7},
+        {3, -1000000000, 9, 1000000000},
+        {lo, 0, 0, 0},
+        {hi, 6, 0, 6},
+        {-5, -5, -1, -1},
+        {lo, lo, lo + 1, lo},
+        {-100, 50, 200, -40},
+        {lo, 17, hi, -3},
     };
     for (const auto& e : ends) {
         Canvas c(32, 24);

@@ -12,11 +12,8 @@ using vellumkit::test_support::ErrorOf;
 namespace mt = vellumkit::modTransform;
 
 namespace {
-std::vector<POINT3D> Sample()
-{
-    return {{1, 2, 3}, {-4.5, 0.25, 7}, {0, 0, 0}, {1e3, -1e-3, 12.5}};
-}
-} // namespace
+std::vector<POINT3D> Sample() { return {{1, 2, 3}, {-4.5, 0.25, 7}, {0, 0, 0}, {1e3, -1e-3, 12.5}}; }
+}  // namespace
 
 TEST(modTransform, TablesUseTheSlightlyShortDegreeFactor)
 {
@@ -35,7 +32,7 @@ TEST(modTransform, RotationsAboutEachAxisTurnCounterClockwise)
 {
     std::vector<POINT3D> x{{1, 0, 0}};
     mt::RotateStrip(x, 0, 0, 90);
-    EXPECT_EQ(x[0].x, mt::Cosine(90)); // about 1.6e-15, not 0
+    EXPECT_EQ(x[0].x, mt::Cosine(90));  // about 1.6e-15, not 0
     EXPECT_EQ(x[0].y, 1.0);
     EXPECT_EQ(x[0].z, 0.0);
 
@@ -57,7 +54,7 @@ TEST(modTransform, WholeTurnsAreSkippedBitForBit)
     mt::RotateStrip(v, 360, 720, 0);
     EXPECT_EQ(v, Sample());
     std::vector<POINT3D> empty;
-    mt::RotateStrip(empty, 0, -360, 720); // nothing runs, so nothing fails
+    mt::RotateStrip(empty, 0, -360, 720);  // nothing runs, so nothing fails
 }
 
 TEST(modTransform, AnglesAreReducedByTheirRemainder)

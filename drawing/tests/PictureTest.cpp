@@ -17,11 +17,11 @@
 using namespace vellumkit;
 
 namespace {
-constexpr uint32_t kBlue = 0xFF0000u;       // 0x00BBGGRR
-constexpr uint32_t kBluePixel = 0xFF0000FFu; // 0xFFRRGGBB
+constexpr uint32_t kBlue = 0xFF0000u;         // 0x00BBGGRR
+constexpr uint32_t kBluePixel = 0xFF0000FFu;  // 0xFFRRGGBB
 constexpr uint32_t kYellow = 0x00FFFFu;
 constexpr uint32_t kYellowPixel = 0xFFFFFF00u;
-} // namespace
+}  // namespace
 
 TEST(Picture, ClearPolylineAndFlipShowInTheWindowsFrontImage)
 {
@@ -47,7 +47,8 @@ TEST(Picture, ClearPolylineAndFlipShowInTheWindowsFrontImage)
     EXPECT_EQ(front.At(39, 29), kBluePixel);
     int yellow = 0;
     for (int32_t y = 0; y < front.Height; ++y)
-        for (int32_t x = 0; x < front.Width; ++x) yellow += front.At(x, y) == kYellowPixel;
+        for (int32_t x = 0; x < front.Width; ++x)
+            yellow += front.At(x, y) == kYellowPixel;
     EXPECT_EQ(yellow, 18 + 20);
 }
 
@@ -56,8 +57,8 @@ TEST(Picture, ASpaceRenderedAndFlippedShowsItsWireframe)
     OffscreenWindow window(400, 300);
     const auto surface = CConstructors::NewCDraw(window);
     const auto space = CConstructors::NewCSpace(surface, 0x00FF00);
-    space->Add({{-10, 0, 0}, {10, 0, 0}});        // row 150, x 0 .. 399
-    space->Add({{0, -1000, 0}, {0, 1000, 0}});    // column 200, far beyond both edges
+    space->Add({{-10, 0, 0}, {10, 0, 0}});      // row 150, x 0 .. 399
+    space->Add({{0, -1000, 0}, {0, 1000, 0}});  // column 200, far beyond both edges
     surface->Clear(0);
     space->Render();
     surface->Flip();
@@ -74,20 +75,20 @@ TEST(Picture, BitmapFileIsA24BitBottomUpWindowsBitmap)
     const hDC dc = gdi::CreateCompatibleDC(0);
     const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, 3, 2);
     gdi::SelectObject(dc, bitmap);
-    gdi::SetPixel(dc, 0, 0, 0x0000FF); // red, top left
-    gdi::SetPixel(dc, 2, 1, 0xFF8040); // bottom right
+    gdi::SetPixel(dc, 0, 0, 0x0000FF);  // red, top left
+    gdi::SetPixel(dc, 2, 1, 0xFF8040);  // bottom right
     const std::vector<uint8_t> bytes = gdi::Picture::FromBitmap(bitmap).BmpBytes();
     const std::vector<uint8_t> expected = {
-        'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                  // file header
-        40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,   // info header ...
-        24, 0, 0, 0, 0xC4, 0x0E, 0, 0, 0xC4, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0xFF, 0x80, 0x40, 0, 0, 0,                     // bottom row + padding (blue, green, red)
-        0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0,                           // top row + padding
+        'B', 'M', 78,   0, 0,    0,    0,    0,    0,    0,    54, 0, 0, 0,                     // file header
+        40,  0,   0,    0, 3,    0,    0,    0,    2,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0,  // info header ...
+        24,  0,   0,    0, 0xC4, 0x0E, 0,    0,    0xC4, 0x0E, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,
+        0,   0,   0,    0, 0,    0,    0xFF, 0x80, 0x40, 0,    0,  0,  // bottom row + padding (blue, green, red)
+        0,   0,   0xFF, 0, 0,    0,    0,    0,    0,    0,    0,  0,  // top row + padding
     };
     EXPECT_EQ(bytes, expected);
     gdi::DeleteDC(dc);
     EXPECT_TRUE(gdi::Picture::FromBitmap(bitmap, true).Width() == 3);
-    EXPECT_FALSE(gdi::IsObject(bitmap)); // the picture took it over
+    EXPECT_FALSE(gdi::IsObject(bitmap));  // the picture took it over
     EXPECT_TRUE(gdi::Picture::FromBitmap(bitmap).IsEmpty());
 }
 
@@ -108,19 +109,21 @@ TEST(Picture, PngFilesDecodeToTheSamePixels)
         const char* name;
         int colours;
     };
-    for (const Case c : {Case{"two colours", 2}, Case{"one colour", 1}, Case{"many colours", 300},
-                         Case{"a palette", 40}}) {
+    for (const Case c :
+         {Case{"two colours", 2}, Case{"one colour", 1}, Case{"many colours", 300}, Case{"a palette", 40}}) {
         const hDC dc = gdi::CreateCompatibleDC(0);
         const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, 37, 11);
         gdi::SelectObject(dc, bitmap);
         for (int32_t i = 0; i < 37 * 11; ++i)
             gdi::SetPixel(dc, i % 37, i / 37, uint32_t((i % c.colours) * 0x010305) & 0xFFFFFF);
         const std::vector<uint8_t> png = gdi::Picture::FromBitmap(bitmap).PngBytes();
-        const QImage decoded = QImage::fromData(png.data(), int(png.size()), "PNG").convertToFormat(QImage::Format_RGB32);
+        const QImage decoded =
+            QImage::fromData(png.data(), int(png.size()), "PNG").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(decoded.isNull()) << c.name;
         ASSERT_EQ(decoded.width(), 37);
         for (int32_t i = 0; i < 37 * 11; ++i)
-            ASSERT_EQ(decoded.pixel(i % 37, i / 37), gdi::BitmapPixels(bitmap).At(i % 37, i / 37)) << c.name << " " << i;
+            ASSERT_EQ(decoded.pixel(i % 37, i / 37), gdi::BitmapPixels(bitmap).At(i % 37, i / 37))
+                << c.name << " " << i;
         gdi::DeleteDC(dc);
         gdi::DeleteObject(bitmap);
     }
@@ -154,10 +157,12 @@ TEST(Picture, TextIsDrawnInTheTextColour)
     for (int32_t y = 0; y < pixels.Height; ++y)
         for (int32_t x = 0; x < pixels.Width; ++x) {
             const uint32_t p = pixels.At(x, y) & 0xFFFFFF;
-            if (p == 0xFF0000) ++red;
-            else if ((p & 0x00FFFF) != 0) ++other; // anything but shades of red
+            if (p == 0xFF0000)
+                ++red;
+            else if ((p & 0x00FFFF) != 0)
+                ++other;  // anything but shades of red
         }
     EXPECT_GT(red, 20);
     EXPECT_EQ(other, 0);
-    EXPECT_EQ(pixels.At(2, 2) & 0xFFFFFF, 0u); // left of and above the text cell
+    EXPECT_EQ(pixels.At(2, 2) & 0xFFFFFF, 0u);  // left of and above the text cell
 }

@@ -26,7 +26,9 @@ inline int32_t ErrorOf(const std::function<void()>& call)
 // A control of a given kind that is not backed by a window of its own.
 class FakeTarget final : public ViewTarget {
 public:
-    FakeTarget(ViewTargetKind kind, hWnd window, int32_t w, int32_t h) : m_kind(kind), m_window(window), m_w(w), m_h(h) {}
+    FakeTarget(ViewTargetKind kind, hWnd window, int32_t w, int32_t h) : m_kind(kind), m_window(window), m_w(w), m_h(h)
+    {
+    }
     ViewTargetKind Kind() const override { return m_kind; }
     hWnd WindowHandle() const override { return m_window; }
     int32_t InnerWidth() const override { return m_w; }
@@ -51,7 +53,8 @@ struct MemoryContext {
         if (!colour)
             return;
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) gdi::SetPixel(dc, x, y, *colour);
+            for (int32_t x = 0; x < w; ++x)
+                gdi::SetPixel(dc, x, y, *colour);
     }
     ~MemoryContext()
     {
@@ -66,9 +69,10 @@ struct MemoryContext {
         std::vector<uint32_t> out;
         const gdi::ImageView view = gdi::ContextPixels(dc);
         for (int32_t y = 0; y < view.Height; ++y)
-            for (int32_t x = 0; x < view.Width; ++x) out.push_back(gdi::GetPixel(dc, x, y));
+            for (int32_t x = 0; x < view.Width; ++x)
+                out.push_back(gdi::GetPixel(dc, x, y));
         return out;
     }
 };
 
-} // namespace vellumkit::test_support
+}  // namespace vellumkit::test_support

@@ -21,7 +21,8 @@ constexpr std::array<std::string_view, FN_Unknown> kFunctions = {
     "SIN", "COS", "TAN", "ATN", "EXP", "LN", "LOG", "SGN", "FIX", "ABS", "SQR", "NOT",
 };
 
-[[noreturn]] void Raise(int32_t number) {
+[[noreturn]] void Raise(int32_t number)
+{
     switch (number) {
     case ERR_DIVISION_BY_ZERO:
         throw RaisedError(number, kSource, "Division by zero");
@@ -34,28 +35,37 @@ constexpr std::array<std::string_view, FN_Unknown> kFunctions = {
 
 // Why a / b has no finite value: a non-zero number over zero, or anything else (0 / 0,
 // overflow, an operand that is not finite).
-[[noreturn]] void RaiseDivision(double a, double b) {
+[[noreturn]] void RaiseDivision(double a, double b)
+{
     Raise(b == 0 && a == a && a != 0 ? ERR_DIVISION_BY_ZERO : ERR_OVERFLOW);
 }
 
-[[noreturn]] void RaisePower(double a, double b) {
-    if (a == 0 && b < 0) Raise(ERR_DIVISION_BY_ZERO);
-    if (a < 0 && std::isfinite(b) && b != std::trunc(b)) Raise(ERR_INVALID_ARGUMENT);
+[[noreturn]] void RaisePower(double a, double b)
+{
+    if (a == 0 && b < 0)
+        Raise(ERR_DIVISION_BY_ZERO);
+    if (a < 0 && std::isfinite(b) && b != std::trunc(b))
+        Raise(ERR_INVALID_ARGUMENT);
     Raise(ERR_OVERFLOW);
 }
 
-double IntegerOperator(BinaryOp op, double a, double b) {
+double IntegerOperator(BinaryOp op, double a, double b)
+{
     const int32_t A = RoundToLong(a, kSource);
     const int32_t B = RoundToLong(b, kSource);
     switch (op) {
     case OP_IntDiv:
-        if (B == 0) Raise(ERR_DIVISION_BY_ZERO);
+        if (B == 0)
+            Raise(ERR_DIVISION_BY_ZERO);
         // The one quotient that leaves the 32-bit range.
-        if (A == std::numeric_limits<int32_t>::min() && B == -1) Raise(ERR_OVERFLOW);
+        if (A == std::numeric_limits<int32_t>::min() && B == -1)
+            Raise(ERR_OVERFLOW);
         return A / B;
     case OP_Mod:
-        if (B == 0) Raise(ERR_DIVISION_BY_ZERO);
-        if (B == -1) return 0; // also spares the machine's trap on the minimum over -1
+        if (B == 0)
+            Raise(ERR_DIVISION_BY_ZERO);
+        if (B == -1)
+            return 0;  // also spares the machine's trap on the minimum over -1
         return A % B;
     case OP_And:
         return A & B;
@@ -66,45 +76,57 @@ double IntegerOperator(BinaryOp op, double a, double b) {
     }
 }
 
-} // namespace
+}  // namespace
 
-BinaryOp FindOperator(std::string_view Text) noexcept {
+BinaryOp FindOperator(std::string_view Text) noexcept
+{
     for (std::size_t i = 0; i < kOperators.size(); ++i) {
-        if (kOperators[i] == Text) return static_cast<BinaryOp>(i);
+        if (kOperators[i] == Text)
+            return static_cast<BinaryOp>(i);
     }
     return OP_Unknown;
 }
 
-UnaryFn FindFunction(std::string_view Text) noexcept {
+UnaryFn FindFunction(std::string_view Text) noexcept
+{
     for (std::size_t i = 0; i < kFunctions.size(); ++i) {
-        if (kFunctions[i] == Text) return static_cast<UnaryFn>(i);
+        if (kFunctions[i] == Text)
+            return static_cast<UnaryFn>(i);
     }
     return FN_Unknown;
 }
 
-double ApplyOperator(BinaryOp Op, double A, double B) {
+double ApplyOperator(BinaryOp Op, double A, double B)
+{
     double r = 0;
     switch (Op) {
     case OP_Add:
-        if (!AddOk(A, B, r)) Raise(ERR_OVERFLOW);
+        if (!AddOk(A, B, r))
+            Raise(ERR_OVERFLOW);
         return r;
     case OP_Sub:
-        if (!SubOk(A, B, r)) Raise(ERR_OVERFLOW);
+        if (!SubOk(A, B, r))
+            Raise(ERR_OVERFLOW);
         return r;
     case OP_Mul:
-        if (!MulOk(A, B, r)) Raise(ERR_OVERFLOW);
+        if (!MulOk(A, B, r))
+            Raise(ERR_OVERFLOW);
         return r;
     case OP_Div:
-        if (!DivOk(A, B, r)) RaiseDivision(A, B);
+        if (!DivOk(A, B, r))
+            RaiseDivision(A, B);
         return r;
     case OP_Pow:
-        if (!PowOk(A, B, r)) RaisePower(A, B);
+        if (!PowOk(A, B, r))
+            RaisePower(A, B);
         return r;
     case OP_Root: {
         // The b-th root is a to the power 1 / b.
         double inverse = 0;
-        if (!DivOk(1.0, B, inverse)) RaiseDivision(1.0, B);
-        if (!PowOk(A, inverse, r)) RaisePower(A, inverse);
+        if (!DivOk(1.0, B, inverse))
+            RaiseDivision(1.0, B);
+        if (!PowOk(A, inverse, r))
+            RaisePower(A, inverse);
         return r;
     }
     case OP_IntDiv:
@@ -119,33 +141,46 @@ double ApplyOperator(BinaryOp Op, double A, double B) {
     return B;
 }
 
-double ApplyFunction(UnaryFn Fn, double X) {
+double ApplyFunction(UnaryFn Fn, double X)
+{
     double r = 0;
     switch (Fn) {
-    case FN_Sin: return std::sin(X);
-    case FN_Cos: return std::cos(X);
-    case FN_Tan: return std::tan(X);
-    case FN_Atn: return std::atan(X);
+    case FN_Sin:
+        return std::sin(X);
+    case FN_Cos:
+        return std::cos(X);
+    case FN_Tan:
+        return std::tan(X);
+    case FN_Atn:
+        return std::atan(X);
     case FN_Exp:
-        if (!ExpOk(X, r)) Raise(ERR_OVERFLOW);
+        if (!ExpOk(X, r))
+            Raise(ERR_OVERFLOW);
         return r;
     case FN_Ln:
-        if (!LnOk(X, r)) Raise(ERR_INVALID_ARGUMENT);
+        if (!LnOk(X, r))
+            Raise(ERR_INVALID_ARGUMENT);
         return r;
     case FN_Log:
-        if (!LogOk(X, r)) Raise(ERR_INVALID_ARGUMENT);
+        if (!LogOk(X, r))
+            Raise(ERR_INVALID_ARGUMENT);
         return r;
-    case FN_Sgn: return Sgn(X);
-    case FN_Fix: return std::trunc(X);
-    case FN_Abs: return std::fabs(X);
+    case FN_Sgn:
+        return Sgn(X);
+    case FN_Fix:
+        return std::trunc(X);
+    case FN_Abs:
+        return std::fabs(X);
     case FN_Sqr:
-        if (!SqrOk(X, r)) Raise(ERR_INVALID_ARGUMENT);
+        if (!SqrOk(X, r))
+            Raise(ERR_INVALID_ARGUMENT);
         return r;
-    case FN_Not: return ~RoundToLong(X, kSource);
+    case FN_Not:
+        return ~RoundToLong(X, kSource);
     case FN_Unknown:
         break;
     }
     return X;
 }
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

@@ -10,19 +10,19 @@ namespace {
 
 constexpr const char* kSource = "CDoubleStack";
 
-} // namespace
+}  // namespace
 
-CDoubleStack::CDoubleStack() {
-    Clear();
-}
+CDoubleStack::CDoubleStack() { Clear(); }
 
-void CDoubleStack::Clear() {
+void CDoubleStack::Clear()
+{
     m_Items.assign(detail::kInitialStackEntries, 0.0);
     m_Items.shrink_to_fit();
     m_lCount = 0;
 }
 
-void CDoubleStack::Push(double Item) {
+void CDoubleStack::Push(double Item)
+{
     if (static_cast<std::size_t>(m_lCount) >= m_Items.size()) {
         m_Items.resize(detail::GrownStackEntries(m_lCount));
     }
@@ -30,7 +30,8 @@ void CDoubleStack::Push(double Item) {
     ++m_lCount;
 }
 
-double CDoubleStack::Pop() {
+double CDoubleStack::Pop()
+{
     if (m_lCount == 0) {
         throw RaisedError(ERR_LIBRARY, kSource, "Cannot pop from empty stack.");
     }
@@ -38,14 +39,16 @@ double CDoubleStack::Pop() {
     return m_Items[static_cast<std::size_t>(m_lCount)];
 }
 
-double CDoubleStack::Peek() const {
+double CDoubleStack::Peek() const
+{
     if (m_lCount == 0) {
         throw RaisedError(ERR_LIBRARY, kSource, "Cannot peek from empty stack.");
     }
     return m_Items[static_cast<std::size_t>(m_lCount) - 1];
 }
 
-double CDoubleStack::Execute(const std::string& Operator) {
+double CDoubleStack::Execute(const std::string& Operator)
+{
     const detail::BinaryOp op = detail::FindOperator(Operator);
     if (op != detail::OP_Unknown) {
         const double b = Pop();
@@ -55,7 +58,8 @@ double CDoubleStack::Execute(const std::string& Operator) {
     return Peek();
 }
 
-double CDoubleStack::ExecFunct(const std::string& Funct) {
+double CDoubleStack::ExecFunct(const std::string& Funct)
+{
     const detail::UnaryFn fn = detail::FindFunction(Funct);
     if (fn != detail::FN_Unknown) {
         Push(detail::ApplyFunction(fn, Pop()));
@@ -63,4 +67,4 @@ double CDoubleStack::ExecFunct(const std::string& Funct) {
     return Peek();
 }
 
-} // namespace calcwright
+}  // namespace calcwright

@@ -19,10 +19,10 @@ using detail::FormItems;
 // Operator levels for infix formulas: a higher level binds tighter; "\xB0" is the
 // exclusive or of Windows-1252.
 constexpr std::array<std::string_view, 4> kOperatorLevels = {
-    "+-",            // 0: add, subtract
-    "*/\\%",         // 1: multiply, divide, integer division, remainder
-    "^?",            // 2: power, root
-    "&|\xB0",        // 3: bitwise and, or, exclusive or
+    "+-",      // 0: add, subtract
+    "*/\\%",   // 1: multiply, divide, integer division, remainder
+    "^?",      // 2: power, root
+    "&|\xB0",  // 3: bitwise and, or, exclusive or
 };
 // The four levels joined in level order.
 constexpr std::string_view kOperatorString = "+-*/\\%^?&|\xB0";
@@ -30,24 +30,24 @@ constexpr std::string_view kOperatorString = "+-*/\\%^?&|\xB0";
 constexpr double kConstantP = 3.1415926535;
 constexpr double kConstantE = 2.718;
 
-bool IsOperatorChar(char ch) {
-    return kOperatorString.find(ch) != std::string_view::npos;
-}
+bool IsOperatorChar(char ch) { return kOperatorString.find(ch) != std::string_view::npos; }
 
-bool IsDigitOrPoint(char ch) {
-    return (ch >= '0' && ch <= '9') || ch == '.';
-}
+bool IsDigitOrPoint(char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; }
 
-int OperatorLevel(char op) {
+int OperatorLevel(char op)
+{
     for (std::size_t level = 0; level < kOperatorLevels.size(); ++level) {
-        if (kOperatorLevels[level].find(op) != std::string_view::npos) return static_cast<int>(level);
+        if (kOperatorLevels[level].find(op) != std::string_view::npos)
+            return static_cast<int>(level);
     }
     return 4;
 }
 
 // One left-to-right pass over non-overlapping occurrences of From.
-std::string ReplaceAll(const std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
+std::string ReplaceAll(const std::string& text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return text;
     std::string result;
     result.reserve(text.size());
     std::size_t pos = 0;
@@ -60,14 +60,16 @@ std::string ReplaceAll(const std::string& text, std::string_view from, std::stri
     return result;
 }
 
-std::string ReplaceDoubledOperators(const std::string& text) {
+std::string ReplaceDoubledOperators(const std::string& text)
+{
     std::string result = ReplaceAll(text, "&&", "&");
     result = ReplaceAll(result, "||", "|");
     return ReplaceAll(result, "^^", "\xB0");
 }
 
 // "P" and "E" (either case) are constants; any other one-character name is a variable.
-FormItem ResolveName(char name) {
+FormItem ResolveName(char name)
+{
     FormItem item;
     const char upper = detail::Upper1252(name);
     if (upper == 'P') {
@@ -82,7 +84,8 @@ FormItem ResolveName(char name) {
 }
 
 // A sign in front of a one-character name: "-" negates a constant and marks a variable.
-FormItem ResolveSignedName(char sign, char name) {
+FormItem ResolveSignedName(char sign, char name)
+{
     FormItem item = ResolveName(name);
     if (sign == '-') {
         item.m_dValue = -item.m_dValue;
@@ -91,7 +94,8 @@ FormItem ResolveSignedName(char sign, char name) {
     return item;
 }
 
-FormItem MakeItem(ItemType type, std::string op = {}) {
+FormItem MakeItem(ItemType type, std::string op = {})
+{
     FormItem item;
     item.m_ItemType = type;
     item.m_sOp = std::move(op);
@@ -102,7 +106,8 @@ FormItem MakeItem(ItemType type, std::string op = {}) {
 // applies. "Ended" is set after anything that can end an operand (a number, a name, ")"),
 // which tells an operator sign from the sign of an operand. Returns false at a name it
 // cannot place or a number beyond the range of a double; the tokens before it stay.
-bool TokenizeInfix(const std::string& text, FormItems& tokens) {
+bool TokenizeInfix(const std::string& text, FormItems& tokens)
+{
     std::string pending;
     bool ended = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -119,7 +124,8 @@ bool TokenizeInfix(const std::string& text, FormItems& tokens) {
                 continue;
             }
             FormItem number;
-            if (!detail::NumericValue(pending, number.m_dValue)) return false;
+            if (!detail::NumericValue(pending, number.m_dValue))
+                return false;
             tokens.push_back(number);
             pending.clear();
             ended = true;
@@ -177,11 +183,12 @@ bool TokenizeInfix(const std::string& text, FormItems& tokens) {
 // the last level outputs every waiting operator of its group, one of the same level
 // outputs only the top one; then it waits itself. Groups are kept in a list rather than
 // by recursion, so the depth of brackets is limited only by memory.
-FormItems InfixToPostfix(const FormItems& tokens) {
+FormItems InfixToPostfix(const FormItems& tokens)
+{
     struct Group {
-        std::size_t m_lOperatorBase; // first of this group's operators in `waiting`
+        std::size_t m_lOperatorBase;  // first of this group's operators in `waiting`
         int m_lLastLevel = -1;
-        std::size_t m_lFunction = 0; // token index + 1 of the pending function; 0: none
+        std::size_t m_lFunction = 0;  // token index + 1 of the pending function; 0: none
     };
 
     FormItems program;
@@ -192,7 +199,8 @@ FormItems InfixToPostfix(const FormItems& tokens) {
         waiting.pop_back();
     };
     auto outputGroupOperators = [&]() {
-        while (waiting.size() > groups.back().m_lOperatorBase) outputOperator();
+        while (waiting.size() > groups.back().m_lOperatorBase)
+            outputOperator();
     };
 
     const std::size_t blank = tokens.size() - 1;
@@ -241,12 +249,15 @@ FormItems InfixToPostfix(const FormItems& tokens) {
         // function.
         for (;;) {
             if (!groupEnds) {
-                if (pos < blank) ++pos;
-                if (pos != blank) break;
+                if (pos < blank)
+                    ++pos;
+                if (pos != blank)
+                    break;
             }
             outputGroupOperators();
             groups.pop_back();
-            if (groups.empty()) return program;
+            if (groups.empty())
+                return program;
             Group& outer = groups.back();
             if (outer.m_lFunction != 0) {
                 program.push_back(MakeItem(IT_Function, tokens[outer.m_lFunction - 1].m_sOp));
@@ -262,18 +273,23 @@ FormItems InfixToPostfix(const FormItems& tokens) {
 // Calls visit for each piece of text between delimiters, in order: an empty text has no piece,
 // an empty delimiter makes the whole text one piece, and two delimiters in a row an empty one.
 template <typename Visit>
-bool ForEachPostfixToken(std::string_view text, std::string_view delimiter, Visit&& visit) {
-    if (text.empty()) return true;
-    if (delimiter.empty()) return visit(text);
+bool ForEachPostfixToken(std::string_view text, std::string_view delimiter, Visit&& visit)
+{
+    if (text.empty())
+        return true;
+    if (delimiter.empty())
+        return visit(text);
     std::size_t pos = 0;
     for (std::size_t found; (found = text.find(delimiter, pos)) != std::string_view::npos;) {
-        if (!visit(text.substr(pos, found - pos))) return false;
+        if (!visit(text.substr(pos, found - pos)))
+            return false;
         pos = found + delimiter.size();
     }
     return visit(text.substr(pos));
 }
 
-std::size_t CountPostfixTokens(std::string_view text, std::string_view delimiter) {
+std::size_t CountPostfixTokens(std::string_view text, std::string_view delimiter)
+{
     std::size_t count = 0;
     ForEachPostfixToken(text, delimiter, [&](std::string_view) { return ++count, true; });
     return count;
@@ -282,12 +298,14 @@ std::size_t CountPostfixTokens(std::string_view text, std::string_view delimiter
 // Fills one program item per postfix token by the first rule that fits. Returns false
 // for a number beyond the range of a double. The tokens are read in place and the program is
 // sized once, so a long formula costs its items and nothing more.
-bool TokenizePostfix(const std::string& text, const std::string& delimiter, FormItems& program) {
+bool TokenizePostfix(const std::string& text, const std::string& delimiter, FormItems& program)
+{
     program.reserve(program.size() + CountPostfixTokens(text, delimiter));
     return ForEachPostfixToken(text, delimiter, [&](std::string_view token) {
         if (detail::IsPostfixNumber(token)) {
             FormItem number;
-            if (!detail::NumericValue(token, number.m_dValue)) return false;
+            if (!detail::NumericValue(token, number.m_dValue))
+                return false;
             program.push_back(number);
         } else if (kOperatorString.find(token) != std::string_view::npos) {
             // Any contiguous piece of the operator string, the empty token included.
@@ -303,31 +321,36 @@ bool TokenizePostfix(const std::string& text, const std::string& delimiter, Form
     });
 }
 
-std::string PreparePostfix(const std::string& formula, const std::string& delimiter) {
+std::string PreparePostfix(const std::string& formula, const std::string& delimiter)
+{
     std::string text = ReplaceDoubledOperators(formula);
     text = ReplaceAll(text, delimiter + delimiter, delimiter);
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     const std::size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
 
-std::string PrepareInfix(const std::string& formula) {
+std::string PrepareInfix(const std::string& formula)
+{
     std::string text;
     text.reserve(formula.size());
     for (char ch : formula) {
-        if (ch != ' ') text += ch;
+        if (ch != ' ')
+            text += ch;
     }
     return ReplaceDoubledOperators(text);
 }
 
-} // namespace
+}  // namespace
 
 CParser::CParser() : m_Variables(std::make_shared<CVariables>()) {}
 
 CParser::~CParser() = default;
 
-ParseErrors CParser::ParseInfix(const std::string& Formula) {
+ParseErrors CParser::ParseInfix(const std::string& Formula)
+{
     m_LastError = PE_NoError;
     m_Program.reset();
     FormItems tokens;
@@ -337,12 +360,13 @@ ParseErrors CParser::ParseInfix(const std::string& Formula) {
         m_LastError = PE_InvalidTerm;
         return m_LastError;
     }
-    tokens.emplace_back(); // the blank item that ends the list
+    tokens.emplace_back();  // the blank item that ends the list
     m_Program = std::make_unique<detail::Program>(InfixToPostfix(tokens));
     return m_LastError;
 }
 
-ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string& Delimiter) {
+ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string& Delimiter)
+{
     m_LastError = PE_NoError;
     m_Program.reset();
     FormItems program;
@@ -354,9 +378,10 @@ ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string&
     return m_LastError;
 }
 
-void CParser::Reset() {
+void CParser::Reset()
+{
     m_Program.reset();
     m_LastError = PE_NoError;
 }
 
-} // namespace calcwright
+}  // namespace calcwright

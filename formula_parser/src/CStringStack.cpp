@@ -9,20 +9,20 @@ namespace {
 
 constexpr const char* kSource = "CStringStack";
 
-} // namespace
+}  // namespace
 
-CStringStack::CStringStack() {
-    Clear();
-}
+CStringStack::CStringStack() { Clear(); }
 
-void CStringStack::Clear() {
+void CStringStack::Clear()
+{
     m_Items.clear();
     m_Items.resize(detail::kInitialStackEntries);
     m_Items.shrink_to_fit();
     m_lCount = 0;
 }
 
-void CStringStack::Push(const std::string& Item) {
+void CStringStack::Push(const std::string& Item)
+{
     if (static_cast<std::size_t>(m_lCount) >= m_Items.size()) {
         m_Items.resize(detail::GrownStackEntries(m_lCount));
     }
@@ -30,7 +30,8 @@ void CStringStack::Push(const std::string& Item) {
     ++m_lCount;
 }
 
-std::string CStringStack::Pop() {
+std::string CStringStack::Pop()
+{
     if (m_lCount == 0) {
         throw RaisedError(ERR_LIBRARY, kSource, "Cannot pop from empty stack.");
     }
@@ -38,11 +39,12 @@ std::string CStringStack::Pop() {
     return m_Items[static_cast<std::size_t>(m_lCount)];
 }
 
-std::string CStringStack::Peek() const {
+std::string CStringStack::Peek() const
+{
     if (m_lCount == 0) {
         throw RaisedError(ERR_LIBRARY, kSource, "Cannot peek from empty stack.");
     }
     return m_Items[static_cast<std::size_t>(m_lCount) - 1];
 }
 
-} // namespace calcwright
+}  // namespace calcwright

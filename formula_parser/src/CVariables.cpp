@@ -11,26 +11,31 @@ namespace {
 
 constexpr const char* kSource = "CVariables";
 
-[[noreturn, gnu::cold, gnu::noinline]] void RaiseMissing() {
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseMissing()
+{
     throw RaisedError(ERR_LIBRARY, kSource, "No variable of that name exists.");
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void RaisePresent() {
-    throw RaisedError(ERR_LIBRARY, kSource,
-                      "A variable of that name already exists.");
+[[noreturn, gnu::cold, gnu::noinline]] void RaisePresent()
+{
+    throw RaisedError(ERR_LIBRARY, kSource, "A variable of that name already exists.");
 }
 
-bool SameName(const std::string& key, std::string_view name) noexcept {
-    if (key.size() != name.size()) return false;
+bool SameName(const std::string& key, std::string_view name) noexcept
+{
+    if (key.size() != name.size())
+        return false;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        if (key[i] != detail::Upper1252(name[i])) return false;
+        if (key[i] != detail::Upper1252(name[i]))
+            return false;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
-uint64_t CVariables::NextGeneration() noexcept {
+uint64_t CVariables::NextGeneration() noexcept
+{
     static std::atomic<uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
@@ -40,13 +45,15 @@ CVariables::CVariables() = default;
 CVariables::CVariables(const CVariables& Other) : m_Slots(Other.m_Slots), m_Index(Other.m_Index) {}
 
 CVariables::CVariables(CVariables&& Other) noexcept
-    : m_Slots(std::move(Other.m_Slots)), m_Index(std::move(Other.m_Index)) {
+    : m_Slots(std::move(Other.m_Slots)), m_Index(std::move(Other.m_Index))
+{
     Other.m_Slots.clear();
     Other.m_Index.clear();
     Other.m_lGeneration = NextGeneration();
 }
 
-CVariables& CVariables::operator=(const CVariables& Other) {
+CVariables& CVariables::operator=(const CVariables& Other)
+{
     if (this != &Other) {
         m_Slots = Other.m_Slots;
         m_Index = Other.m_Index;
@@ -55,7 +62,8 @@ CVariables& CVariables::operator=(const CVariables& Other) {
     return *this;
 }
 
-CVariables& CVariables::operator=(CVariables&& Other) noexcept {
+CVariables& CVariables::operator=(CVariables&& Other) noexcept
+{
     if (this != &Other) {
         m_Slots = std::move(Other.m_Slots);
         m_Index = std::move(Other.m_Index);
@@ -67,10 +75,12 @@ CVariables& CVariables::operator=(CVariables&& Other) noexcept {
     return *this;
 }
 
-const CVariables::Slot* CVariables::Find(std::string_view VarName) const {
+const CVariables::Slot* CVariables::Find(std::string_view VarName) const
+{
     if (m_Slots.size() <= kScanLimit) {
         for (const Slot& slot : m_Slots) {
-            if (slot.m_bLive && SameName(slot.m_sKey, VarName)) return &slot;
+            if (slot.m_bLive && SameName(slot.m_sKey, VarName))
+                return &slot;
         }
         return nullptr;
     }
@@ -78,16 +88,21 @@ const CVariables::Slot* CVariables::Find(std::string_view VarName) const {
     return found == m_Index.end() ? nullptr : &m_Slots[found->second];
 }
 
-CVariables::Slot* CVariables::Find(std::string_view VarName) {
+CVariables::Slot* CVariables::Find(std::string_view VarName)
+{
     return const_cast<Slot*>(static_cast<const CVariables*>(this)->Find(VarName));
 }
 
-void CVariables::Add(std::string_view VarName, double Value) {
-    if (Find(VarName) != nullptr) RaisePresent();
+void CVariables::Add(std::string_view VarName, double Value)
+{
+    if (Find(VarName) != nullptr)
+        RaisePresent();
     std::string key = detail::ToUpper1252(VarName);
     std::size_t index = 0;
-    while (index < m_Slots.size() && m_Slots[index].m_bLive) ++index;
-    if (index == m_Slots.size()) m_Slots.emplace_back();
+    while (index < m_Slots.size() && m_Slots[index].m_bLive)
+        ++index;
+    if (index == m_Slots.size())
+        m_Slots.emplace_back();
     Slot& slot = m_Slots[index];
     slot.m_sKey = key;
     slot.m_lShortKey = ShortKey(VarName);
@@ -97,9 +112,11 @@ void CVariables::Add(std::string_view VarName, double Value) {
     m_lGeneration = NextGeneration();
 }
 
-void CVariables::Remove(std::string_view VarName) {
+void CVariables::Remove(std::string_view VarName)
+{
     Slot* slot = Find(VarName);
-    if (slot == nullptr) RaiseMissing();
+    if (slot == nullptr)
+        RaiseMissing();
     m_Index.erase(slot->m_sKey);
     slot->m_bLive = false;
     slot->m_sKey.clear();
@@ -107,22 +124,27 @@ void CVariables::Remove(std::string_view VarName) {
     m_lGeneration = NextGeneration();
 }
 
-void CVariables::Clear() {
+void CVariables::Clear()
+{
     m_Slots.clear();
     m_Index.clear();
     m_lGeneration = NextGeneration();
 }
 
-double CVariables::ValueSlow(std::string_view VarName) const {
+double CVariables::ValueSlow(std::string_view VarName) const
+{
     const Slot* slot = Find(VarName);
-    if (slot == nullptr) RaiseMissing();
+    if (slot == nullptr)
+        RaiseMissing();
     return slot->m_dValue;
 }
 
-void CVariables::SetValueSlow(std::string_view VarName, double RHS) {
+void CVariables::SetValueSlow(std::string_view VarName, double RHS)
+{
     Slot* slot = Find(VarName);
-    if (slot == nullptr) RaiseMissing();
+    if (slot == nullptr)
+        RaiseMissing();
     slot->m_dValue = RHS;
 }
 
-} // namespace calcwright
+}  // namespace calcwright

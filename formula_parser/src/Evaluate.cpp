@@ -12,7 +12,8 @@ namespace calcwright {
 // One label per instruction code, each ending in a jump straight to the handler of the
 // next instruction (threaded dispatch); the whole run is this one call. Every arithmetic
 // result is checked where it is made, and a failure ends the run at once.
-double CParser::Execute() {
+double CParser::Execute()
+{
     static const void* const kHandlers[] = {
 #define CALC_LABEL(name) &&L_##name,
         CALC_CODES(CALC_LABEL)
@@ -20,7 +21,8 @@ double CParser::Execute() {
     };
 
     using namespace detail;
-    if (m_LastError != PE_NoError) return 0;
+    if (m_LastError != PE_NoError)
+        return 0;
     Program* const program = m_Program.get();
     if (program == nullptr || !program->Bound(*m_Variables)) {
         m_LastError = PE_StackError;
@@ -33,45 +35,53 @@ double CParser::Execute() {
     double t = 0;
 
 #define NEXT goto* kHandlers[(++ip)->m_Code]
-#define FAIL_UNLESS(ok) \
-    if (!(ok)) [[unlikely]] goto fail
-#define CHECKED(ok) \
-    FAIL_UNLESS(ok); \
+#define FAIL_UNLESS(ok)                                                                                                \
+    if (!(ok)) [[unlikely]]                                                                                            \
+    goto fail
+#define CHECKED(ok)                                                                                                    \
+    FAIL_UNLESS(ok);                                                                                                   \
     NEXT
 
-#define CALC_ARITH_HANDLERS(OP, KERNEL) \
-    L_##OP##_SS : t = acc; CHECKED(KERNEL(*--sp, t, acc)); \
-    L_##OP##_RSS : t = *--sp; CHECKED(KERNEL(acc, t, acc)); \
-    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc)); \
-    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc)); \
-    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc)); \
-    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc)); \
-    L_PUSH_##OP##_VW : *sp++ = acc; CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc)); \
-    L_PUSH_##OP##_VC : *sp++ = acc; CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc)); \
-    L_PUSH_##OP##_CV : *sp++ = acc; CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc));
+#define CALC_ARITH_HANDLERS(OP, KERNEL)                                                                                \
+    L_##OP##_SS : t = acc;                                                                                             \
+    CHECKED(KERNEL(*--sp, t, acc));                                                                                    \
+    L_##OP##_RSS : t = *--sp;                                                                                          \
+    CHECKED(KERNEL(acc, t, acc));                                                                                      \
+    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc));                                                             \
+    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc));                                                                \
+    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc));                                                             \
+    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc));                                                                \
+    L_PUSH_##OP##_VW : * sp++ = acc;                                                                                   \
+    CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc));                                                                        \
+    L_PUSH_##OP##_VC : * sp++ = acc;                                                                                   \
+    CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc));                                                                     \
+    L_PUSH_##OP##_CV : * sp++ = acc;                                                                                   \
+    CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc));
 
-#define CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL) \
-    L_##OUTER##_M_##INNER##_VW : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t)); \
-    CHECKED(OUTER_KERNEL(acc, t, acc)); \
-    L_##OUTER##_M_##INNER##_VC : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t)); \
-    CHECKED(OUTER_KERNEL(acc, t, acc)); \
-    L_##OUTER##_M_##INNER##_CV : FAIL_UNLESS(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t)); \
-    CHECKED(OUTER_KERNEL(acc, t, acc)); \
-    L_##OUTER##_S_##INNER##_MC : FAIL_UNLESS(INNER_KERNEL(acc, ip->m_dConst, t)); \
-    CHECKED(OUTER_KERNEL(*--sp, t, acc)); \
-    L_##OUTER##_S_##INNER##_MV : FAIL_UNLESS(INNER_KERNEL(acc, *ip->m_pA, t)); \
+#define CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL)                                                  \
+    L_##OUTER##_M_##INNER##_VW : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t));                                   \
+    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
+    L_##OUTER##_M_##INNER##_VC : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t));                                \
+    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
+    L_##OUTER##_M_##INNER##_CV : FAIL_UNLESS(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t));                                \
+    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
+    L_##OUTER##_S_##INNER##_MC : FAIL_UNLESS(INNER_KERNEL(acc, ip->m_dConst, t));                                      \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc));                                                                              \
+    L_##OUTER##_S_##INNER##_MV : FAIL_UNLESS(INNER_KERNEL(acc, *ip->m_pA, t));                                         \
     CHECKED(OUTER_KERNEL(*--sp, t, acc));
 
-#define CALC_FUSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL) \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, AddOk) \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, SubOk) \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, MulOk) \
+#define CALC_FUSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL)                                                                 \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, AddOk)                                                               \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, SubOk)                                                               \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, MulOk)                                                               \
     CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, DIV, DivOk)
 
 // A function of acc, and the same of a variable loaded as a new top value.
-#define CALC_FUNCTION_HANDLERS(NAME, ...) \
-    L_PUSHV_##NAME : *sp++ = acc; acc = *ip->m_pA; \
-    L_FN_##NAME : __VA_ARGS__; NEXT;
+#define CALC_FUNCTION_HANDLERS(NAME, ...)                                                                              \
+    L_PUSHV_##NAME : * sp++ = acc;                                                                                     \
+    acc = *ip->m_pA;                                                                                                   \
+    L_FN_##NAME : __VA_ARGS__;                                                                                         \
+    NEXT;
 
     try {
         goto* kHandlers[ip->m_Code];
@@ -155,4 +165,4 @@ double CParser::Execute() {
 #undef NEXT
 }
 
-} // namespace calcwright
+}  // namespace calcwright

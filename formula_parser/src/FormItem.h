@@ -19,4 +19,4 @@ struct FormItem {
 // Token lists end with one blank item that is not content; programs carry no such item.
 using FormItems = std::vector<FormItem>;
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

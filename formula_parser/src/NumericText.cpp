@@ -11,13 +11,9 @@ namespace calcwright::detail {
 
 namespace {
 
-bool IsSkipped(char ch) noexcept {
-    return ch == ' ' || ch == '\t' || ch == '\n';
-}
+bool IsSkipped(char ch) noexcept { return ch == ' ' || ch == '\t' || ch == '\n'; }
 
-bool IsDigit(char ch) noexcept {
-    return ch >= '0' && ch <= '9';
-}
+bool IsDigit(char ch) noexcept { return ch >= '0' && ch <= '9'; }
 
 // Reads characters of a text with blanks, tabs and line feeds left out.
 class SkippingReader {
@@ -25,8 +21,10 @@ public:
     explicit SkippingReader(std::string_view text) : m_Text(text) {}
 
     // The next character that is not skipped, or '\0' at the end.
-    char Peek() {
-        while (m_lPos < m_Text.size() && IsSkipped(m_Text[m_lPos])) ++m_lPos;
+    char Peek()
+    {
+        while (m_lPos < m_Text.size() && IsSkipped(m_Text[m_lPos]))
+            ++m_lPos;
         return m_lPos < m_Text.size() ? m_Text[m_lPos] : '\0';
     }
     void Next() { ++m_lPos; }
@@ -36,33 +34,41 @@ private:
     std::size_t m_lPos = 0;
 };
 
-int DigitValue(char ch, int radix) noexcept {
+int DigitValue(char ch, int radix) noexcept
+{
     int value = 99;
-    if (ch >= '0' && ch <= '9') value = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') value = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') value = ch - 'A' + 10;
+    if (ch >= '0' && ch <= '9')
+        value = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+        value = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+        value = ch - 'A' + 10;
     return value < radix ? value : -1;
 }
 
 // '&H' / '&O' integers; the reader stands behind the prefix.
-bool ReadRadixInteger(SkippingReader& reader, int radix, double& value) {
+bool ReadRadixInteger(SkippingReader& reader, int radix, double& value)
+{
     uint64_t number = 0;
     for (int digit; (digit = DigitValue(reader.Peek(), radix)) >= 0; reader.Next()) {
         number = number * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
-        if (number > 0xFFFFFFFFull) return false;
+        if (number > 0xFFFFFFFFull)
+            return false;
     }
     value = static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(number)));
     return true;
 }
 
-locale_t CLocale() {
+locale_t CLocale()
+{
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
 }
 
-} // namespace
+}  // namespace
 
-bool NumericValue(std::string_view Text, double& Value) {
+bool NumericValue(std::string_view Text, double& Value)
+{
     SkippingReader reader(Text);
     if (reader.Peek() == '&') {
         reader.Next();
@@ -115,7 +121,8 @@ bool NumericValue(std::string_view Text, double& Value) {
             exponent += reader.Peek();
             exponentDigits = true;
         }
-        if (exponentDigits) literal += exponent;
+        if (exponentDigits)
+            literal += exponent;
     }
 
     errno = 0;
@@ -123,13 +130,17 @@ bool NumericValue(std::string_view Text, double& Value) {
     return !(errno == ERANGE && std::isinf(Value));
 }
 
-bool IsPostfixNumber(std::string_view Token) noexcept {
+bool IsPostfixNumber(std::string_view Token) noexcept
+{
     auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
     std::size_t pos = 0;
     std::size_t end = Token.size();
-    while (pos < end && blank(Token[pos])) ++pos;
-    while (end > pos && blank(Token[end - 1])) --end;
-    if (pos < end && (Token[pos] == '+' || Token[pos] == '-')) ++pos;
+    while (pos < end && blank(Token[pos]))
+        ++pos;
+    while (end > pos && blank(Token[end - 1]))
+        --end;
+    if (pos < end && (Token[pos] == '+' || Token[pos] == '-'))
+        ++pos;
 
     int digits = 0;
     bool seenPoint = false;
@@ -142,15 +153,19 @@ bool IsPostfixNumber(std::string_view Token) noexcept {
             break;
         }
     }
-    if (digits == 0) return false;
+    if (digits == 0)
+        return false;
     if (pos < end && (Token[pos] == 'E' || Token[pos] == 'e' || Token[pos] == 'D' || Token[pos] == 'd')) {
         ++pos;
-        if (pos < end && (Token[pos] == '+' || Token[pos] == '-')) ++pos;
+        if (pos < end && (Token[pos] == '+' || Token[pos] == '-'))
+            ++pos;
         int exponentDigits = 0;
-        for (; pos < end && IsDigit(Token[pos]); ++pos) ++exponentDigits;
-        if (exponentDigits == 0) return false;
+        for (; pos < end && IsDigit(Token[pos]); ++pos)
+            ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
     }
     return pos == end;
 }
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

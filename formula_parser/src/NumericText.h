@@ -22,4 +22,4 @@ bool NumericValue(std::string_view Text, double& Value);
 // grouping separators, currency signs, '&H'/'&O' prefixes or decimal comma).
 bool IsPostfixNumber(std::string_view Token) noexcept;
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

@@ -33,26 +33,27 @@ static_assert(int{G_VM} == int{G_SS} + int{F_VM});
 constexpr std::string_view kOperatorTexts[] = {"+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0"};
 static_assert(std::size(kOperatorTexts) == OP_Unknown);
 
-bool IsArithmetic(uint8_t op) {
-    return op <= OP_Div;
-}
+bool IsArithmetic(uint8_t op) { return op <= OP_Div; }
 
-uint8_t ArithmeticCode(uint8_t op, Form form) {
-    return static_cast<uint8_t>(ADD_SS + op * F_COUNT + form);
-}
+uint8_t ArithmeticCode(uint8_t op, Form form) { return static_cast<uint8_t>(ADD_SS + op * F_COUNT + form); }
 
-uint8_t FusedCode(uint8_t outer, uint8_t inner, FusedForm form) {
+uint8_t FusedCode(uint8_t outer, uint8_t inner, FusedForm form)
+{
     return static_cast<uint8_t>(ADD_M_ADD_VW + (outer * 4 + inner) * FF_COUNT + form);
 }
 
 // The reciprocal of C when multiplying by it gives exactly the bits of dividing by C: C is
 // a power of two whose reciprocal is a normal double.
-bool ExactReciprocal(double c, double& reciprocal) {
-    if (!std::isfinite(c) || c == 0) return false;
+bool ExactReciprocal(double c, double& reciprocal)
+{
+    if (!std::isfinite(c) || c == 0)
+        return false;
     int exponent = 0;
     const double mantissa = std::frexp(c, &exponent);
-    if (std::fabs(mantissa) != 0.5) return false;
-    if (1 - exponent < -1022 || 1 - exponent > 1023) return false;
+    if (std::fabs(mantissa) != 0.5)
+        return false;
+    if (1 - exponent < -1022 || 1 - exponent > 1023)
+        return false;
     reciprocal = std::ldexp(mantissa > 0 ? 2.0 : -2.0, -exponent);
     return true;
 }
@@ -60,36 +61,51 @@ bool ExactReciprocal(double c, double& reciprocal) {
 // What an instruction reads besides acc and S, in the order its operation takes them.
 enum class Operands : uint8_t { None, C, V, VW, VC, CV };
 
-Operands OperandsOf(uint8_t code) {
-    if (code == PUSH_C) return Operands::C;
-    if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT)) return Operands::V;
+Operands OperandsOf(uint8_t code)
+{
+    if (code == PUSH_C)
+        return Operands::C;
+    if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT))
+        return Operands::V;
     if ((code >= ADD_SS && code <= PUSH_DIV_CV) || (code >= G_SS && code <= G_VM)) {
         switch (code >= G_SS ? code - G_SS : (code - ADD_SS) % F_COUNT) {
         case F_MC:
-        case F_CM: return Operands::C;
+        case F_CM:
+            return Operands::C;
         case F_MV:
-        case F_VM: return Operands::V;
-        case F_PUSH_VW: return Operands::VW;
-        case F_PUSH_VC: return Operands::VC;
-        case F_PUSH_CV: return Operands::CV;
-        default: return Operands::None;
+        case F_VM:
+            return Operands::V;
+        case F_PUSH_VW:
+            return Operands::VW;
+        case F_PUSH_VC:
+            return Operands::VC;
+        case F_PUSH_CV:
+            return Operands::CV;
+        default:
+            return Operands::None;
         }
     }
     if (code >= ADD_M_ADD_VW && code <= DIV_S_DIV_MV) {
         switch ((code - ADD_M_ADD_VW) % FF_COUNT) {
-        case FF_M_VW: return Operands::VW;
-        case FF_M_VC: return Operands::VC;
-        case FF_M_CV: return Operands::CV;
-        case FF_S_MC: return Operands::C;
-        default: return Operands::V;
+        case FF_M_VW:
+            return Operands::VW;
+        case FF_M_VC:
+            return Operands::VC;
+        case FF_M_CV:
+            return Operands::CV;
+        case FF_S_MC:
+            return Operands::C;
+        default:
+            return Operands::V;
         }
     }
     return Operands::None;
 }
 
-} // namespace
+}  // namespace
 
-Program::Program(const FormItems& Items) {
+Program::Program(const FormItems& Items)
+{
     Compile(Items);
     if (m_bAlwaysFails) {
         m_Code.clear();
@@ -102,15 +118,18 @@ Program::Program(const FormItems& Items) {
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
 
-uint16_t Program::VariableIndex(const std::string& name) {
+uint16_t Program::VariableIndex(const std::string& name)
+{
     const auto found = std::find(m_VarNames.begin(), m_VarNames.end(), name);
-    if (found != m_VarNames.end()) return static_cast<uint16_t>(found - m_VarNames.begin());
+    if (found != m_VarNames.end())
+        return static_cast<uint16_t>(found - m_VarNames.begin());
     m_VarNames.push_back(name);
     assert(m_VarNames.size() <= 256 && "a variable's name is one character, so no index reaches kNoVariable");
     return static_cast<uint16_t>(m_VarNames.size() - 1);
 }
 
-void Program::Emit(uint8_t code, double constant, uint16_t varA, uint16_t varB, uint8_t aux) {
+void Program::Emit(uint8_t code, double constant, uint16_t varA, uint16_t varB, uint8_t aux)
+{
     Instruction instruction;
     instruction.m_Code = code;
     instruction.m_Aux = aux;
@@ -120,7 +139,8 @@ void Program::Emit(uint8_t code, double constant, uint16_t varA, uint16_t varB, 
     m_Code.push_back(instruction);
 }
 
-void Program::Grow(int delta) {
+void Program::Grow(int delta)
+{
     m_lDepth += delta;
     assert(m_lDepth >= 1 && "a value is dropped only where two computed values become one");
     m_lMaxDepth = std::max(m_lMaxDepth, m_lDepth);
@@ -128,7 +148,8 @@ void Program::Grow(int delta) {
 
 // S op acc for two computed values. When the last instruction made acc from constants and
 // variables alone, or from acc and one of them, the two become one instruction.
-void Program::EmitCombine(uint8_t op) {
+void Program::EmitCombine(uint8_t op)
+{
     Grow(-1);
     if (!IsArithmetic(op)) {
         Emit(G_SS, 0, kNoVariable, kNoVariable, op);
@@ -138,30 +159,50 @@ void Program::EmitCombine(uint8_t op) {
     if (last.m_Code >= ADD_SS && last.m_Code <= PUSH_DIV_CV) {
         const auto inner = static_cast<uint8_t>((last.m_Code - ADD_SS) / F_COUNT);
         switch ((last.m_Code - ADD_SS) % F_COUNT) {
-        case F_PUSH_VW: last.m_Code = FusedCode(op, inner, FF_M_VW); return;
-        case F_PUSH_VC: last.m_Code = FusedCode(op, inner, FF_M_VC); return;
-        case F_PUSH_CV: last.m_Code = FusedCode(op, inner, FF_M_CV); return;
-        case F_MC: last.m_Code = FusedCode(op, inner, FF_S_MC); return;
-        case F_MV: last.m_Code = FusedCode(op, inner, FF_S_MV); return;
-        default: break;
+        case F_PUSH_VW:
+            last.m_Code = FusedCode(op, inner, FF_M_VW);
+            return;
+        case F_PUSH_VC:
+            last.m_Code = FusedCode(op, inner, FF_M_VC);
+            return;
+        case F_PUSH_CV:
+            last.m_Code = FusedCode(op, inner, FF_M_CV);
+            return;
+        case F_MC:
+            last.m_Code = FusedCode(op, inner, FF_S_MC);
+            return;
+        case F_MV:
+            last.m_Code = FusedCode(op, inner, FF_S_MV);
+            return;
+        default:
+            break;
         }
     }
     Emit(ArithmeticCode(op, F_SS));
 }
 
 // Turns a constant or variable into a computed value on top of the stack.
-void Program::Load(Operand& operand) {
+void Program::Load(Operand& operand)
+{
     switch (operand.m_Kind) {
-    case Kind::Const: Emit(PUSH_C, operand.m_dConst); break;
-    case Kind::Var: Emit(PUSH_V, 0, operand.m_Var); break;
-    case Kind::NegVar: Emit(PUSH_NV, 0, operand.m_Var); break;
-    case Kind::Computed: return;
+    case Kind::Const:
+        Emit(PUSH_C, operand.m_dConst);
+        break;
+    case Kind::Var:
+        Emit(PUSH_V, 0, operand.m_Var);
+        break;
+    case Kind::NegVar:
+        Emit(PUSH_NV, 0, operand.m_Var);
+        break;
+    case Kind::Computed:
+        return;
     }
     operand.m_Kind = Kind::Computed;
     Grow(1);
 }
 
-bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result) {
+bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
+{
     result = Operand{};
     if (a.m_Kind == Kind::Const && b.m_Kind == Kind::Const) {
         try {
@@ -190,8 +231,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
     }
 
     const bool generic = !IsArithmetic(op);
-    auto emit = [&](Form form, double constant = 0, uint16_t varA = kNoVariable,
-                    uint16_t varB = kNoVariable) {
+    auto emit = [&](Form form, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable) {
         if (generic) {
             Emit(static_cast<uint8_t>(int{G_SS} + int{form}), constant, varA, varB, op);
         } else {
@@ -247,7 +287,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
         emit(F_VM, 0, a.m_Var);
         break;
     default:
-        Load(a); // now on top, b below it
+        Load(a);  // now on top, b below it
         emit(F_RSS);
         Grow(-1);
         break;
@@ -255,7 +295,8 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
     return true;
 }
 
-bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result) {
+bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result)
+{
     result = Operand{};
     if (x.m_Kind == Kind::Const) {
         try {
@@ -276,7 +317,8 @@ bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result) {
     return true;
 }
 
-void Program::Compile(const FormItems& items) {
+void Program::Compile(const FormItems& items)
+{
     // About one instruction per item: sized once, a long formula's program is not copied as
     // it grows.
     m_Code.reserve(items.size() + 1);
@@ -295,8 +337,7 @@ void Program::Compile(const FormItems& items) {
             const bool negated = !item.m_sOp.empty() && item.m_sOp.front() == '-';
             Operand variable;
             variable.m_Kind = negated ? Kind::NegVar : Kind::Var;
-            variable.m_Var = VariableIndex(negated ? item.m_sOp.substr(item.m_sOp.size() - 1)
-                                                   : item.m_sOp);
+            variable.m_Var = VariableIndex(negated ? item.m_sOp.substr(item.m_sOp.size() - 1) : item.m_sOp);
             stack.push_back(variable);
             break;
         }
@@ -308,7 +349,8 @@ void Program::Compile(const FormItems& items) {
                 m_bAlwaysFails = true;
                 return;
             }
-            if (op == OP_Unknown) break;
+            if (op == OP_Unknown)
+                break;
             const Operand b = stack.back();
             stack.pop_back();
             const Operand a = stack.back();
@@ -327,7 +369,8 @@ void Program::Compile(const FormItems& items) {
                 m_bAlwaysFails = true;
                 return;
             }
-            if (fn == FN_Unknown) break;
+            if (fn == FN_Unknown)
+                break;
             const Operand x = stack.back();
             stack.pop_back();
             Operand result;
@@ -351,22 +394,27 @@ void Program::Compile(const FormItems& items) {
     Load(stack.back());
 }
 
-bool Program::Bind(const CVariables& variables) {
+bool Program::Bind(const CVariables& variables)
+{
     std::vector<const double*> values(m_VarNames.size());
     for (std::size_t i = 0; i < m_VarNames.size(); ++i) {
         const CVariables::Slot* slot = variables.Find(m_VarNames[i]);
-        if (slot == nullptr) return false;
+        if (slot == nullptr)
+            return false;
         values[i] = &slot->m_dValue;
     }
     for (Instruction& instruction : m_Code) {
-        if (instruction.m_VarA != kNoVariable) instruction.m_pA = values[instruction.m_VarA];
-        if (instruction.m_VarB != kNoVariable) instruction.m_pB = values[instruction.m_VarB];
+        if (instruction.m_VarA != kNoVariable)
+            instruction.m_pA = values[instruction.m_VarA];
+        if (instruction.m_VarB != kNoVariable)
+            instruction.m_pB = values[instruction.m_VarB];
     }
     m_lBoundGeneration = variables.m_lGeneration;
     return true;
 }
 
-std::string Program::Listing() const {
+std::string Program::Listing() const
+{
     std::string text;
     auto constant = [&](double value) {
         char digits[32];
@@ -388,9 +436,14 @@ std::string Program::Listing() const {
             text += kOperatorTexts[instruction.m_Aux];
         }
         switch (OperandsOf(instruction.m_Code)) {
-        case Operands::None: break;
-        case Operands::C: constant(instruction.m_dConst); break;
-        case Operands::V: variable(instruction.m_VarA); break;
+        case Operands::None:
+            break;
+        case Operands::C:
+            constant(instruction.m_dConst);
+            break;
+        case Operands::V:
+            variable(instruction.m_VarA);
+            break;
         case Operands::VW:
             variable(instruction.m_VarA);
             variable(instruction.m_VarB);
@@ -409,4 +462,4 @@ std::string Program::Listing() const {
     return text;
 }
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

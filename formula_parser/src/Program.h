@@ -22,6 +22,8 @@ namespace calcwright::detail {
 //   outer_S_inner_MC, _MV              acc = S outer (acc inner C), S outer (acc inner V)
 // G_ codes are the plain forms for the other operators (the operator in m_Aux); FN_ apply
 // a function to acc, PUSHV_ to a variable loaded as a new top value.
+// One instruction family a line reads better than a list packed to the column limit.
+// clang-format off
 #define CALC_ARITH_CODES(X, OP) \
     X(OP##_SS) X(OP##_RSS) X(OP##_MC) X(OP##_MV) X(OP##_CM) X(OP##_VM) \
     X(PUSH_##OP##_VW) X(PUSH_##OP##_VC) X(PUSH_##OP##_CV)
@@ -42,12 +44,13 @@ namespace calcwright::detail {
     X(PUSHV_LOG) X(PUSHV_SGN) X(PUSHV_FIX) X(PUSHV_ABS) X(PUSHV_SQR) X(PUSHV_NOT) \
     CALC_FUSED_OUTER_CODES(X, ADD) CALC_FUSED_OUTER_CODES(X, SUB) \
     CALC_FUSED_OUTER_CODES(X, MUL) CALC_FUSED_OUTER_CODES(X, DIV)
+// clang-format on
 
 enum Code : uint8_t {
 #define CALC_ENUM(name) name,
     CALC_CODES(CALC_ENUM)
 #undef CALC_ENUM
-    CODE_COUNT
+        CODE_COUNT
 };
 static_assert(CODE_COUNT <= 256, "codes must fit in a byte");
 
@@ -76,7 +79,7 @@ public:
 
     struct Instruction {
         uint8_t m_Code = 0;
-        uint8_t m_Aux = 0; // the operator of a G_ instruction
+        uint8_t m_Aux = 0;  // the operator of a G_ instruction
         uint16_t m_VarA = kNoVariable;
         uint16_t m_VarB = kNoVariable;
         double m_dConst = 0;
@@ -88,9 +91,7 @@ public:
 
     // Whether the instructions point at the current slots of Variables, looking the
     // variables up again if the table changed; false when one is missing.
-    bool Bound(const CVariables& Variables) {
-        return m_lBoundGeneration == Variables.m_lGeneration || Bind(Variables);
-    }
+    bool Bound(const CVariables& Variables) { return m_lBoundGeneration == Variables.m_lGeneration || Bind(Variables); }
     const Instruction* Code() const noexcept { return m_Code.data(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
@@ -113,8 +114,8 @@ private:
 
     void Compile(const FormItems& items);
     uint16_t VariableIndex(const std::string& name);
-    void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable,
-              uint16_t varB = kNoVariable, uint8_t aux = 0);
+    void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable,
+              uint8_t aux = 0);
     void EmitCombine(uint8_t op);
     void Load(Operand& operand);
     bool CompileOperator(uint8_t op, Operand a, Operand b, Operand& result);
@@ -125,10 +126,10 @@ private:
     std::vector<Instruction> m_Code;
     std::vector<std::string> m_VarNames;
     std::vector<double> m_Stack;
-    int m_lDepth = 0; // computed values while compiling
+    int m_lDepth = 0;  // computed values while compiling
     int m_lMaxDepth = 0;
     bool m_bAlwaysFails = false;
-    uint64_t m_lBoundGeneration = 0; // 0: never bound
+    uint64_t m_lBoundGeneration = 0;  // 0: never bound
 };
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

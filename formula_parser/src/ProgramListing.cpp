@@ -4,8 +4,9 @@
 
 namespace calcwright::detail {
 
-std::string ProgramListing(const CParser& Parser) {
+std::string ProgramListing(const CParser& Parser)
+{
     return Parser.m_Program ? Parser.m_Program->Listing() : std::string();
 }
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

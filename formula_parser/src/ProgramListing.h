@@ -10,4 +10,4 @@ namespace calcwright::detail {
 // holds none: after an invalid term, a Reset, or before the first parse.
 std::string ProgramListing(const CParser& Parser);
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

@@ -6,7 +6,8 @@
 
 namespace calcwright::detail {
 
-int32_t RoundToLong(double Value, const char* Source) {
+int32_t RoundToLong(double Value, const char* Source)
+{
     // nearbyint follows the current rounding mode, which is to-nearest-even unless a caller
     // changed it; roundeven would be exact but is not in C++20.
     const double rounded = std::nearbyint(Value);
@@ -16,4 +17,4 @@ int32_t RoundToLong(double Value, const char* Source) {
     return static_cast<int32_t>(rounded);
 }
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

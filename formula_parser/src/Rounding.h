@@ -9,4 +9,4 @@ namespace calcwright::detail {
 // Value is not a number.
 int32_t RoundToLong(double Value, const char* Source);
 
-} // namespace calcwright::detail
+}  // namespace calcwright::detail

@@ -10,7 +10,8 @@ namespace {
 
 using testing::ExpectRaised;
 
-TEST(CStringStack, PopsInReverseOrderOfPushes) {
+TEST(CStringStack, PopsInReverseOrderOfPushes)
+{
     CStringStack stack;
     stack.Push("a");
     stack.Push("b");
@@ -21,7 +22,8 @@ TEST(CStringStack, PopsInReverseOrderOfPushes) {
     EXPECT_EQ(stack.Count(), 0);
 }
 
-TEST(CStringStack, StoresACopyOfThePushedText) {
+TEST(CStringStack, StoresACopyOfThePushedText)
+{
     CStringStack stack;
     std::string text = "abc";
     stack.Push(text);
@@ -31,27 +33,28 @@ TEST(CStringStack, StoresACopyOfThePushedText) {
     EXPECT_EQ(popped, "abc");
 }
 
-TEST(CStringStack, EmptyStackRaisesItsOwnErrors) {
+TEST(CStringStack, EmptyStackRaisesItsOwnErrors)
+{
     CStringStack stack;
-    ExpectRaised([&] { stack.Pop(); }, ERR_LIBRARY, "CStringStack",
-                 "Cannot pop from empty stack.");
-    ExpectRaised([&] { stack.Peek(); }, ERR_LIBRARY, "CStringStack",
-                 "Cannot peek from empty stack.");
+    ExpectRaised([&] { stack.Pop(); }, ERR_LIBRARY, "CStringStack", "Cannot pop from empty stack.");
+    ExpectRaised([&] { stack.Peek(); }, ERR_LIBRARY, "CStringStack", "Cannot peek from empty stack.");
     stack.Push("x");
     stack.Clear();
     EXPECT_EQ(stack.Count(), 0);
-    ExpectRaised([&] { stack.Peek(); }, ERR_LIBRARY, "CStringStack",
-                 "Cannot peek from empty stack.");
+    ExpectRaised([&] { stack.Peek(); }, ERR_LIBRARY, "CStringStack", "Cannot peek from empty stack.");
 }
 
-TEST(CStringStack, KeepsEveryTextAcrossStorageGrowth) {
+TEST(CStringStack, KeepsEveryTextAcrossStorageGrowth)
+{
     for (int count : {1001, 1002, 2002, 2003, 5000}) {
         CStringStack stack;
-        for (int i = 0; i < count; ++i) stack.Push(std::to_string(i));
+        for (int i = 0; i < count; ++i)
+            stack.Push(std::to_string(i));
         ASSERT_EQ(stack.Count(), count);
-        for (int i = count - 1; i >= 0; --i) ASSERT_EQ(stack.Pop(), std::to_string(i));
+        for (int i = count - 1; i >= 0; --i)
+            ASSERT_EQ(stack.Pop(), std::to_string(i));
     }
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

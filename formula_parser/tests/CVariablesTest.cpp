@@ -8,17 +8,20 @@
 namespace calcwright {
 namespace {
 
-void ExpectMissing(const std::function<void()>& call) {
+void ExpectMissing(const std::function<void()>& call)
+{
     testing::ExpectRaised(call, ERR_LIBRARY, "CVariables", "No variable of that name exists.");
 }
 
-TEST(CVariables, AddWithoutValueGivesZero) {
+TEST(CVariables, AddWithoutValueGivesZero)
+{
     CVariables variables;
     variables.Add("x");
     EXPECT_EQ(variables.Value("x"), 0);
 }
 
-TEST(CVariables, NamesMatchWithoutRegardToCase) {
+TEST(CVariables, NamesMatchWithoutRegardToCase)
+{
     CVariables variables;
     variables.Add("x");
     variables.SetValue("X", 2.5);
@@ -30,7 +33,8 @@ TEST(CVariables, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(variables.Value("nAME"), 3);
 }
 
-TEST(CVariables, AddingAPresentNameRaisesAndKeepsTheValue) {
+TEST(CVariables, AddingAPresentNameRaisesAndKeepsTheValue)
+{
     CVariables variables;
     variables.Add("x", 1);
     testing::ExpectRaised([&] { variables.Add("X", 5); }, ERR_LIBRARY, "CVariables",
@@ -38,13 +42,15 @@ TEST(CVariables, AddingAPresentNameRaisesAndKeepsTheValue) {
     EXPECT_EQ(variables.Value("x"), 1);
 }
 
-TEST(CVariables, WritingAMissingNameRaisesAndCreatesNothing) {
+TEST(CVariables, WritingAMissingNameRaisesAndCreatesNothing)
+{
     CVariables variables;
     ExpectMissing([&] { variables.SetValue("z", 1); });
     ExpectMissing([&] { variables.Value("z"); });
 }
 
-TEST(CVariables, RemoveAndClearDeleteVariables) {
+TEST(CVariables, RemoveAndClearDeleteVariables)
+{
     CVariables variables;
     variables.Add("x", 1);
     variables.Add("y", 2);
@@ -52,7 +58,7 @@ TEST(CVariables, RemoveAndClearDeleteVariables) {
     ExpectMissing([&] { variables.Value("x"); });
     ExpectMissing([&] { variables.Remove("x"); });
     EXPECT_EQ(variables.Value("y"), 2);
-    variables.Add("x", 4); // a removed name can come back
+    variables.Add("x", 4);  // a removed name can come back
     EXPECT_EQ(variables.Value("x"), 4);
     variables.Clear();
     ExpectMissing([&] { variables.Value("x"); });
@@ -62,10 +68,13 @@ TEST(CVariables, RemoveAndClearDeleteVariables) {
 }
 
 // Large tables are looked up through an index rather than a scan.
-TEST(CVariables, LargeTablesKeepEveryRule) {
+TEST(CVariables, LargeTablesKeepEveryRule)
+{
     CVariables variables;
-    for (int i = 0; i < 200; ++i) variables.Add("v" + std::to_string(i), i);
-    for (int i = 0; i < 200; i += 2) variables.Remove("V" + std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        variables.Add("v" + std::to_string(i), i);
+    for (int i = 0; i < 200; i += 2)
+        variables.Remove("V" + std::to_string(i));
     for (int i = 0; i < 200; ++i) {
         const std::string name = "V" + std::to_string(i);
         if (i % 2 == 0) {
@@ -80,5 +89,5 @@ TEST(CVariables, LargeTablesKeepEveryRule) {
     EXPECT_EQ(variables.Value("V0"), 7);
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

@@ -12,7 +12,8 @@ namespace {
 
 // Runs Work on a thread with a small call stack, so that any recursion per bracket or per
 // item would overflow it.
-void RunWithSmallStack(const std::function<void()>& work) {
+void RunWithSmallStack(const std::function<void()>& work)
+{
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
@@ -21,8 +22,7 @@ void RunWithSmallStack(const std::function<void()>& work) {
         (*static_cast<const std::function<void()>*>(argument))();
         return nullptr;
     };
-    ASSERT_EQ(pthread_create(&thread, &attributes, trampoline,
-                             const_cast<std::function<void()>*>(&work)), 0);
+    ASSERT_EQ(pthread_create(&thread, &attributes, trampoline, const_cast<std::function<void()>*>(&work)), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
 }
@@ -32,7 +32,8 @@ struct Outcome {
     ParseErrors parsed = PE_StackError;
     double value = 0;
 };
-Outcome ParseAndExecuteOnSmallStack(const std::string& formula) {
+Outcome ParseAndExecuteOnSmallStack(const std::string& formula)
+{
     Outcome outcome;
     RunWithSmallStack([&] {
         CParser parser;
@@ -42,15 +43,18 @@ Outcome ParseAndExecuteOnSmallStack(const std::string& formula) {
     return outcome;
 }
 
-TEST(DeepNesting, MillionOpenBracketsAroundOne) {
+TEST(DeepNesting, MillionOpenBracketsAroundOne)
+{
     const Outcome outcome = ParseAndExecuteOnSmallStack(std::string(1000000, '(') + "1");
     EXPECT_EQ(outcome.parsed, PE_NoError);
     EXPECT_EQ(outcome.value, 1);
 }
 
-TEST(DeepNesting, MillionBalancedBracketsWithFunctions) {
+TEST(DeepNesting, MillionBalancedBracketsWithFunctions)
+{
     std::string formula;
-    for (int i = 0; i < 500000; ++i) formula += "ABS(";
+    for (int i = 0; i < 500000; ++i)
+        formula += "ABS(";
     formula += "-2";
     formula += std::string(500000, ')');
     formula += "+1";
@@ -59,12 +63,16 @@ TEST(DeepNesting, MillionBalancedBracketsWithFunctions) {
     EXPECT_EQ(outcome.value, 3);
 }
 
-TEST(DeepNesting, LongChainsOfOperators) {
+TEST(DeepNesting, LongChainsOfOperators)
+{
     std::string sum = "1";
-    for (int i = 0; i < 200000; ++i) sum += "+1";
+    for (int i = 0; i < 200000; ++i)
+        sum += "+1";
     std::string postfix;
-    for (int i = 0; i < 200000; ++i) postfix += "x ";
-    for (int i = 1; i < 200000; ++i) postfix += "* ";
+    for (int i = 0; i < 200000; ++i)
+        postfix += "x ";
+    for (int i = 1; i < 200000; ++i)
+        postfix += "* ";
     double sumValue = 0;
     double productValue = 0;
     RunWithSmallStack([&] {
@@ -79,5 +87,5 @@ TEST(DeepNesting, LongChainsOfOperators) {
     EXPECT_EQ(productValue, 1);
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

@@ -24,7 +24,8 @@ using quorvane_testing::PeakResidentBytes;
 constexpr int kTerms = 1000000;
 
 // "a a + a + … a +": every operator right after its second operand.
-std::string ChainFormula(const std::string& operand, int operands) {
+std::string ChainFormula(const std::string& operand, int operands)
+{
     std::string formula;
     formula.reserve(static_cast<std::size_t>(operands) * (operand.size() + 3));
     formula += operand;
@@ -37,15 +38,18 @@ std::string ChainFormula(const std::string& operand, int operands) {
 }
 
 // "a a a … a + + … +": every operand waits until the operators start.
-std::string StackedFormula(const std::string& operand, int operands, int operators) {
+std::string StackedFormula(const std::string& operand, int operands, int operators)
+{
     std::string formula;
     formula.reserve(static_cast<std::size_t>(operands) * (operand.size() + 1) +
                     static_cast<std::size_t>(operators) * 2);
     for (int i = 0; i < operands; ++i) {
-        if (i > 0) formula += ' ';
+        if (i > 0)
+            formula += ' ';
         formula += operand;
     }
-    for (int i = 0; i < operators; ++i) formula += " +";
+    for (int i = 0; i < operators; ++i)
+        formula += " +";
     return formula;
 }
 
@@ -57,7 +61,8 @@ struct Outcome {
 
 // Parses Formula as postfix with x = 1 and evaluates it twice (the second run reuses the
 // compiled program), on a thread with a small stack.
-Outcome ParseAndExecuteOnSmallStack(const std::string& formula) {
+Outcome ParseAndExecuteOnSmallStack(const std::string& formula)
+{
     Outcome outcome;
     quorvane_testing::RunOnSmallStack([&] {
         CParser parser;
@@ -78,7 +83,8 @@ struct Case {
     ParseErrors afterRun;
 };
 
-void ExpectOutcomes(const std::vector<Case>& cases) {
+void ExpectOutcomes(const std::vector<Case>& cases)
+{
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = ParseAndExecuteOnSmallStack(c.formula);
@@ -88,7 +94,8 @@ void ExpectOutcomes(const std::vector<Case>& cases) {
     }
 }
 
-TEST(DeepPostfix, MillionTermsWithEachOperatorAfterItsOperandSumUp) {
+TEST(DeepPostfix, MillionTermsWithEachOperatorAfterItsOperandSumUp)
+{
     // Constants fold while the program is compiled; the variable is added at every run.
     ExpectOutcomes({
         {"constants", ChainFormula("1", kTerms), kTerms, PE_NoError},
@@ -96,7 +103,8 @@ TEST(DeepPostfix, MillionTermsWithEachOperatorAfterItsOperandSumUp) {
     });
 }
 
-TEST(DeepPostfix, MillionOperandsBeforeTheOperatorsSumUp) {
+TEST(DeepPostfix, MillionOperandsBeforeTheOperatorsSumUp)
+{
     // With the variable, a million values are on the value stack at once.
     ExpectOutcomes({
         {"constants", StackedFormula("1", kTerms, kTerms - 1), kTerms, PE_NoError},
@@ -104,7 +112,8 @@ TEST(DeepPostfix, MillionOperandsBeforeTheOperatorsSumUp) {
     });
 }
 
-TEST(DeepPostfix, MillionTermsWithAnOperandMissingOrLeftOverFailAtEveryRun) {
+TEST(DeepPostfix, MillionTermsWithAnOperandMissingOrLeftOverFailAtEveryRun)
+{
     // One operator too many has no operand left: the program fails before any arithmetic.
     // One too few leaves values below the result, which the result does not depend on.
     ExpectOutcomes({
@@ -119,20 +128,25 @@ TEST(DeepPostfix, MillionTermsWithAnOperandMissingOrLeftOverFailAtEveryRun) {
 // 40 bytes per byte of formula at the peak, and nothing may come on top of it (no copy of the
 // token list, no regrowth of the program).
 constexpr std::size_t kFewTimes = 44;
-void ExpectMemoryOfAFewTimes(const std::string& formula) {
+void ExpectMemoryOfAFewTimes(const std::string& formula)
+{
     const std::size_t before = PeakResidentBytes();
     EXPECT_EQ(ParseAndExecuteOnSmallStack(formula).value, kTerms);
     const std::size_t growth = PeakResidentBytes() - before;
     EXPECT_LE(growth, kFewTimes * formula.size()) << "peak growth of " << growth << " bytes";
 }
 
-TEST(DeepPostfix, MillionTermsChainTakesMemoryOfAFewTimesTheFormula) {
-    if (kSanitizedBuild) GTEST_SKIP() << "peak memory is not the program's own under the address sanitizer";
+TEST(DeepPostfix, MillionTermsChainTakesMemoryOfAFewTimesTheFormula)
+{
+    if (kSanitizedBuild)
+        GTEST_SKIP() << "peak memory is not the program's own under the address sanitizer";
     ExpectMemoryOfAFewTimes(ChainFormula("x", kTerms));
 }
 
-TEST(DeepPostfix, MillionOperandsBeforeTheOperatorsTakeMemoryOfAFewTimesTheFormula) {
-    if (kSanitizedBuild) GTEST_SKIP() << "peak memory is not the program's own under the address sanitizer";
+TEST(DeepPostfix, MillionOperandsBeforeTheOperatorsTakeMemoryOfAFewTimesTheFormula)
+{
+    if (kSanitizedBuild)
+        GTEST_SKIP() << "peak memory is not the program's own under the address sanitizer";
     ExpectMemoryOfAFewTimes(StackedFormula("x", kTerms, kTerms - 1));
 }
 

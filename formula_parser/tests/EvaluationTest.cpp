@@ -24,57 +24,112 @@ constexpr ParseErrors kNo = PE_NoError;
 constexpr ParseErrors kStack = PE_StackError;
 
 template <std::size_t N>
-void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N]) {
+void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N])
+{
     testing::ExpectFormulas(parser, std::begin(cases), std::end(cases),
                             [](CParser& p, const char* formula) { return p.ParseInfix(formula); });
 }
 
-TEST_F(ParserTest, IntegerOperators) {
+TEST_F(ParserTest, IntegerOperators)
+{
     const FormulaCase cases[] = {
-        {"7\\2", 3}, {"-7\\2", -3}, {"7.5\\2", 4}, {"2.5\\1", 2}, {"3.5\\1", 4}, {"7%3", 1},
-        {"-7%3", -1}, {"7%-3", 1}, {"6&3", 2}, {"6|3", 7}, {"6\xB0" "3", 5}, {"6^^3", 5},
-        {"2.5&3", 2}, {"-1&255", 255}, {"x\\0", 0, kNo, kStack}, {"x%0", 0, kNo, kStack},
-        {"2147483648&1", 0, kNo, kStack}, {"2147483647|0", 2147483647},
+        {"7\\2", 3},
+        {"-7\\2", -3},
+        {"7.5\\2", 4},
+        {"2.5\\1", 2},
+        {"3.5\\1", 4},
+        {"7%3", 1},
+        {"-7%3", -1},
+        {"7%-3", 1},
+        {"6&3", 2},
+        {"6|3", 7},
+        {"6\xB0"
+         "3",
+         5},
+        {"6^^3", 5},
+        {"2.5&3", 2},
+        {"-1&255", 255},
+        {"x\\0", 0, kNo, kStack},
+        {"x%0", 0, kNo, kStack},
+        {"2147483648&1", 0, kNo, kStack},
+        {"2147483647|0", 2147483647},
     };
     ExpectInfix(m_Parser, cases);
 }
 
-TEST_F(ParserTest, PowerAndRoot) {
+TEST_F(ParserTest, PowerAndRoot)
+{
     const FormulaCase cases[] = {
-        {"9?2", 3}, {"2^10", 1024}, {"0^0", 1}, {"x^2", 4}, {"x^0.5", std::pow(2.0, 0.5)},
-        {"x?0", 0, kNo, kStack}, {"0^-1", 0, kNo, kStack}, {"-8?3", 0, kNo, kStack},
-        {"(0-8)^(1/3)", 0, kNo, kStack}, {"10^400", 0, kNo, kStack}, {"x^y", 8}, {"y?x", std::pow(3.0, 0.5)},
+        {"9?2", 3},
+        {"2^10", 1024},
+        {"0^0", 1},
+        {"x^2", 4},
+        {"x^0.5", std::pow(2.0, 0.5)},
+        {"x?0", 0, kNo, kStack},
+        {"0^-1", 0, kNo, kStack},
+        {"-8?3", 0, kNo, kStack},
+        {"(0-8)^(1/3)", 0, kNo, kStack},
+        {"10^400", 0, kNo, kStack},
+        {"x^y", 8},
+        {"y?x", std::pow(3.0, 0.5)},
     };
     ExpectInfix(m_Parser, cases);
 }
 
-TEST_F(ParserTest, DivisionAndOverflow) {
+TEST_F(ParserTest, DivisionAndOverflow)
+{
     const FormulaCase cases[] = {
-        {"1/0", 0, kNo, kStack}, {"0/0", 0, kNo, kStack}, {"x/0", 0, kNo, kStack},
-        {"x/(y-3)", 0, kNo, kStack}, {"1E308", 0}, {"1/8", 0.125}, {"x/8", 0.25}, {"y/6", 0.5},
-        {"1e300*1e300", 0}, // the number text 'e300' is 0
+        {"1/0", 0, kNo, kStack},
+        {"0/0", 0, kNo, kStack},
+        {"x/0", 0, kNo, kStack},
+        {"x/(y-3)", 0, kNo, kStack},
+        {"1E308", 0},
+        {"1/8", 0.125},
+        {"x/8", 0.25},
+        {"y/6", 0.5},
+        {"1e300*1e300", 0},  // the number text 'e300' is 0
     };
     ExpectInfix(m_Parser, cases);
 }
 
-TEST_F(ParserTest, Functions) {
+TEST_F(ParserTest, Functions)
+{
     const FormulaCase cases[] = {
-        {"NOT(0)", -1}, {"NOT(-1)", 0}, {"NOT(5)", -6}, {"SGN(-3)", -1}, {"FIX(-2.7)", -2},
-        {"ABS(-x)", 2}, {"SQR(16)", 4}, {"LOG(100)", 2}, {"EXP(1)", 2.718281828459045},
-        {"SIN(P)", std::sin(3.1415926535)}, {"ATN(1)*4", 3.141592653589793},
-        {"TAN(x)", std::tan(2.0)}, {"cos(y)", std::cos(3.0)}, {"Ln(x)", std::log(2.0)},
-        {"SQR(-1)", 0, kNo, kStack}, {"LN(0)", 0, kNo, kStack}, {"LOG(-1)", 0, kNo, kStack},
-        {"EXP(710)", 0, kNo, kStack}, {"SQR(x-y)", 0, kNo, kStack}, {"NOT(x*1000000000)", -2000000001},
-        {"NOT(2147483648)", 0, kNo, kStack}, {"SIN(COS(x))", std::sin(std::cos(2.0))},
+        {"NOT(0)", -1},
+        {"NOT(-1)", 0},
+        {"NOT(5)", -6},
+        {"SGN(-3)", -1},
+        {"FIX(-2.7)", -2},
+        {"ABS(-x)", 2},
+        {"SQR(16)", 4},
+        {"LOG(100)", 2},
+        {"EXP(1)", 2.718281828459045},
+        {"SIN(P)", std::sin(3.1415926535)},
+        {"ATN(1)*4", 3.141592653589793},
+        {"TAN(x)", std::tan(2.0)},
+        {"cos(y)", std::cos(3.0)},
+        {"Ln(x)", std::log(2.0)},
+        {"SQR(-1)", 0, kNo, kStack},
+        {"LN(0)", 0, kNo, kStack},
+        {"LOG(-1)", 0, kNo, kStack},
+        {"EXP(710)", 0, kNo, kStack},
+        {"SQR(x-y)", 0, kNo, kStack},
+        {"NOT(x*1000000000)", -2000000001},
+        {"NOT(2147483648)", 0, kNo, kStack},
+        {"SIN(COS(x))", std::sin(std::cos(2.0))},
     };
     ExpectInfix(m_Parser, cases);
     EXPECT_GT(std::fabs(std::sin(3.1415926535)), 8e-11);
 }
 
 // The top value is the result; the values below it are dropped.
-TEST_F(ParserTest, LastValueIsTheResult) {
+TEST_F(ParserTest, LastValueIsTheResult)
+{
     const FormulaCase cases[] = {
-        {"5x", 2}, {"1/0x", 0}, {"x 1", 0} /* the number text "x1" */, {"(x+1)(y+1)", 4},
+        {"5x", 2},
+        {"1/0x", 0},
+        {"x 1", 0} /* the number text "x1" */,
+        {"(x+1)(y+1)", 4},
     };
     ExpectInfix(m_Parser, cases);
     EXPECT_EQ(m_Parser.ParsePostfix("1 2 3"), kNo);
@@ -85,7 +140,8 @@ TEST_F(ParserTest, LastValueIsTheResult) {
     EXPECT_EQ(m_Parser.LastError(), kStack);
 }
 
-TEST_F(ParserTest, VariablesAreReadAtEveryEvaluation) {
+TEST_F(ParserTest, VariablesAreReadAtEveryEvaluation)
+{
     ASSERT_EQ(m_Parser.ParseInfix("x*y+1"), kNo);
     EXPECT_EQ(m_Parser.Execute(), 7);
     m_Parser.Variables()->SetValue("x", 10);
@@ -103,11 +159,12 @@ TEST_F(ParserTest, VariablesAreReadAtEveryEvaluation) {
 }
 
 // A whole table copied or moved into the parser's own is seen, slot order and all.
-TEST_F(ParserTest, TableAssignedIntoTheParsersOwnIsSeen) {
+TEST_F(ParserTest, TableAssignedIntoTheParsersOwnIsSeen)
+{
     ASSERT_EQ(m_Parser.ParseInfix("x-y"), kNo);
     EXPECT_EQ(m_Parser.Execute(), -1);
 
-    CVariables swapped; // the same names in the other order
+    CVariables swapped;  // the same names in the other order
     swapped.Add("y", 10);
     swapped.Add("x", 0);
     *m_Parser.Variables() = swapped;
@@ -119,19 +176,21 @@ TEST_F(ParserTest, TableAssignedIntoTheParsersOwnIsSeen) {
     *m_Parser.Variables() = std::move(moved);
     EXPECT_EQ(m_Parser.Execute(), 5);
 
-    *m_Parser.Variables() = CVariables(); // now empty: x is missing
+    *m_Parser.Variables() = CVariables();  // now empty: x is missing
     EXPECT_EQ(m_Parser.Execute(), 0);
     EXPECT_EQ(m_Parser.LastError(), kStack);
 }
 
-TEST_F(ParserTest, VariableAddedAfterParseIsFound) {
+TEST_F(ParserTest, VariableAddedAfterParseIsFound)
+{
     ASSERT_EQ(m_Parser.ParseInfix("z+x"), kNo);
     m_Parser.Variables()->Add("Z", 4);
     EXPECT_EQ(m_Parser.Execute(), 6);
 }
 
 // One failure keeps every later Execute at 0 until the next parse or Reset.
-TEST_F(ParserTest, FailedEvaluationStaysFailedUntilParsedAgain) {
+TEST_F(ParserTest, FailedEvaluationStaysFailedUntilParsedAgain)
+{
     ASSERT_EQ(m_Parser.ParseInfix("z"), kNo);
     EXPECT_EQ(m_Parser.Execute(), 0);
     EXPECT_EQ(m_Parser.LastError(), kStack);
@@ -151,7 +210,8 @@ TEST_F(ParserTest, FailedEvaluationStaysFailedUntilParsedAgain) {
     EXPECT_EQ(m_Parser.LastError(), kNo);
 }
 
-TEST_F(ParserTest, RemovedVariableFailsTheNextEvaluation) {
+TEST_F(ParserTest, RemovedVariableFailsTheNextEvaluation)
+{
     ASSERT_EQ(m_Parser.ParseInfix("x+1"), kNo);
     EXPECT_EQ(m_Parser.Execute(), 3);
     m_Parser.Variables()->Remove("x");
@@ -160,7 +220,8 @@ TEST_F(ParserTest, RemovedVariableFailsTheNextEvaluation) {
 }
 
 // A failing constant part fails every evaluation after each parse.
-TEST_F(ParserTest, ConstantFailuresAppearAtEveryParse) {
+TEST_F(ParserTest, ConstantFailuresAppearAtEveryParse)
+{
     for (const char* formula : {"x+1/0", "SQR(0-1)*x", "x 1 0 / +", "EXP(800)-x"}) {
         for (int round = 0; round < 2; ++round) {
             const bool postfix = std::strchr(formula, ' ') != nullptr;
@@ -172,11 +233,14 @@ TEST_F(ParserTest, ConstantFailuresAppearAtEveryParse) {
 }
 
 // The value storage grows past 1001 values when a program needs that many.
-TEST_F(ParserTest, DeepValueStackGrows) {
+TEST_F(ParserTest, DeepValueStackGrows)
+{
     const int values = 3000;
     std::string formula;
-    for (int i = 0; i < values; ++i) formula += "x 1 + ";
-    for (int i = 1; i < values; ++i) formula += "+ ";
+    for (int i = 0; i < values; ++i)
+        formula += "x 1 + ";
+    for (int i = 1; i < values; ++i)
+        formula += "+ ";
     ASSERT_EQ(m_Parser.ParsePostfix(formula), kNo);
     EXPECT_EQ(m_Parser.Execute(), 3.0 * values);
     EXPECT_EQ(m_Parser.Execute(), 3.0 * values);
@@ -184,7 +248,8 @@ TEST_F(ParserTest, DeepValueStackGrows) {
 
 // Evaluates a postfix formula item by item on a CDoubleStack, as the published stack
 // operations define it; false when anything raised.
-bool ReferenceEvaluate(const std::string& formula, double x, double y, double& result) {
+bool ReferenceEvaluate(const std::string& formula, double x, double y, double& result)
+{
     CDoubleStack stack;
     std::istringstream words(formula);
     try {
@@ -207,27 +272,84 @@ bool ReferenceEvaluate(const std::string& formula, double x, double y, double& r
     }
 }
 
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 // The parser's evaluation gives the bits and the failures of the stack's own operations,
 // over every shape of operands (constants, variables, negated variables, computed values).
-TEST(Evaluation, AgreesWithTheStackOperations) {
+TEST(Evaluation, AgreesWithTheStackOperations)
+{
     const char* formulas[] = {
-        "x y +", "x y -", "x y *", "x y /", "x 3 -", "3 x -", "x 8 /", "x 6 /", "x 0.5 /",
-        "x 2 ^", "x y * 2 ^", "-x 2 ^", "x y ^", "2 x ^", "x 3 ^", "x 0.5 ^",
-        "x y * x -", "x y * y /", "x y * 2 x * -", "0 x y * -", "y x y * /", "-x x y * -",
-        "x y * -y /", "x -y *", "-x -y +", "-x 3 *", "3 -x /", "x y + y x - * x y * /",
-        "x y \\", "x y %", "x y ?", "x y &", "x y |", "x y \xB0", "7 x y + \\", "x y + 3 %",
-        "x y * 2 ?", "x y * x y - &", "-x y |", "x -y \xB0", "2 -x \\", "-x 3 %",
-        "x SIN", "x COS y TAN *", "x ATN", "x EXP", "x LN", "x LOG", "x SGN", "x FIX", "x ABS",
-        "x SQR", "x NOT", "-x ABS", "x y * EXP y COS *", "x x * 1 + LN x y * ABS SQR +",
+        "x y +",
+        "x y -",
+        "x y *",
+        "x y /",
+        "x 3 -",
+        "3 x -",
+        "x 8 /",
+        "x 6 /",
+        "x 0.5 /",
+        "x 2 ^",
+        "x y * 2 ^",
+        "-x 2 ^",
+        "x y ^",
+        "2 x ^",
+        "x 3 ^",
+        "x 0.5 ^",
+        "x y * x -",
+        "x y * y /",
+        "x y * 2 x * -",
+        "0 x y * -",
+        "y x y * /",
+        "-x x y * -",
+        "x y * -y /",
+        "x -y *",
+        "-x -y +",
+        "-x 3 *",
+        "3 -x /",
+        "x y + y x - * x y * /",
+        "x y \\",
+        "x y %",
+        "x y ?",
+        "x y &",
+        "x y |",
+        "x y \xB0",
+        "7 x y + \\",
+        "x y + 3 %",
+        "x y * 2 ?",
+        "x y * x y - &",
+        "-x y |",
+        "x -y \xB0",
+        "2 -x \\",
+        "-x 3 %",
+        "x SIN",
+        "x COS y TAN *",
+        "x ATN",
+        "x EXP",
+        "x LN",
+        "x LOG",
+        "x SGN",
+        "x FIX",
+        "x ABS",
+        "x SQR",
+        "x NOT",
+        "-x ABS",
+        "x y * EXP y COS *",
+        "x x * 1 + LN x y * ABS SQR +",
         "1 x + x x * 2 / + x x * x * 6 / + y + y y * 2 / + y y * y * 6 / +",
-        "x 1E308 *", "x 1E-308 *", "x 1E-320 /", "1 x /", "x x -", "0 x -",
+        "x 1E308 *",
+        "x 1E-308 *",
+        "x 1E-320 /",
+        "1 x /",
+        "x x -",
+        "0 x -",
         // pairs of operations that become one instruction
-        "x y * x 3 - /", "x y * 3 x / +", "x y * x y * y * -", "x y + x 0.5 * /",
-        "x y - y x / *", "x SIN y x + x y * 1E300 * -", "y COS x 2 ^ x / +",
+        "x y * x 3 - /",
+        "x y * 3 x / +",
+        "x y * x y * y * -",
+        "x y + x 0.5 * /",
+        "x y - y x / *",
+        "x SIN y x + x y * 1E300 * -",
+        "y COS x 2 ^ x / +",
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -253,5 +375,5 @@ TEST(Evaluation, AgreesWithTheStackOperations) {
     }
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

@@ -10,20 +10,32 @@
 namespace calcwright {
 namespace {
 
-TEST(Rounding, RoundsHalfToEven) {
+TEST(Rounding, RoundsHalfToEven)
+{
     const struct {
         double value;
         int32_t expected;
     } cases[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4, 2}, {-2.6, -3},
-        {2147483647.4, 2147483647}, {-2147483648.5, -2147483648}, {-0.0, 0},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.5, 0},
+        {1.5, 2},
+        {2.4, 2},
+        {-2.6, -3},
+        {2147483647.4, 2147483647},
+        {-2147483648.5, -2147483648},
+        {-0.0, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(detail::RoundToLong(c.value, "T"), c.expected) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::RoundToLong(c.value, "T"), c.expected) << c.value;
 }
 
-TEST(Rounding, FailsWithOverflowOutside32Bits) {
-    for (double value : {2147483647.5, 2147483648.0, -2147483649.0, 1e300,
-                         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+TEST(Rounding, FailsWithOverflowOutside32Bits)
+{
+    for (double value : {2147483647.5, 2147483648.0, -2147483649.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
         try {
             detail::RoundToLong(value, "T");
             ADD_FAILURE() << value << " did not overflow";
@@ -34,16 +46,17 @@ TEST(Rounding, FailsWithOverflowOutside32Bits) {
     }
 }
 
-TEST(NumericText, ReadsTheLongestNumberAtTheStart) {
+TEST(NumericText, ReadsTheLongestNumberAtTheStart)
+{
     const struct {
         const char* text;
         double expected;
     } cases[] = {
-        {"1.2.3", 1.2}, {".5", 0.5}, {"5.", 5}, {"-.5", -0.5}, {"..5", 0}, {"x2", 0}, {"", 0},
-        {"-", 0}, {"+7", 7}, {"1 2", 12}, {"\t2", 2}, {" 1\n5 ", 15}, {"1e5", 1e5}, {"1D2", 100},
-        {"2d-1", 0.2}, {"1E", 1}, {"1E+", 1}, {"3e 2", 300}, {"12abc", 12}, {"e5", 0},
-        {"&HFF", 255}, {"&hff", 255}, {"&HFFFFFFFF", -1}, {"&O17", 15}, {"&H", 0}, {"&X1", 0},
-        {"0.1", 0.1}, {"00012.50", 12.5},
+        {"1.2.3", 1.2}, {".5", 0.5},  {"5.", 5},     {"-.5", -0.5},      {"..5", 0},         {"x2", 0},
+        {"", 0},        {"-", 0},     {"+7", 7},     {"1 2", 12},        {"\t2", 2},         {" 1\n5 ", 15},
+        {"1e5", 1e5},   {"1D2", 100}, {"2d-1", 0.2}, {"1E", 1},          {"1E+", 1},         {"3e 2", 300},
+        {"12abc", 12},  {"e5", 0},    {"&HFF", 255}, {"&hff", 255},      {"&HFFFFFFFF", -1}, {"&O17", 15},
+        {"&H", 0},      {"&X1", 0},   {"0.1", 0.1},  {"00012.50", 12.5},
     };
     for (const auto& c : cases) {
         double value = -99;
@@ -52,7 +65,8 @@ TEST(NumericText, ReadsTheLongestNumberAtTheStart) {
     }
 }
 
-TEST(NumericText, ReportsNumbersBeyondTheDoubleRange) {
+TEST(NumericText, ReportsNumbersBeyondTheDoubleRange)
+{
     double value = 0;
     EXPECT_FALSE(detail::NumericValue("1" + std::string(309, '0'), value));
     EXPECT_FALSE(detail::NumericValue("-1E309", value));
@@ -63,15 +77,16 @@ TEST(NumericText, ReportsNumbersBeyondTheDoubleRange) {
     EXPECT_GT(value, 0);
 }
 
-TEST(NumericText, PostfixNumberTest) {
+TEST(NumericText, PostfixNumberTest)
+{
     for (const char* text : {"1", "-1", "+1", "1.", ".5", "1.5e3", "1E-3", "2D2", " 7 ", "\t7", "007"}) {
         EXPECT_TRUE(detail::IsPostfixNumber(text)) << text;
     }
-    for (const char* text : {"", " ", ".", "-", "1.2.3", "1e", "1e+", "&H10", "1,5", "1 2", "$1",
-                             "1,000", "x", "e5", "1e5x", "--1", "1-"}) {
+    for (const char* text : {"", " ", ".", "-", "1.2.3", "1e", "1e+", "&H10", "1,5", "1 2", "$1", "1,000", "x", "e5",
+                             "1e5x", "--1", "1-"}) {
         EXPECT_FALSE(detail::IsPostfixNumber(text)) << text;
     }
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

@@ -15,67 +15,91 @@ constexpr ParseErrors kNo = PE_NoError;
 constexpr ParseErrors kInvalid = PE_InvalidTerm;
 constexpr ParseErrors kStack = PE_StackError;
 
-void ExpectInfix(CParser& parser, const FormulaCase* begin, const FormulaCase* end) {
-    testing::ExpectFormulas(parser, begin, end,
-                            [](CParser& p, const char* formula) { return p.ParseInfix(formula); });
+void ExpectInfix(CParser& parser, const FormulaCase* begin, const FormulaCase* end)
+{
+    testing::ExpectFormulas(parser, begin, end, [](CParser& p, const char* formula) { return p.ParseInfix(formula); });
 }
 
 template <std::size_t N>
-void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N]) {
+void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N])
+{
     ExpectInfix(parser, std::begin(cases), std::end(cases));
 }
 
-TEST_F(ParserTest, InfixMainPaths) {
+TEST_F(ParserTest, InfixMainPaths)
+{
     const FormulaCase cases[] = {
-        {"1+2*3", 7}, {"(x+1)*(y-1)", 6}, {"sin(x)^2+cos(x)^2", 1}, {"X*Y", 6},
-        {"2 * x + SIN( y )", 4 + std::sin(3.0)}, {"x/y", 2.0 / 3.0},
+        {"1+2*3", 7},
+        {"(x+1)*(y-1)", 6},
+        {"sin(x)^2+cos(x)^2", 1},
+        {"X*Y", 6},
+        {"2 * x + SIN( y )", 4 + std::sin(3.0)},
+        {"x/y", 2.0 / 3.0},
     };
     ExpectInfix(m_Parser, cases);
 }
 
 // An operator of a lower level than the one pushed last outputs every waiting operator.
-TEST_F(ParserTest, InfixLastLevelRule) {
+TEST_F(ParserTest, InfixLastLevelRule)
+{
     const FormulaCase cases[] = {
-        {"1+2^3*4", 36}, {"1+x^2*3", 15}, {"2*3^2+1", 19}, {"2^3^2", 64}, {"3-2-1", 0},
-        {"1-2-3", -4}, {"8/2/2", 2}, {"1+2*3-4", 3}, {"x^2*3+1", 13}, {"1+2&3", 3},
-        {"2*3&1", 2}, {"1+6\\4*2", 3}, {"7%4%2", 1},
+        {"1+2^3*4", 36}, {"1+x^2*3", 15}, {"2*3^2+1", 19}, {"2^3^2", 64}, {"3-2-1", 0},    {"1-2-3", -4}, {"8/2/2", 2},
+        {"1+2*3-4", 3},  {"x^2*3+1", 13}, {"1+2&3", 3},    {"2*3&1", 2},  {"1+6\\4*2", 3}, {"7%4%2", 1},
     };
     ExpectInfix(m_Parser, cases);
 }
 
 // A sign binds to the next number or one-character name only, tighter than any operator.
-TEST_F(ParserTest, InfixSigns) {
+TEST_F(ParserTest, InfixSigns)
+{
     const FormulaCase cases[] = {
-        {"-2^2", 4}, {"-x^2", 4}, {"2^-1", 0.5}, {"2*-x", -4}, {"-3*-3", 9}, {"--5", -5},
-        {"-(2+3)", 1}, {"-(-x)", -2}, {"-SIN(0)+5", 5}, {"-SIN(x)", 2}, {"x*-+3", 6},
-        {"+x", 2}, {"-y-x", -5}, {"(-)+1", 0, kNo, kStack}, {"-1*SIN(0)", 0}, {"0-x", -2},
+        {"-2^2", 4},      {"-x^2", 4},
+        {"2^-1", 0.5},    {"2*-x", -4},
+        {"-3*-3", 9},     {"--5", -5},
+        {"-(2+3)", 1},    {"-(-x)", -2},
+        {"-SIN(0)+5", 5}, {"-SIN(x)", 2},
+        {"x*-+3", 6},     {"+x", 2},
+        {"-y-x", -5},     {"(-)+1", 0, kNo, kStack},
+        {"-1*SIN(0)", 0}, {"0-x", -2},
     };
     ExpectInfix(m_Parser, cases);
 }
 
-TEST_F(ParserTest, InfixConstants) {
+TEST_F(ParserTest, InfixConstants)
+{
     const FormulaCase cases[] = {
-        {"P", 3.1415926535}, {"-P", -3.1415926535}, {"p", 3.1415926535}, {"e", 2.718}, {"E", 2.718},
-        {"LN(E)", std::log(2.718)}, {"E(1)", 1}, {"PI", 0, kInvalid}, {"2*P", 6.283185307},
+        {"P", 3.1415926535},        {"-P", -3.1415926535}, {"p", 3.1415926535}, {"e", 2.718},         {"E", 2.718},
+        {"LN(E)", std::log(2.718)}, {"E(1)", 1},           {"PI", 0, kInvalid}, {"2*P", 6.283185307},
     };
     ExpectInfix(m_Parser, cases);
 }
 
 // Digits and points gather into one number text; letters followed by digits do too.
-TEST_F(ParserTest, InfixNumberTexts) {
+TEST_F(ParserTest, InfixNumberTexts)
+{
     const FormulaCase cases[] = {
-        {"1.2.3", 1.2}, {".5", 0.5}, {"..5", 0}, {"5.", 5}, {"1e5", 0}, {"x2", 0}, {"P2", 0},
-        {"x.5", 0}, {"5x", 2}, {"2(3)", 3}, {"0.1+0.2", 0.30000000000000004},
-        {"1\t2", 2}, // a tab is a name character, and the number text "\t2" skips it
+        {"1.2.3", 1.2},
+        {".5", 0.5},
+        {"..5", 0},
+        {"5.", 5},
+        {"1e5", 0},
+        {"x2", 0},
+        {"P2", 0},
+        {"x.5", 0},
+        {"5x", 2},
+        {"2(3)", 3},
+        {"0.1+0.2", 0.30000000000000004},
+        {"1\t2", 2},  // a tab is a name character, and the number text "\t2" skips it
     };
     ExpectInfix(m_Parser, cases);
 }
 
 // Names of two or more characters not in front of "(" are invalid; the parser then stays
 // failed for Execute.
-TEST_F(ParserTest, InfixInvalidTerms) {
+TEST_F(ParserTest, InfixInvalidTerms)
+{
     const FormulaCase cases[] = {
-        {"x y", 0, kInvalid}, {"xy", 0, kInvalid}, {"ab+1", 0, kInvalid}, {"-ab", 0, kInvalid},
+        {"x y", 0, kInvalid},   {"xy", 0, kInvalid},   {"ab+1", 0, kInvalid}, {"-ab", 0, kInvalid},
         {"SIN)x", 0, kInvalid}, {"1+PI", 0, kInvalid}, {"x+yz", 0, kInvalid},
     };
     ExpectInfix(m_Parser, cases);
@@ -84,35 +108,58 @@ TEST_F(ParserTest, InfixInvalidTerms) {
 }
 
 // '&&', '||' and '^^' are read as the operators "&", "|" and exclusive or, in one pass.
-TEST_F(ParserTest, InfixDoubledOperators) {
+TEST_F(ParserTest, InfixDoubledOperators)
+{
     const FormulaCase cases[] = {
-        {"x&&y", 2}, {"6||3", 7}, {"6^^3", 5}, {"6\xB0" "3", 5}, {"1&&&2", 0, kNo, kStack},
-        {"2^^^3", 0, kNo, kStack}, {"6 ^ ^ 3", 5},
+        {"x&&y", 2},
+        {"6||3", 7},
+        {"6^^3", 5},
+        {"6\xB0"
+         "3",
+         5},
+        {"1&&&2", 0, kNo, kStack},
+        {"2^^^3", 0, kNo, kStack},
+        {"6 ^ ^ 3", 5},
     };
     ExpectInfix(m_Parser, cases);
 }
 
-TEST_F(ParserTest, InfixEmptyAndUnbalanced) {
+TEST_F(ParserTest, InfixEmptyAndUnbalanced)
+{
     const FormulaCase cases[] = {
-        {"", 0}, {"   ", 0}, {"-", 0}, {"2*(", 0}, {"SIN(", 0}, {"COS(", 1}, {"(", 0},
-        {"(1+2", 3}, {"((1+2)*3", 9}, {"1+2)*3", 3}, {")", 0, kNo, kStack}, {"()", 0, kNo, kStack},
-        {"(((1)))", 1}, {"SIN((x))", std::sin(2.0)}, {"2*SIN(x)+1", 2 * std::sin(2.0) + 1},
-        {"()+1", 0, kNo, kStack}, {"(2)(3)", 3},
+        {"", 0},
+        {"   ", 0},
+        {"-", 0},
+        {"2*(", 0},
+        {"SIN(", 0},
+        {"COS(", 1},
+        {"(", 0},
+        {"(1+2", 3},
+        {"((1+2)*3", 9},
+        {"1+2)*3", 3},
+        {")", 0, kNo, kStack},
+        {"()", 0, kNo, kStack},
+        {"(((1)))", 1},
+        {"SIN((x))", std::sin(2.0)},
+        {"2*SIN(x)+1", 2 * std::sin(2.0) + 1},
+        {"()+1", 0, kNo, kStack},
+        {"(2)(3)", 3},
     };
     ExpectInfix(m_Parser, cases);
 }
 
-TEST_F(ParserTest, InfixMissingOperandsAndVariables) {
+TEST_F(ParserTest, InfixMissingOperandsAndVariables)
+{
     const FormulaCase cases[] = {
-        {"2-", 0, kNo, kStack}, {"x+", 0, kNo, kStack}, {"*", 0, kNo, kStack},
-        {"z", 0, kNo, kStack}, {"$", 0, kNo, kStack}, {"x+z*0", 0, kNo, kStack},
-        {"FOO(x)", 2}, {"FOO()", 0, kNo, kStack},
+        {"2-", 0, kNo, kStack}, {"x+", 0, kNo, kStack},    {"*", 0, kNo, kStack}, {"z", 0, kNo, kStack},
+        {"$", 0, kNo, kStack},  {"x+z*0", 0, kNo, kStack}, {"FOO(x)", 2},         {"FOO()", 0, kNo, kStack},
     };
     ExpectInfix(m_Parser, cases);
 }
 
 // Choice of this library: a literal beyond the range of a double is an invalid term.
-TEST_F(ParserTest, InfixLiteralBeyondDoubleRangeIsInvalid) {
+TEST_F(ParserTest, InfixLiteralBeyondDoubleRangeIsInvalid)
+{
     const std::string huge = "1" + std::string(309, '0');
     EXPECT_EQ(m_Parser.ParseInfix(huge), kInvalid);
     EXPECT_EQ(m_Parser.Execute(), 0);
@@ -122,13 +169,15 @@ TEST_F(ParserTest, InfixLiteralBeyondDoubleRangeIsInvalid) {
     EXPECT_EQ(m_Parser.Execute(), 0);
 }
 
-TEST_F(ParserTest, ExecuteWithoutProgramFails) {
+TEST_F(ParserTest, ExecuteWithoutProgramFails)
+{
     EXPECT_EQ(m_Parser.LastError(), kNo);
     EXPECT_EQ(m_Parser.Execute(), 0);
     EXPECT_EQ(m_Parser.LastError(), kStack);
 }
 
-TEST_F(ParserTest, ResetClearsTheErrorAndDropsTheProgram) {
+TEST_F(ParserTest, ResetClearsTheErrorAndDropsTheProgram)
+{
     EXPECT_EQ(m_Parser.ParseInfix("xy"), kInvalid);
     m_Parser.Reset();
     EXPECT_EQ(m_Parser.LastError(), kNo);
@@ -138,7 +187,8 @@ TEST_F(ParserTest, ResetClearsTheErrorAndDropsTheProgram) {
     EXPECT_EQ(m_Parser.Variables()->Value("x"), 2);
 }
 
-TEST_F(ParserTest, VariablesIsTheSameTableEveryTime) {
+TEST_F(ParserTest, VariablesIsTheSameTableEveryTime)
+{
     EXPECT_EQ(m_Parser.Variables().get(), m_Parser.Variables().get());
     auto table = m_Parser.Variables();
     table->SetValue("x", 10);
@@ -146,11 +196,12 @@ TEST_F(ParserTest, VariablesIsTheSameTableEveryTime) {
     EXPECT_EQ(m_Parser.Execute(), 10);
 }
 
-TEST_F(ParserTest, ParseReplacesTheWholeProgram) {
+TEST_F(ParserTest, ParseReplacesTheWholeProgram)
+{
     ASSERT_EQ(m_Parser.ParseInfix("x+1"), kNo);
     ASSERT_EQ(m_Parser.ParseInfix("y"), kNo);
     EXPECT_EQ(m_Parser.Execute(), 3);
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

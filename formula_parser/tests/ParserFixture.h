@@ -11,7 +11,8 @@ namespace calcwright::testing {
 // A parser whose table holds "x" = 2 and "y" = 3.
 class ParserTest : public ::testing::Test {
 protected:
-    ParserTest() {
+    ParserTest()
+    {
         m_Parser.Variables()->Add("x", 2);
         m_Parser.Variables()->Add("y", 3);
     }
@@ -29,7 +30,8 @@ struct FormulaCase {
 
 // Parses each case with Parse and checks the outcome of the parse and of one Execute.
 template <typename ParseFn>
-void ExpectFormulas(CParser& parser, const FormulaCase* begin, const FormulaCase* end, ParseFn parse) {
+void ExpectFormulas(CParser& parser, const FormulaCase* begin, const FormulaCase* end, ParseFn parse)
+{
     for (const FormulaCase* c = begin; c != end; ++c) {
         SCOPED_TRACE(std::string("formula '") + c->formula + "'");
         EXPECT_EQ(parse(parser, c->formula), c->parsed);
@@ -39,4 +41,4 @@ void ExpectFormulas(CParser& parser, const FormulaCase* begin, const FormulaCase
     }
 }
 
-} // namespace calcwright::testing
+}  // namespace calcwright::testing

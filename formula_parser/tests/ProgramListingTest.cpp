@@ -231,7 +231,8 @@ const ListingCase kCases[] = {
      "END\n"},
 };
 
-TEST(ProgramListing, ShowsTheInstructionsOfEachForm) {
+TEST(ProgramListing, ShowsTheInstructionsOfEachForm)
+{
     CParser parser;
     for (const ListingCase& c : kCases) {
         SCOPED_TRACE(std::string(c.notation == Post ? "postfix '" : "infix '") + c.formula + "'");
@@ -241,7 +242,8 @@ TEST(ProgramListing, ShowsTheInstructionsOfEachForm) {
 }
 
 // Evaluating binds the variables; the listing stays the same.
-TEST(ProgramListing, IsTheSameAfterEvaluation) {
+TEST(ProgramListing, IsTheSameAfterEvaluation)
+{
     CParser parser;
     parser.Variables()->Add("x", 2);
     parser.Variables()->Add("y", 3);
@@ -251,7 +253,8 @@ TEST(ProgramListing, IsTheSameAfterEvaluation) {
     EXPECT_EQ(detail::ProgramListing(parser), listing);
 }
 
-TEST(ProgramListing, IsEmptyWithoutAProgram) {
+TEST(ProgramListing, IsEmptyWithoutAProgram)
+{
     CParser parser;
     EXPECT_EQ(detail::ProgramListing(parser), "");
     ASSERT_EQ(parser.ParseInfix("xy"), PE_InvalidTerm);
@@ -261,5 +264,5 @@ TEST(ProgramListing, IsEmptyWithoutAProgram) {
     EXPECT_EQ(detail::ProgramListing(parser), "");
 }
 
-} // namespace
-} // namespace calcwright
+}  // namespace
+}  // namespace calcwright

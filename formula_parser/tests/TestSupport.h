@@ -11,7 +11,8 @@ namespace calcwright::testing {
 
 // Expects Call to raise a RaisedError with exactly these number, source and description.
 inline void ExpectRaised(const std::function<void()>& call, int32_t number, const std::string& source,
-                         const std::string& description) {
+                         const std::string& description)
+{
     try {
         call();
         ADD_FAILURE() << "no error raised, expected \"" << description << "\"";
@@ -23,4 +24,4 @@ inline void ExpectRaised(const std::function<void()>& call, int32_t number, cons
     }
 }
 
-} // namespace calcwright::testing
+}  // namespace calcwright::testing

@@ -2,7 +2,8 @@
 
 namespace scrivory::detail {
 
-bool SplitPath(std::string_view Path, std::string& ParentPath, std::string& LastKey) {
+bool SplitPath(std::string_view Path, std::string& ParentPath, std::string& LastKey)
+{
     const size_t cut = Path.rfind(kPathSeparator);
     if (cut == std::string_view::npos) {
         ParentPath.clear();

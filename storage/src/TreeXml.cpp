@@ -11,7 +11,8 @@ namespace scrivory {
 
 namespace detail {
 
-std::string EscapeXml(std::string_view Text) {
+std::string EscapeXml(std::string_view Text)
+{
     std::string escaped;
     escaped.reserve(Text.size());
     for (const char c : Text) {
@@ -29,7 +30,8 @@ std::string EscapeXml(std::string_view Text) {
     return escaped;
 }
 
-std::string UnescapeXml(std::string_view Text) {
+std::string UnescapeXml(std::string_view Text)
+{
     constexpr std::string_view kAmpersand = "&amp;";
     // "&#" + at most three characters + ";": the ";" lies within five characters of the "&".
     constexpr size_t kReferenceReach = 5;
@@ -48,13 +50,16 @@ std::string UnescapeXml(std::string_view Text) {
                 const size_t semicolon = Text.substr(i + 2, kReferenceReach - 1).find(';');
                 if (semicolon != std::string_view::npos) {
                     const std::string_view digits = Text.substr(i + 2, semicolon);
-                    if (digits.empty()) RaiseBadReference();
+                    if (digits.empty())
+                        RaiseBadReference();
                     int code = 0;
                     for (const char digit : digits) {
-                        if (digit < '0' || digit > '9') RaiseBadReference();
+                        if (digit < '0' || digit > '9')
+                            RaiseBadReference();
                         code = code * 10 + (digit - '0');
                     }
-                    if (code > 255) RaiseBadReference();
+                    if (code > 255)
+                        RaiseBadReference();
                     plain += static_cast<char>(code);
                     i += 2 + semicolon + 1;
                     continue;
@@ -75,7 +80,8 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" ?>";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr size_t kIndentStep = 4;
 
-void AppendTag(std::string& Text, std::string_view Key, bool Closing) {
+void AppendTag(std::string& Text, std::string_view Key, bool Closing)
+{
     Text += Closing ? "</" : "<";
     Text += Key;
     Text += '>';
@@ -83,22 +89,26 @@ void AppendTag(std::string& Text, std::string_view Key, bool Closing) {
 
 }  // namespace
 
-bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
+bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key)
+{
     if (!Key.empty()) {
         const std::shared_ptr<CTreeNode> node = Item(Key);
-        if (!node) detail::RaiseMissingKey();
+        if (!node)
+            detail::RaiseMissingKey();
         return node->ExportXML(Path, "");
     }
 
     CFile file;
-    if (file.OpenFile(Path, OF_CREATENEW) == 0) return false;
+    if (file.OpenFile(Path, OF_CREATENEW) == 0)
+        return false;
     const std::shared_ptr<CWriteStream> output = file.OutputStream();
     // The text goes to the file in pieces: a deep tree's indentation grows with the square of
     // its depth, and the whole of it need never be in memory at once.
     constexpr size_t kPieceSize = size_t{1} << 20;
     std::string text;
     const auto writePiece = [&](size_t atLeast) {
-        if (text.size() < atLeast) return;
+        if (text.size() < atLeast)
+            return;
         output->WriteString(text, OM_OVERRIDE);
         text.clear();
     };
@@ -140,7 +150,8 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
         // Next: the following sibling, or close parents until one has a following sibling.
         // Only descendants are looked at, so siblings of this node stay out of the file.
         for (;;) {
-            if (open.empty()) break;
+            if (open.empty())
+                break;
             if (node->m_Next) {
                 node = node->m_Next.get();
                 break;
@@ -153,7 +164,8 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
             AppendTag(text, node->m_sKey, true);
             text += kLineEnd;
         }
-        if (open.empty()) break;
+        if (open.empty())
+            break;
     }
 
     writePiece(1);
@@ -161,9 +173,11 @@ bool CTreeNode::ExportXML(const std::string& Path, const std::string& Key) {
     return true;
 }
 
-bool CTreeNode::ImportXML(const std::string& Path) {
+bool CTreeNode::ImportXML(const std::string& Path)
+{
     CFile file;
-    if (file.OpenFile(Path, OF_OPENEXISTING) == 0) return false;
+    if (file.OpenFile(Path, OF_OPENEXISTING) == 0)
+        return false;
     // Read before emptying the tree, so that a file that opens but cannot be read leaves the
     // tree as it was.
     const std::string text = file.InputStream()->ReadFile();

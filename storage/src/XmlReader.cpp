@@ -8,9 +8,11 @@
 namespace scrivory::detail {
 namespace {
 
-std::string_view TrimSpaces(std::string_view Text) {
+std::string_view TrimSpaces(std::string_view Text)
+{
     const size_t first = Text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     return Text.substr(first, Text.find_last_not_of(' ') - first + 1);
 }
 
@@ -57,21 +59,31 @@ constexpr Place NameClosed(Place Tag) { return IsEndTag(Tag) ? Place::EndTag : P
 // '/' right after '<' makes the tag an end tag; an open name stays open.
 constexpr Place AsEndTag(Place Tag) { return IsNameOpen(Tag) ? Place::EndTagName : Place::EndTag; }
 
-constexpr Place ValueIn(Place Tag) {
+constexpr Place ValueIn(Place Tag)
+{
     switch (Tag) {
-    case Place::StartTagName: return Place::ValueInStartTagName;
-    case Place::EndTagName: return Place::ValueInEndTagName;
-    case Place::EndTag: return Place::ValueInEndTag;
-    default: return Place::ValueInStartTag;
+    case Place::StartTagName:
+        return Place::ValueInStartTagName;
+    case Place::EndTagName:
+        return Place::ValueInEndTagName;
+    case Place::EndTag:
+        return Place::ValueInEndTag;
+    default:
+        return Place::ValueInStartTag;
     }
 }
 
-constexpr Place TagAround(Place Value) {
+constexpr Place TagAround(Place Value)
+{
     switch (Value) {
-    case Place::ValueInStartTagName: return Place::StartTagName;
-    case Place::ValueInEndTagName: return Place::EndTagName;
-    case Place::ValueInEndTag: return Place::EndTag;
-    default: return Place::StartTag;
+    case Place::ValueInStartTagName:
+        return Place::StartTagName;
+    case Place::ValueInEndTagName:
+        return Place::EndTagName;
+    case Place::ValueInEndTag:
+        return Place::EndTag;
+    default:
+        return Place::StartTag;
     }
 }
 
@@ -82,7 +94,8 @@ XmlReader::XmlReader(CTreeNode& Target) : m_Target(Target) {}
 // The reader's state is the path, the pending element with its content, the previous
 // character and the place in the text; each character is handled by the rule of that place
 // and the first of its cases that applies.
-bool XmlReader::Read(std::string_view Text) {
+bool XmlReader::Read(std::string_view Text)
+{
     Place place = Place::Content;
     char previous = '\0';
     const size_t length = Text.size();
@@ -101,7 +114,8 @@ bool XmlReader::Read(std::string_view Text) {
         case Place::ValueInEndTag:
         case Place::ValueInStartTagName:
         case Place::ValueInEndTagName:
-            if (c == '"') place = TagAround(place);
+            if (c == '"')
+                place = TagAround(place);
             break;
 
         case Place::StartTagName:
@@ -122,7 +136,8 @@ bool XmlReader::Read(std::string_view Text) {
             case '!':
                 // '!' may only follow '<'. "<!--" opens a comment, any other "<!" closes the
                 // name; either way the two characters after the '!' are skipped.
-                if (previous != '<') return false;
+                if (previous != '<')
+                    return false;
                 if (Text.substr(i + 1, 2) == "--") {
                     place = IsEndTag(place) ? Place::CommentInEndTag : Place::Comment;
                 } else {
@@ -136,7 +151,8 @@ bool XmlReader::Read(std::string_view Text) {
                 break;
             case '"':
                 // A quoted value may only follow a space or '='.
-                if (previous != ' ' && previous != '=') return false;
+                if (previous != ' ' && previous != '=')
+                    return false;
                 place = ValueIn(place);
                 break;
             case '>':
@@ -144,7 +160,8 @@ bool XmlReader::Read(std::string_view Text) {
                     // "?>" ends the tag and leaves the content as it was.
                     place = IsEndTag(place) ? Place::AfterEndTag : Place::Content;
                 } else if (previous == '/') {
-                    if (IsEndTag(place)) return false;
+                    if (IsEndTag(place))
+                        return false;
                     // "<name />": the element is stored at once with an empty value and the
                     // reader goes on as after "<name></name>", so the path stays as it was.
                     m_sContent.clear();
@@ -162,7 +179,8 @@ bool XmlReader::Read(std::string_view Text) {
                 }
                 break;
             default:
-                if (IsNameOpen(place)) m_sPending += c;
+                if (IsNameOpen(place))
+                    m_sPending += c;
                 break;
             }
             break;
@@ -181,10 +199,12 @@ bool XmlReader::Read(std::string_view Text) {
                 }
                 place = Place::StartTagName;
             } else if (IsWhiteSpace(c)) {
-                if (!m_sPending.empty() && !m_sContent.empty() && m_sContent.back() != ' ') m_sContent += ' ';
+                if (!m_sPending.empty() && !m_sContent.empty() && m_sContent.back() != ' ')
+                    m_sContent += ' ';
             } else {
                 // Text needs an element to belong to.
-                if (m_sPending.empty()) return false;
+                if (m_sPending.empty())
+                    return false;
                 m_sContent += c;
             }
             break;
@@ -197,7 +217,8 @@ bool XmlReader::Read(std::string_view Text) {
 // Stores the pending element under the current path: a top element becomes the target
 // itself; any other is added as Add of the path below the top element joined with the name
 // would add it.
-void XmlReader::StorePending() {
+void XmlReader::StorePending()
+{
     const std::string value(TrimSpaces(UnescapeXml(m_sContent)));
     if (m_Path.empty()) {
         m_Target.m_sKey = m_sPending;
@@ -209,14 +230,16 @@ void XmlReader::StorePending() {
     // A name holding backslashes reaches further down, as a path does.
     for (size_t cut = name.find(kPathSeparator); cut != std::string_view::npos; cut = name.find(kPathSeparator)) {
         parent = FindChild(parent, name.substr(0, cut));
-        if (!parent) RaiseMissingParent();
+        if (!parent)
+            RaiseMissingParent();
         name.remove_prefix(cut + 1);
     }
     const std::shared_ptr<CTreeNode> child = parent->AddChild(name, value);
     m_FirstChild.try_emplace(ChildKey{parent, std::string(name)}, child.get());
 }
 
-void XmlReader::AppendToPath(std::string_view Name) {
+void XmlReader::AppendToPath(std::string_view Name)
+{
     ForEachKey(Name, [this](std::string_view key) {
         m_Path.emplace_back(key);
         return true;
@@ -224,27 +247,34 @@ void XmlReader::AppendToPath(std::string_view Name) {
 }
 
 // The path becomes the text before its last backslash, or empty when it has none.
-void XmlReader::DropLastKey() {
+void XmlReader::DropLastKey()
+{
     if (m_Path.size() <= 1) {
         m_Path.clear();
     } else {
         m_Path.pop_back();
-        if (m_Path.size() == 1 && m_Path.front().empty()) m_Path.clear();
+        if (m_Path.size() == 1 && m_Path.front().empty())
+            m_Path.clear();
     }
-    if (m_PathNodes.size() > m_Path.size()) m_PathNodes.resize(m_Path.size());
+    if (m_PathNodes.size() > m_Path.size())
+        m_PathNodes.resize(m_Path.size());
 }
 
-CTreeNode* XmlReader::PathNode() {
-    if (m_PathNodes.empty()) m_PathNodes.push_back(&m_Target);
+CTreeNode* XmlReader::PathNode()
+{
+    if (m_PathNodes.empty())
+        m_PathNodes.push_back(&m_Target);
     while (m_PathNodes.size() < m_Path.size()) {
         CTreeNode* node = FindChild(m_PathNodes.back(), m_Path[m_PathNodes.size()]);
-        if (!node) RaiseMissingParent();
+        if (!node)
+            RaiseMissingParent();
         m_PathNodes.push_back(node);
     }
     return m_PathNodes.back();
 }
 
-CTreeNode* XmlReader::FindChild(CTreeNode* Parent, std::string_view Key) {
+CTreeNode* XmlReader::FindChild(CTreeNode* Parent, std::string_view Key)
+{
     const auto found = m_FirstChild.find(ChildKey{Parent, std::string(Key)});
     return found == m_FirstChild.end() ? nullptr : found->second;
 }

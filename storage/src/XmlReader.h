@@ -41,7 +41,8 @@ private:
         bool operator==(const ChildKey&) const = default;
     };
     struct ChildKeyHash {
-        size_t operator()(const ChildKey& Entry) const noexcept {
+        size_t operator()(const ChildKey& Entry) const noexcept
+        {
             return std::hash<std::string>()(Entry.Key) ^ (std::hash<const void*>()(Entry.Parent) * 31);
         }
     };

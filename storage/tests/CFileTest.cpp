@@ -19,7 +19,8 @@ using test_support::WriteBytes;
 
 class CFileTest : public test_support::TempFolder {};
 
-TEST_F(CFileTest, OpenExistingOnMissingFileReturnsZeroAndStaysClosed) {
+TEST_F(CFileTest, OpenExistingOnMissingFileReturnsZeroAndStaysClosed)
+{
     CFile file;
     EXPECT_EQ(file.OpenFile(PathOf("missing"), OF_OPENEXISTING), 0);
     EXPECT_EQ(file.Size(), 0);
@@ -29,7 +30,8 @@ TEST_F(CFileTest, OpenExistingOnMissingFileReturnsZeroAndStaysClosed) {
 }
 
 // Every open mode on an existing file of three bytes and on a missing file.
-TEST_F(CFileTest, OpenModesTreatExistingAndMissingFilesAsPublished) {
+TEST_F(CFileTest, OpenModesTreatExistingAndMissingFilesAsPublished)
+{
     struct Case {
         const char* Name;
         OpenFlags Flags;
@@ -54,7 +56,8 @@ TEST_F(CFileTest, OpenModesTreatExistingAndMissingFilesAsPublished) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = PathOf("file" + std::to_string(index++));
-        if (c.Existing) WriteBytes(path, "abc");
+        if (c.Existing)
+            WriteBytes(path, "abc");
         CFile file;
         const int32_t handle = file.OpenFile(path, c.Flags);
         if (c.LeftOpen) {
@@ -78,7 +81,8 @@ TEST_F(CFileTest, OpenModesTreatExistingAndMissingFilesAsPublished) {
     }
 }
 
-TEST_F(CFileTest, CreateNewOnReadOnlyFileReplacesItWithAnEmptyWritableOne) {
+TEST_F(CFileTest, CreateNewOnReadOnlyFileReplacesItWithAnEmptyWritableOne)
+{
     const std::string path = PathOf("readonly");
     WriteBytes(path, "old content");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
@@ -95,7 +99,8 @@ TEST_F(CFileTest, CreateNewOnReadOnlyFileReplacesItWithAnEmptyWritableOne) {
 
 // A folder that may not be changed keeps the file from being deleted; the replacing modes
 // must then still start from an empty file.
-TEST_F(CFileTest, ReplacingModesNeverLeaveOldBytesWhenTheFileCannotBeDeleted) {
+TEST_F(CFileTest, ReplacingModesNeverLeaveOldBytesWhenTheFileCannotBeDeleted)
+{
     const std::string folder = PathOf("locked");
     ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
     const std::string path = folder + "/file";
@@ -103,21 +108,28 @@ TEST_F(CFileTest, ReplacingModesNeverLeaveOldBytesWhenTheFileCannotBeDeleted) {
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     const std::string failure = RunUnprivileged([&]() -> std::string {
-        if (CFile::Delete(path)) return "the file could be deleted after all";
+        if (CFile::Delete(path))
+            return "the file could be deleted after all";
         CFile file;
-        if (file.OpenFile(path, OF_CREATENEW) == 0) return "OF_CREATENEW did not open the file";
-        if (file.Size() != 0) return "OF_CREATENEW left old bytes";
+        if (file.OpenFile(path, OF_CREATENEW) == 0)
+            return "OF_CREATENEW did not open the file";
+        if (file.Size() != 0)
+            return "OF_CREATENEW left old bytes";
         file.OutputStream()->WriteString("new");
         file.CloseFile();
-        if (ReadBytes(path) != "new") return "content after OF_CREATENEW: " + ReadBytes(path);
-        if (file.OpenFile(path, OF_CREATEANDCLOSE) != 0) return "OF_CREATEANDCLOSE returned a handle";
-        if (!ReadBytes(path).empty()) return "OF_CREATEANDCLOSE left old bytes";
+        if (ReadBytes(path) != "new")
+            return "content after OF_CREATENEW: " + ReadBytes(path);
+        if (file.OpenFile(path, OF_CREATEANDCLOSE) != 0)
+            return "OF_CREATEANDCLOSE returned a handle";
+        if (!ReadBytes(path).empty())
+            return "OF_CREATEANDCLOSE left old bytes";
         return "";
     });
     EXPECT_EQ(failure, "");
 }
 
-TEST_F(CFileTest, OpenFileOnFolderReturnsZeroForEveryFlagValue) {
+TEST_F(CFileTest, OpenFileOnFolderReturnsZeroForEveryFlagValue)
+{
     for (const int32_t flags : {0, 1, 2, 3, 7}) {
         SCOPED_TRACE(flags);
         CFile file;
@@ -127,7 +139,8 @@ TEST_F(CFileTest, OpenFileOnFolderReturnsZeroForEveryFlagValue) {
     EXPECT_TRUE(std::filesystem::is_directory(Folder()));
 }
 
-TEST_F(CFileTest, OpenFileRefusesDevicesAndPipes) {
+TEST_F(CFileTest, OpenFileRefusesDevicesAndPipes)
+{
     const std::string pipe = PathOf("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     for (const std::string& path : {std::string("/dev/null"), pipe}) {
@@ -140,7 +153,8 @@ TEST_F(CFileTest, OpenFileRefusesDevicesAndPipes) {
     EXPECT_EQ(ReadBytes("/dev/null"), "");
 }
 
-TEST_F(CFileTest, OpenFileOnUnreachablePathReturnsZero) {
+TEST_F(CFileTest, OpenFileOnUnreachablePathReturnsZero)
+{
     WriteBytes(PathOf("plain"), "x");
     CFile file;
     EXPECT_EQ(file.OpenFile(PathOf("plain") + "/below", OF_OPENCREATE), 0);
@@ -149,22 +163,26 @@ TEST_F(CFileTest, OpenFileOnUnreachablePathReturnsZero) {
     EXPECT_EQ(file.InputStream(), nullptr);
 }
 
-TEST_F(CFileTest, OpenFileWithoutAnyAccessReturnsZero) {
+TEST_F(CFileTest, OpenFileWithoutAnyAccessReturnsZero)
+{
     const std::string path = PathOf("noaccess");
     WriteBytes(path, "secret");
     ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
     EXPECT_EQ(RunUnprivileged([&]() -> std::string {
                   CFile file;
                   for (const int32_t flags : {1, 2}) {
-                      if (file.OpenFile(path, static_cast<OpenFlags>(flags)) != 0) return "opened a file without access";
-                      if (file.InputStream()) return "streams exist after a failed open";
+                      if (file.OpenFile(path, static_cast<OpenFlags>(flags)) != 0)
+                          return "opened a file without access";
+                      if (file.InputStream())
+                          return "streams exist after a failed open";
                   }
                   return "";
               }),
               "");
 }
 
-TEST_F(CFileTest, HandleNumbersRunFrom1To255AndAreSharedByAllFiles) {
+TEST_F(CFileTest, HandleNumbersRunFrom1To255AndAreSharedByAllFiles)
+{
     std::vector<std::unique_ptr<CFile>> files;
     std::set<int32_t> handles;
     for (int i = 0; i < 255; ++i) {
@@ -191,7 +209,8 @@ TEST_F(CFileTest, HandleNumbersRunFrom1To255AndAreSharedByAllFiles) {
     EXPECT_NE(extra.OpenFile(PathOf("extra")), 0);
 }
 
-TEST_F(CFileTest, OpenFileClosesThePreviousFileAndMakesFreshStreams) {
+TEST_F(CFileTest, OpenFileClosesThePreviousFileAndMakesFreshStreams)
+{
     WriteBytes(PathOf("a"), "first");
     WriteBytes(PathOf("b"), "second!");
     CFile file;
@@ -205,7 +224,8 @@ TEST_F(CFileTest, OpenFileClosesThePreviousFileAndMakesFreshStreams) {
     EXPECT_THROW(oldInput->ReadToEnd(), RaisedError);
 }
 
-TEST_F(CFileTest, SizeFollowsWritesOfEitherStream) {
+TEST_F(CFileTest, SizeFollowsWritesOfEitherStream)
+{
     CFile file;
     ASSERT_NE(file.OpenFile(PathOf("grow"), OF_CREATENEW), 0);
     EXPECT_EQ(file.Size(), 0);
@@ -217,7 +237,8 @@ TEST_F(CFileTest, SizeFollowsWritesOfEitherStream) {
     EXPECT_EQ(file.Size(), 0);
 }
 
-TEST_F(CFileTest, ExistsIsTrueOnlyForRegularFiles) {
+TEST_F(CFileTest, ExistsIsTrueOnlyForRegularFiles)
+{
     WriteBytes(PathOf("plain"), "x");
     ASSERT_EQ(::symlink(PathOf("plain").c_str(), PathOf("link").c_str()), 0);
     ASSERT_EQ(::symlink(PathOf("gone").c_str(), PathOf("dangling").c_str()), 0);
@@ -226,14 +247,21 @@ TEST_F(CFileTest, ExistsIsTrueOnlyForRegularFiles) {
         bool Expected;
     };
     const Case cases[] = {
-        {PathOf("plain"), true},     {PathOf("link"), true},  {PathOf("dangling"), false},
-        {PathOf("missing"), false},  {Folder(), false},       {"/dev/null", false},
-        {"", false},                 {PathOf("plain") + "/x", false},
+        {PathOf("plain"), true},
+        {PathOf("link"), true},
+        {PathOf("dangling"), false},
+        {PathOf("missing"), false},
+        {Folder(), false},
+        {"/dev/null", false},
+        {"", false},
+        {PathOf("plain") + "/x", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CFile::Exists(c.Path), c.Expected) << c.Path;
+    for (const Case& c : cases)
+        EXPECT_EQ(CFile::Exists(c.Path), c.Expected) << c.Path;
 }
 
-TEST_F(CFileTest, ExistsIsFalseWhenThePathCannotBeExamined) {
+TEST_F(CFileTest, ExistsIsFalseWhenThePathCannotBeExamined)
+{
     const std::string folder = PathOf("closed");
     ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
     WriteBytes(folder + "/file", "x");
@@ -244,7 +272,8 @@ TEST_F(CFileTest, ExistsIsFalseWhenThePathCannotBeExamined) {
               "");
 }
 
-TEST_F(CFileTest, DeleteRemovesFilesIncludingReadOnlyOnes) {
+TEST_F(CFileTest, DeleteRemovesFilesIncludingReadOnlyOnes)
+{
     WriteBytes(PathOf("plain"), "x");
     WriteBytes(PathOf("readonly"), "x");
     ASSERT_EQ(::chmod(PathOf("readonly").c_str(), 0444), 0);
@@ -254,14 +283,16 @@ TEST_F(CFileTest, DeleteRemovesFilesIncludingReadOnlyOnes) {
     EXPECT_FALSE(CFile::Exists(PathOf("readonly")));
 }
 
-TEST_F(CFileTest, DeleteFailsOnMissingFilesAndFolders) {
+TEST_F(CFileTest, DeleteFailsOnMissingFilesAndFolders)
+{
     EXPECT_FALSE(CFile::Delete(PathOf("missing")));
     ASSERT_EQ(::mkdir(PathOf("sub").c_str(), 0777), 0);
     EXPECT_FALSE(CFile::Delete(PathOf("sub")));
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("sub")));
 }
 
-TEST_F(CFileTest, DeleteOfALinkRemovesTheLinkAndLeavesTheTargetsMode) {
+TEST_F(CFileTest, DeleteOfALinkRemovesTheLinkAndLeavesTheTargetsMode)
+{
     WriteBytes(PathOf("target"), "x");
     ASSERT_EQ(::chmod(PathOf("target").c_str(), 0444), 0);
     ASSERT_EQ(::symlink(PathOf("target").c_str(), PathOf("link").c_str()), 0);
@@ -271,7 +302,8 @@ TEST_F(CFileTest, DeleteOfALinkRemovesTheLinkAndLeavesTheTargetsMode) {
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
-TEST_F(CFileTest, DeleteFailsInAFolderThatMayNotChange) {
+TEST_F(CFileTest, DeleteFailsInAFolderThatMayNotChange)
+{
     const std::string folder = PathOf("locked");
     ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
     WriteBytes(folder + "/file", "x");
@@ -283,7 +315,8 @@ TEST_F(CFileTest, DeleteFailsInAFolderThatMayNotChange) {
     EXPECT_TRUE(CFile::Exists(folder + "/file"));
 }
 
-TEST_F(CFileTest, DestroyingTheObjectClosesItsFile) {
+TEST_F(CFileTest, DestroyingTheObjectClosesItsFile)
+{
     std::shared_ptr<CReadStream> kept;
     {
         CFile file;

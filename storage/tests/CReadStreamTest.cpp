@@ -13,7 +13,8 @@ namespace {
 // A file holding given bytes, opened, with its read stream.
 class CReadStreamTest : public test_support::TempFolder {
 protected:
-    CReadStream& Open(const std::string& Bytes) {
+    CReadStream& Open(const std::string& Bytes)
+    {
         const std::string path = PathOf("input" + std::to_string(m_iFiles++));
         test_support::WriteBytes(path, Bytes);
         EXPECT_NE(m_File.OpenFile(path, OF_OPENEXISTING), 0);
@@ -25,18 +26,21 @@ private:
     int m_iFiles = 0;
 };
 
-TEST_F(CReadStreamTest, EmptyFileIsAtItsEndAtOnce) {
+TEST_F(CReadStreamTest, EmptyFileIsAtItsEndAtOnce)
+{
     CReadStream& in = Open("");
     EXPECT_TRUE(in.EOF_());
     EXPECT_EQ(in.ReadToEnd(), "");
     std::array<uint8_t, 216> record;
     record.fill(0xAA);
     EXPECT_FALSE(in.ReadStruct(record.data(), 216));
-    for (const uint8_t byte : record) ASSERT_EQ(byte, 0xAA);
+    for (const uint8_t byte : record)
+        ASSERT_EQ(byte, 0xAA);
     EXPECT_EQ(in.Pointer(), 0);
 }
 
-TEST_F(CReadStreamTest, ReadStructNeedsEveryByteOfTheRecord) {
+TEST_F(CReadStreamTest, ReadStructNeedsEveryByteOfTheRecord)
+{
     struct Case {
         size_t FileBytes;
         bool Expected;
@@ -45,7 +49,8 @@ TEST_F(CReadStreamTest, ReadStructNeedsEveryByteOfTheRecord) {
     for (const Case& c : {Case{215, false, 215}, Case{216, true, 216}, Case{300, true, 216}}) {
         SCOPED_TRACE(c.FileBytes);
         std::string bytes(c.FileBytes, '\0');
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i);
         CReadStream& in = Open(bytes);
         std::array<uint8_t, 216> record;
         record.fill(0xAA);
@@ -54,13 +59,15 @@ TEST_F(CReadStreamTest, ReadStructNeedsEveryByteOfTheRecord) {
         if (c.Expected) {
             EXPECT_EQ(std::memcmp(record.data(), bytes.data(), 216), 0);
         } else {
-            for (const uint8_t byte : record) ASSERT_EQ(byte, 0xAA);
+            for (const uint8_t byte : record)
+                ASSERT_EQ(byte, 0xAA);
         }
         EXPECT_EQ(in.EOF_(), c.FileBytes == 216 || !c.Expected);
     }
 }
 
-TEST_F(CReadStreamTest, IntegersAreLittleEndianTwosComplement) {
+TEST_F(CReadStreamTest, IntegersAreLittleEndianTwosComplement)
+{
     CReadStream& in = Open(std::string("\x02\x01\x00\x00\xFE\xFF\xE9", 7));
     EXPECT_EQ(in.ReadDWord(), 258);
     EXPECT_EQ(in.ReadWord(), -2);
@@ -72,7 +79,8 @@ TEST_F(CReadStreamTest, IntegersAreLittleEndianTwosComplement) {
     EXPECT_EQ(extremes.ReadWord(), -32768);
 }
 
-TEST_F(CReadStreamTest, ValuesThatDoNotFitBeforeTheEndGiveZeroAndKeepThePointer) {
+TEST_F(CReadStreamTest, ValuesThatDoNotFitBeforeTheEndGiveZeroAndKeepThePointer)
+{
     struct Case {
         const char* Name;
         size_t Bytes;
@@ -92,7 +100,8 @@ TEST_F(CReadStreamTest, ValuesThatDoNotFitBeforeTheEndGiveZeroAndKeepThePointer)
     }
 }
 
-TEST_F(CReadStreamTest, ReadLineSplitsByTheChosenLineEnd) {
+TEST_F(CReadStreamTest, ReadLineSplitsByTheChosenLineEnd)
+{
     struct Case {
         const char* Name;
         std::string Bytes;
@@ -118,14 +127,16 @@ TEST_F(CReadStreamTest, ReadLineSplitsByTheChosenLineEnd) {
         SCOPED_TRACE(c.Name);
         CReadStream& in = Open(c.Bytes);
         std::vector<std::string> lines;
-        while (!in.EOF_() && lines.size() < 10) lines.push_back(in.ReadLine(c.Unix));
+        while (!in.EOF_() && lines.size() < 10)
+            lines.push_back(in.ReadLine(c.Unix));
         EXPECT_EQ(lines, c.Lines);
         EXPECT_EQ(in.Pointer(), static_cast<int32_t>(c.Bytes.size()));
         EXPECT_EQ(in.ReadLine(c.Unix), "");
     }
 }
 
-TEST_F(CReadStreamTest, ReadLineLeavesThePointerAfterTheLineEnd) {
+TEST_F(CReadStreamTest, ReadLineLeavesThePointerAfterTheLineEnd)
+{
     CReadStream& in = Open("ab\r\ncd\nef");
     EXPECT_EQ(in.ReadLine(), "ab");
     EXPECT_EQ(in.Pointer(), 4);
@@ -133,7 +144,8 @@ TEST_F(CReadStreamTest, ReadLineLeavesThePointerAfterTheLineEnd) {
     EXPECT_EQ(in.Pointer(), 7);
 }
 
-TEST_F(CReadStreamTest, ReadLineHandlesLinesLongerThanItsReadBlock) {
+TEST_F(CReadStreamTest, ReadLineHandlesLinesLongerThanItsReadBlock)
+{
     const std::string longLine(10000, 'x');
     // The CR LF of the second line straddles a 4096-byte boundary.
     const std::string second(4096 * 3 - 1 - 10002, 'y');
@@ -144,7 +156,8 @@ TEST_F(CReadStreamTest, ReadLineHandlesLinesLongerThanItsReadBlock) {
     EXPECT_TRUE(in.EOF_());
 }
 
-TEST_F(CReadStreamTest, ReadStringAndReadBufferStopAtTheEnd) {
+TEST_F(CReadStreamTest, ReadStringAndReadBufferStopAtTheEnd)
+{
     struct Case {
         int32_t Size;
         std::string Expected;
@@ -167,14 +180,16 @@ TEST_F(CReadStreamTest, ReadStringAndReadBufferStopAtTheEnd) {
     EXPECT_EQ(in.Pointer(), 5);
 }
 
-TEST_F(CReadStreamTest, ReadFileReadsFromTheStartWhateverThePointer) {
+TEST_F(CReadStreamTest, ReadFileReadsFromTheStartWhateverThePointer)
+{
     CReadStream& in = Open("whole file");
     in.SetPointer(6);
     EXPECT_EQ(in.ReadFile(), "whole file");
     EXPECT_EQ(in.Pointer(), 10);
 }
 
-TEST_F(CReadStreamTest, ReadToEndTakesTheRestOnce) {
+TEST_F(CReadStreamTest, ReadToEndTakesTheRestOnce)
+{
     CReadStream& in = Open("head|tail");
     in.SetPointer(5);
     EXPECT_EQ(in.ReadToEnd(), "tail");
@@ -183,7 +198,8 @@ TEST_F(CReadStreamTest, ReadToEndTakesTheRestOnce) {
     EXPECT_EQ(in.Pointer(), 9);
 }
 
-TEST_F(CReadStreamTest, PointerIsClampedToTheFile) {
+TEST_F(CReadStreamTest, PointerIsClampedToTheFile)
+{
     CReadStream& in = Open("0123456789");
     in.SetPointer(-5);
     EXPECT_EQ(in.Pointer(), 0);

@@ -11,7 +11,8 @@ namespace {
 
 // The keys of a node's children, walked forwards with Next_, checked against Prev_, Parent
 // and Count on the way.
-std::vector<std::string> ChildKeys(const std::shared_ptr<CTreeNode>& Node) {
+std::vector<std::string> ChildKeys(const std::shared_ptr<CTreeNode>& Node)
+{
     std::vector<std::string> keys;
     std::shared_ptr<CTreeNode> previous;
     for (auto child = Node->Nodes(); child; child = child->Next_()) {
@@ -26,7 +27,8 @@ std::vector<std::string> ChildKeys(const std::shared_ptr<CTreeNode>& Node) {
 
 using Keys = std::vector<std::string>;
 
-TEST(CTreeNodeTest, NodeMadeOnItsOwnIsEmpty) {
+TEST(CTreeNodeTest, NodeMadeOnItsOwnIsEmpty)
+{
     auto node = std::make_shared<CTreeNode>();
     EXPECT_EQ(node->Key(), "");
     EXPECT_EQ(node->Value(), "");
@@ -37,7 +39,8 @@ TEST(CTreeNodeTest, NodeMadeOnItsOwnIsEmpty) {
     EXPECT_EQ(node->Item(""), nullptr);
 }
 
-TEST(CTreeNodeTest, AddAppendsInOrderWithLinksBothWays) {
+TEST(CTreeNodeTest, AddAppendsInOrderWithLinksBothWays)
+{
     auto node = std::make_shared<CTreeNode>();
     const auto a = node->Add("a", "1");
     node->Add("b");
@@ -49,7 +52,8 @@ TEST(CTreeNodeTest, AddAppendsInOrderWithLinksBothWays) {
     EXPECT_EQ(a->Prev_(), nullptr);
 }
 
-TEST(CTreeNodeTest, AddWithAPathAddsBelowTheNodeItNames) {
+TEST(CTreeNodeTest, AddWithAPathAddsBelowTheNodeItNames)
+{
     auto node = std::make_shared<CTreeNode>();
     const auto settings = node->Add("Settings");
     const auto plot = node->Add("Settings\\Plot");
@@ -64,7 +68,8 @@ TEST(CTreeNodeTest, AddWithAPathAddsBelowTheNodeItNames) {
     EXPECT_EQ(node->Item("Settings\\Missing\\LineColour"), nullptr);
 }
 
-TEST(CTreeNodeTest, AddBelowAMissingParentRaisesAndAddsNothing) {
+TEST(CTreeNodeTest, AddBelowAMissingParentRaisesAndAddsNothing)
+{
     auto node = std::make_shared<CTreeNode>();
     try {
         node->Add("Settings\\Plot");
@@ -77,7 +82,8 @@ TEST(CTreeNodeTest, AddBelowAMissingParentRaisesAndAddsNothing) {
     EXPECT_EQ(node->Nodes(), nullptr);
 }
 
-TEST(CTreeNodeTest, DuplicateKeysAreSeparateNodesAndTheFirstIsFound) {
+TEST(CTreeNodeTest, DuplicateKeysAreSeparateNodesAndTheFirstIsFound)
+{
     auto node = std::make_shared<CTreeNode>();
     const auto first = node->Add("k", "first");
     const auto second = node->Add("k", "second");
@@ -89,7 +95,8 @@ TEST(CTreeNodeTest, DuplicateKeysAreSeparateNodesAndTheFirstIsFound) {
     EXPECT_EQ(second->Prev_(), nullptr);
 }
 
-TEST(CTreeNodeTest, KeysAreCaseSensitive) {
+TEST(CTreeNodeTest, KeysAreCaseSensitive)
+{
     auto node = std::make_shared<CTreeNode>();
     const auto lower = node->Add("key");
     const auto upper = node->Add("KEY");
@@ -99,18 +106,22 @@ TEST(CTreeNodeTest, KeysAreCaseSensitive) {
     EXPECT_FALSE(node->Remove("Key"));
 }
 
-TEST(CTreeNodeTest, RemoveUnlinksTheChildWhereverItStands) {
+TEST(CTreeNodeTest, RemoveUnlinksTheChildWhereverItStands)
+{
     struct Case {
         const char* Removed;
         Keys Left;
     };
     const Case cases[] = {
-        {"a", {"b", "c"}}, {"b", {"a", "c"}}, {"c", {"a", "b"}},
+        {"a", {"b", "c"}},
+        {"b", {"a", "c"}},
+        {"c", {"a", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Removed);
         auto node = std::make_shared<CTreeNode>();
-        for (const char* key : {"a", "b", "c"}) node->Add(key);
+        for (const char* key : {"a", "b", "c"})
+            node->Add(key);
         EXPECT_TRUE(node->Remove(c.Removed));
         EXPECT_EQ(ChildKeys(node), c.Left);
         node->Add("d");
@@ -127,7 +138,8 @@ TEST(CTreeNodeTest, RemoveUnlinksTheChildWhereverItStands) {
     EXPECT_EQ(ChildKeys(only), Keys{"y"});
 }
 
-TEST(CTreeNodeTest, RemoveOfAMissingKeyReturnsFalse) {
+TEST(CTreeNodeTest, RemoveOfAMissingKeyReturnsFalse)
+{
     auto node = std::make_shared<CTreeNode>();
     EXPECT_FALSE(node->Remove("x"));
     node->Add("a");
@@ -140,7 +152,8 @@ TEST(CTreeNodeTest, RemoveOfAMissingKeyReturnsFalse) {
     EXPECT_EQ(node->Item("a")->Count(), 0);
 }
 
-TEST(CTreeNodeTest, RemovedNodeLivesOnWithItsSubtreeAndFields) {
+TEST(CTreeNodeTest, RemovedNodeLivesOnWithItsSubtreeAndFields)
+{
     auto node = std::make_shared<CTreeNode>();
     node->Add("a");
     const auto b = node->Add("b", "value");
@@ -156,7 +169,8 @@ TEST(CTreeNodeTest, RemovedNodeLivesOnWithItsSubtreeAndFields) {
     EXPECT_EQ(ChildKeys(node), (Keys{"a", "c"}));
 }
 
-TEST(CTreeNodeTest, ClearDropsEveryChildAndKeepsKeyAndValue) {
+TEST(CTreeNodeTest, ClearDropsEveryChildAndKeepsKeyAndValue)
+{
     auto node = std::make_shared<CTreeNode>();
     node->SetValue("kept");
     const auto held = node->Add("a");
@@ -173,7 +187,8 @@ TEST(CTreeNodeTest, ClearDropsEveryChildAndKeepsKeyAndValue) {
     EXPECT_EQ(ChildKeys(node), Keys{"new"});
 }
 
-TEST(CTreeNodeTest, FirstAndLastAreNullOnEveryNodeHandedOut) {
+TEST(CTreeNodeTest, FirstAndLastAreNullOnEveryNodeHandedOut)
+{
     auto node = std::make_shared<CTreeNode>();
     node->Add("a");
     node->Add("a\\b");
@@ -184,7 +199,8 @@ TEST(CTreeNodeTest, FirstAndLastAreNullOnEveryNodeHandedOut) {
     }
 }
 
-TEST(CTreeNodeTest, LeadingBackslashMeansAnEmptyParentKey) {
+TEST(CTreeNodeTest, LeadingBackslashMeansAnEmptyParentKey)
+{
     auto node = std::make_shared<CTreeNode>();
     node->Add("a");
     EXPECT_EQ(node->Item("\\a"), nullptr);
@@ -199,7 +215,8 @@ TEST(CTreeNodeTest, LeadingBackslashMeansAnEmptyParentKey) {
     EXPECT_TRUE(node->Remove("\\a"));
 }
 
-TEST(CTreeNodeTest, TrailingBackslashNamesAChildWithAnEmptyKey) {
+TEST(CTreeNodeTest, TrailingBackslashNamesAChildWithAnEmptyKey)
+{
     auto node = std::make_shared<CTreeNode>();
     node->Add("a");
     EXPECT_EQ(node->Item("a\\"), nullptr);
@@ -209,7 +226,8 @@ TEST(CTreeNodeTest, TrailingBackslashNamesAChildWithAnEmptyKey) {
     EXPECT_EQ(node->Item("a"), empty->Parent());
 }
 
-TEST(CTreeNodeTest, ParentAndPrevDoNotKeepNodesAlive) {
+TEST(CTreeNodeTest, ParentAndPrevDoNotKeepNodesAlive)
+{
     std::weak_ptr<CTreeNode> parent, first;
     std::shared_ptr<CTreeNode> second;
     {
@@ -227,7 +245,8 @@ TEST(CTreeNodeTest, ParentAndPrevDoNotKeepNodesAlive) {
     EXPECT_EQ(second->Item("grandchild")->Parent(), second);
 }
 
-TEST(CTreeNodeTest, ChildrenOfANodeNotOwnedBySharedPtrHaveNoParent) {
+TEST(CTreeNodeTest, ChildrenOfANodeNotOwnedBySharedPtrHaveNoParent)
+{
     CTreeNode local;
     const auto child = local.Add("child");
     EXPECT_EQ(child->Parent(), nullptr);

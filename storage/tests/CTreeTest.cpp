@@ -6,14 +6,16 @@
 namespace scrivory {
 namespace {
 
-TEST(CTreeTest, NewTreeIsEmpty) {
+TEST(CTreeTest, NewTreeIsEmpty)
+{
     CTree tree;
     EXPECT_EQ(tree.Count(), 0);
     EXPECT_EQ(tree.Nodes(), nullptr);
     EXPECT_EQ(tree.Item("Root"), nullptr);
 }
 
-TEST(CTreeTest, PathsBeginBelowTheRoot) {
+TEST(CTreeTest, PathsBeginBelowTheRoot)
+{
     CTree tree;
     const auto settings = tree.Add("Settings");
     const auto plot = tree.Add("Settings\\Plot");
@@ -27,7 +29,8 @@ TEST(CTreeTest, PathsBeginBelowTheRoot) {
     EXPECT_EQ(tree.Nodes(), settings);
 }
 
-TEST(CTreeTest, MembersActOnTheRoot) {
+TEST(CTreeTest, MembersActOnTheRoot)
+{
     CTree tree;
     tree.Add("a");
     tree.Add("b");
@@ -45,7 +48,8 @@ TEST(CTreeTest, MembersActOnTheRoot) {
 }
 
 // The calls the settings file makes, in its order.
-TEST(CTreeTest, SettingsKeysCanBeBuiltAndReadBack) {
+TEST(CTreeTest, SettingsKeysCanBeBuiltAndReadBack)
+{
     CTree tree;
     tree.Clear();
     tree.Add("Settings");

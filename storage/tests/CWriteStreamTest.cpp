@@ -16,7 +16,8 @@ using test_support::ReadBytes;
 // without the library.
 class CWriteStreamTest : public test_support::TempFolder {
 protected:
-    CWriteStream& Open(const std::string& Bytes) {
+    CWriteStream& Open(const std::string& Bytes)
+    {
         m_sPath = PathOf("output" + std::to_string(m_iFiles++));
         test_support::WriteBytes(m_sPath, Bytes);
         EXPECT_NE(m_File.OpenFile(m_sPath, OF_OPENEXISTING), 0);
@@ -30,7 +31,8 @@ private:
     int m_iFiles = 0;
 };
 
-TEST_F(CWriteStreamTest, IntegersAreWrittenLeastSignificantByteFirst) {
+TEST_F(CWriteStreamTest, IntegersAreWrittenLeastSignificantByteFirst)
+{
     struct Case {
         const char* Name;
         void (*Write)(CWriteStream&);
@@ -39,7 +41,8 @@ TEST_F(CWriteStreamTest, IntegersAreWrittenLeastSignificantByteFirst) {
     const Case cases[] = {
         {"DWord 258", [](CWriteStream& out) { out.WriteDWord(258); }, std::string("\x02\x01\x00\x00", 4)},
         {"DWord -1", [](CWriteStream& out) { out.WriteDWord(-1); }, "\xFF\xFF\xFF\xFF"},
-        {"DWord minimum", [](CWriteStream& out) { out.WriteDWord(-2147483647 - 1); }, std::string("\x00\x00\x00\x80", 4)},
+        {"DWord minimum", [](CWriteStream& out) { out.WriteDWord(-2147483647 - 1); },
+         std::string("\x00\x00\x00\x80", 4)},
         {"Word -2", [](CWriteStream& out) { out.WriteWord(-2); }, "\xFE\xFF"},
         {"Word 258", [](CWriteStream& out) { out.WriteWord(258); }, "\x02\x01"},
         {"Char E9", [](CWriteStream& out) { out.WriteChar(0xE9); }, "\xE9"},
@@ -53,13 +56,15 @@ TEST_F(CWriteStreamTest, IntegersAreWrittenLeastSignificantByteFirst) {
     }
 }
 
-TEST_F(CWriteStreamTest, DWordReadsBackThroughTheInputStream) {
+TEST_F(CWriteStreamTest, DWordReadsBackThroughTheInputStream)
+{
     CWriteStream& out = Open("");
     out.WriteDWord(258);
     EXPECT_EQ(m_File.InputStream()->ReadDWord(), 258);
 }
 
-TEST_F(CWriteStreamTest, ModesPlaceTheBytesAsPublished) {
+TEST_F(CWriteStreamTest, ModesPlaceTheBytesAsPublished)
+{
     struct Case {
         OverrideMode Mode;
         const char* Before;
@@ -90,7 +95,8 @@ TEST_F(CWriteStreamTest, ModesPlaceTheBytesAsPublished) {
     }
 }
 
-TEST_F(CWriteStreamTest, UnknownModeWritesNothingWithAnyMember) {
+TEST_F(CWriteStreamTest, UnknownModeWritesNothingWithAnyMember)
+{
     CWriteStream& out = Open("abc");
     const auto mode = static_cast<OverrideMode>(7);
     const uint8_t record[3] = {1, 2, 3};
@@ -105,7 +111,8 @@ TEST_F(CWriteStreamTest, UnknownModeWritesNothingWithAnyMember) {
     EXPECT_EQ(out.Pointer(), 0);
 }
 
-TEST_F(CWriteStreamTest, WriteLineEndsWithCrLfOrWithLfInUnixForm) {
+TEST_F(CWriteStreamTest, WriteLineEndsWithCrLfOrWithLfInUnixForm)
+{
     CWriteStream& dos = Open("");
     dos.WriteLine("ab");
     EXPECT_EQ(Hex(Bytes()), "61 62 0D 0A");
@@ -115,7 +122,8 @@ TEST_F(CWriteStreamTest, WriteLineEndsWithCrLfOrWithLfInUnixForm) {
     EXPECT_EQ(Hex(Bytes()), "61 62 0A");
 }
 
-TEST_F(CWriteStreamTest, InsertedLineMovesTheTailAsOneBlock) {
+TEST_F(CWriteStreamTest, InsertedLineMovesTheTailAsOneBlock)
+{
     CWriteStream& out = Open("first\r\nlast\r\n");
     out.SetPointer(7);
     out.WriteLine("middle", false, OM_INSERT);
@@ -123,7 +131,8 @@ TEST_F(CWriteStreamTest, InsertedLineMovesTheTailAsOneBlock) {
     EXPECT_EQ(out.Pointer(), 15);
 }
 
-TEST_F(CWriteStreamTest, OverrideReplacesInPlaceAndExtendsPastTheEnd) {
+TEST_F(CWriteStreamTest, OverrideReplacesInPlaceAndExtendsPastTheEnd)
+{
     CWriteStream& out = Open("abcdef");
     out.SetPointer(4);
     out.WriteString("WXYZ");
@@ -134,7 +143,8 @@ TEST_F(CWriteStreamTest, OverrideReplacesInPlaceAndExtendsPastTheEnd) {
     EXPECT_EQ(Bytes(), "a--dWXYZ");
 }
 
-TEST_F(CWriteStreamTest, TextIsStoredOneBytePerCharacter) {
+TEST_F(CWriteStreamTest, TextIsStoredOneBytePerCharacter)
+{
     CWriteStream& out = Open("");
     const std::string text = std::string("degree \xB0, e acute \xE9, zero ") + '\0' + "!";
     out.WriteString(text);
@@ -142,7 +152,8 @@ TEST_F(CWriteStreamTest, TextIsStoredOneBytePerCharacter) {
     EXPECT_EQ(out.Pointer(), static_cast<int32_t>(text.size()));
 }
 
-TEST_F(CWriteStreamTest, BuffersAndRecordsAreCopiedByteForByte) {
+TEST_F(CWriteStreamTest, BuffersAndRecordsAreCopiedByteForByte)
+{
     CWriteStream& out = Open("");
     const std::vector<uint8_t> buffer = {0x00, 0xFF, 0x10};
     out.WriteBuffer(buffer);
@@ -159,14 +170,16 @@ TEST_F(CWriteStreamTest, BuffersAndRecordsAreCopiedByteForByte) {
     EXPECT_EQ(out.Pointer(), 7);
 }
 
-TEST_F(CWriteStreamTest, NullRecordWithAPositiveSizeRaises) {
+TEST_F(CWriteStreamTest, NullRecordWithAPositiveSizeRaises)
+{
     CWriteStream& out = Open("");
     EXPECT_THROW(out.WriteStruct(nullptr, 4), RaisedError);
     uint8_t* nothing = nullptr;
     EXPECT_THROW(m_File.InputStream()->ReadStruct(nothing, 4), RaisedError);
 }
 
-TEST_F(CWriteStreamTest, TheTwoStreamsKeepTheirOwnPointers) {
+TEST_F(CWriteStreamTest, TheTwoStreamsKeepTheirOwnPointers)
+{
     CWriteStream& out = Open("");
     CReadStream& in = *m_File.InputStream();
     out.WriteString("hello ");
@@ -178,7 +191,8 @@ TEST_F(CWriteStreamTest, TheTwoStreamsKeepTheirOwnPointers) {
     EXPECT_TRUE(out.EOF_());
 }
 
-TEST_F(CWriteStreamTest, PointerIsClampedToTheFile) {
+TEST_F(CWriteStreamTest, PointerIsClampedToTheFile)
+{
     CWriteStream& out = Open("0123456789");
     out.SetPointer(-5);
     EXPECT_EQ(out.Pointer(), 0);

@@ -27,27 +27,34 @@ using quorvane_testing::kSanitizedBuild;
 using quorvane_testing::PeakResidentBytes;
 
 // "<e0>0<e1>1…</e1></e0>": every element holds its number and the next element.
-std::string NestedDocument(int Levels) {
+std::string NestedDocument(int Levels)
+{
     std::string text;
-    for (int i = 0; i < Levels; ++i) text += "<e" + std::to_string(i) + ">" + std::to_string(i);
-    for (int i = Levels - 1; i >= 0; --i) text += "</e" + std::to_string(i) + ">";
+    for (int i = 0; i < Levels; ++i)
+        text += "<e" + std::to_string(i) + ">" + std::to_string(i);
+    for (int i = Levels - 1; i >= 0; --i)
+        text += "</e" + std::to_string(i) + ">";
     return text;
 }
 
 // Counts the levels below the top element of Tree whose key and value are eN and N, down the
 // first children; stops at the first level that differs.
-int MatchingLevels(const CTree& Tree) {
+int MatchingLevels(const CTree& Tree)
+{
     int level = 1;
     for (auto node = Tree.Nodes(); node; node = node->Nodes(), ++level) {
-        if (node->Key() != "e" + std::to_string(level) || node->Value() != std::to_string(level)) break;
-        if (node->Count() != (level + 1 < kLevels ? 1 : 0)) break;
+        if (node->Key() != "e" + std::to_string(level) || node->Value() != std::to_string(level))
+            break;
+        if (node->Count() != (level + 1 < kLevels ? 1 : 0))
+            break;
     }
     return level - 1;
 }
 
 class DeepXmlRoundTrip : public test_support::TempFolder {};
 
-TEST_F(DeepXmlRoundTrip, DocumentOf10000NestedElementsIsReadWrittenBackAndDestroyed) {
+TEST_F(DeepXmlRoundTrip, DocumentOf10000NestedElementsIsReadWrittenBackAndDestroyed)
+{
     // The export indents four blanks a level, so its file grows with the square of the depth
     // (about 600 MB here); it is written in pieces and never held whole.
     const std::string document = NestedDocument(kLevels);
@@ -65,7 +72,8 @@ TEST_F(DeepXmlRoundTrip, DocumentOf10000NestedElementsIsReadWrittenBackAndDestro
     });
     if (!kSanitizedBuild) {
         const size_t growth = PeakResidentBytes() - before;
-        EXPECT_LE(growth, kFewTimes * document.size() + (size_t{8} << 20)) << "peak memory grew by " << growth << " bytes";
+        EXPECT_LE(growth, kFewTimes * document.size() + (size_t{8} << 20))
+            << "peak memory grew by " << growth << " bytes";
     }
 
     // The deepest element sits behind 10,000 indentations, and the file closes the outermost.

@@ -7,7 +7,8 @@
 namespace scrivory::detail {
 namespace {
 
-TEST(SplitPathTest, CutsAtTheLastBackslash) {
+TEST(SplitPathTest, CutsAtTheLastBackslash)
+{
     struct Case {
         const char* Path;
         bool Split;
@@ -32,7 +33,8 @@ TEST(SplitPathTest, CutsAtTheLastBackslash) {
     }
 }
 
-TEST(ForEachKeyTest, VisitsTheKeysFromTheFirst) {
+TEST(ForEachKeyTest, VisitsTheKeysFromTheFirst)
+{
     std::vector<std::string> keys;
     EXPECT_TRUE(ForEachKey("a\\\\b\\", [&](std::string_view key) {
         keys.emplace_back(key);

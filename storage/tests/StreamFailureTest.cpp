@@ -19,7 +19,8 @@ class StreamFailureTest : public test_support::TempFolder {};
 
 // Runs Call and describes what went wrong: "" when it raised the library's error.
 template <class Call>
-std::string ExpectRaised(Call&& call) {
+std::string ExpectRaised(Call&& call)
+{
     try {
         call();
     } catch (const RaisedError& error) {
@@ -28,39 +29,49 @@ std::string ExpectRaised(Call&& call) {
     return "no error raised";
 }
 
-TEST_F(StreamFailureTest, WritingAFileTheSystemOpenedForReadingOnlyRaisesAndKeepsThePointer) {
+TEST_F(StreamFailureTest, WritingAFileTheSystemOpenedForReadingOnlyRaisesAndKeepsThePointer)
+{
     const std::string path = PathOf("readonly");
     WriteBytes(path, "abcdef");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     EXPECT_EQ(RunUnprivileged([&]() -> std::string {
                   CFile file;
-                  if (file.OpenFile(path, OF_OPENCREATE) == 0) return "a readable file did not open";
-                  if (file.InputStream()->ReadFile() != "abcdef") return "the content did not read back";
+                  if (file.OpenFile(path, OF_OPENCREATE) == 0)
+                      return "a readable file did not open";
+                  if (file.InputStream()->ReadFile() != "abcdef")
+                      return "the content did not read back";
                   CWriteStream& out = *file.OutputStream();
                   out.SetPointer(2);
                   for (const OverrideMode mode : {OM_OVERRIDE, OM_APPEND, OM_INSERT}) {
                       const std::string problem = ExpectRaised([&] { out.WriteString("XY", mode); });
-                      if (!problem.empty()) return "mode " + std::to_string(mode) + ": " + problem;
-                      if (out.Pointer() != 2) return "the pointer moved to " + std::to_string(out.Pointer());
+                      if (!problem.empty())
+                          return "mode " + std::to_string(mode) + ": " + problem;
+                      if (out.Pointer() != 2)
+                          return "the pointer moved to " + std::to_string(out.Pointer());
                   }
-                  if (ReadBytes(path) != "abcdef") return "the file changed";
+                  if (ReadBytes(path) != "abcdef")
+                      return "the file changed";
                   return "";
               }),
               "");
 }
 
-TEST_F(StreamFailureTest, ReadingAFileTheSystemOpenedForWritingOnlyRaisesAndKeepsThePointer) {
+TEST_F(StreamFailureTest, ReadingAFileTheSystemOpenedForWritingOnlyRaisesAndKeepsThePointer)
+{
     const std::string path = PathOf("writeonly");
     WriteBytes(path, "abcdef");
     ASSERT_EQ(::chmod(path.c_str(), 0222), 0);
     EXPECT_EQ(RunUnprivileged([&]() -> std::string {
                   CFile file;
-                  if (file.OpenFile(path, OF_OPENEXISTING) == 0) return "a writable file did not open";
+                  if (file.OpenFile(path, OF_OPENEXISTING) == 0)
+                      return "a writable file did not open";
                   CReadStream& in = *file.InputStream();
                   in.SetPointer(1);
                   const std::string problem = ExpectRaised([&] { in.ReadString(3); });
-                  if (!problem.empty()) return problem;
-                  if (in.Pointer() != 1) return "the pointer moved";
+                  if (!problem.empty())
+                      return problem;
+                  if (in.Pointer() != 1)
+                      return "the pointer moved";
                   file.OutputStream()->WriteString("Z", OM_APPEND);
                   return "";
               }),
@@ -72,14 +83,16 @@ TEST_F(StreamFailureTest, ReadingAFileTheSystemOpenedForWritingOnlyRaisesAndKeep
 // A file size limit makes writes fail part-way, as a full disk does, also for root.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t Bytes) {
+    explicit FileSizeLimit(rlim_t Bytes)
+    {
         m_PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_Previous);
         rlimit limit = m_Previous;
         limit.rlim_cur = Bytes;
         m_bActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit() {
+    ~FileSizeLimit()
+    {
         ::setrlimit(RLIMIT_FSIZE, &m_Previous);
         std::signal(SIGXFSZ, m_PreviousHandler);
     }
@@ -91,7 +104,8 @@ private:
     bool m_bActive = false;
 };
 
-TEST_F(StreamFailureTest, WriteThatCannotExtendTheFileRaisesAndKeepsThePointer) {
+TEST_F(StreamFailureTest, WriteThatCannotExtendTheFileRaisesAndKeepsThePointer)
+{
     const std::string path = PathOf("limited");
     WriteBytes(path, "0123456789");
     CFile file;
@@ -118,7 +132,8 @@ TEST_F(StreamFailureTest, WriteThatCannotExtendTheFileRaisesAndKeepsThePointer) 
 
 // An insert writes its bytes, moves the pointer, then writes the saved tail; when that last
 // step fails the pointer keeps the value it had before it.
-TEST_F(StreamFailureTest, InsertWhoseTailCannotBeWrittenKeepsThePointerOfTheFailingStep) {
+TEST_F(StreamFailureTest, InsertWhoseTailCannotBeWrittenKeepsThePointerOfTheFailingStep)
+{
     const std::string path = PathOf("limited");
     WriteBytes(path, "0123456789");
     CFile file;
@@ -136,7 +151,8 @@ TEST_F(StreamFailureTest, InsertWhoseTailCannotBeWrittenKeepsThePointerOfTheFail
 
 // On this platform a file stays usable while it is open even when its folder is removed, so
 // that case does not fail: the stream keeps working on the open file.
-TEST_F(StreamFailureTest, OpenFileSurvivesRemovalOfItsFolder) {
+TEST_F(StreamFailureTest, OpenFileSurvivesRemovalOfItsFolder)
+{
     const std::string folder = PathOf("sub");
     ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
     CFile file;

@@ -17,14 +17,19 @@ struct StreamCall {
     std::function<void(CReadStream&, CWriteStream&)> Call;
 };
 
-const std::vector<StreamCall>& CallsOnAClosedFile() {
+const std::vector<StreamCall>& CallsOnAClosedFile()
+{
     static const std::vector<StreamCall> calls = {
         {"ReadFile", [](CReadStream& in, CWriteStream&) { in.ReadFile(); }},
         {"ReadToEnd", [](CReadStream& in, CWriteStream&) { in.ReadToEnd(); }},
         {"ReadLine", [](CReadStream& in, CWriteStream&) { in.ReadLine(); }},
         {"ReadString", [](CReadStream& in, CWriteStream&) { in.ReadString(1); }},
         {"ReadBuffer", [](CReadStream& in, CWriteStream&) { in.ReadBuffer(1); }},
-        {"ReadStruct", [](CReadStream& in, CWriteStream&) { std::array<char, 4> r{}; in.ReadStruct(r.data(), 4); }},
+        {"ReadStruct",
+         [](CReadStream& in, CWriteStream&) {
+             std::array<char, 4> r{};
+             in.ReadStruct(r.data(), 4);
+         }},
         {"ReadChar", [](CReadStream& in, CWriteStream&) { in.ReadChar(); }},
         {"ReadWord", [](CReadStream& in, CWriteStream&) { in.ReadWord(); }},
         {"ReadDWord", [](CReadStream& in, CWriteStream&) { in.ReadDWord(); }},
@@ -32,8 +37,16 @@ const std::vector<StreamCall>& CallsOnAClosedFile() {
         {"read EOF", [](CReadStream& in, CWriteStream&) { in.EOF_(); }},
         {"WriteLine", [](CReadStream&, CWriteStream& out) { out.WriteLine("x"); }},
         {"WriteString", [](CReadStream&, CWriteStream& out) { out.WriteString("x", OM_APPEND); }},
-        {"WriteBuffer", [](CReadStream&, CWriteStream& out) { const uint8_t b[1] = {1}; out.WriteBuffer(b, OM_INSERT); }},
-        {"WriteStruct", [](CReadStream&, CWriteStream& out) { const int32_t v = 1; out.WriteStruct(&v, 4); }},
+        {"WriteBuffer",
+         [](CReadStream&, CWriteStream& out) {
+             const uint8_t b[1] = {1};
+             out.WriteBuffer(b, OM_INSERT);
+         }},
+        {"WriteStruct",
+         [](CReadStream&, CWriteStream& out) {
+             const int32_t v = 1;
+             out.WriteStruct(&v, 4);
+         }},
         {"WriteChar", [](CReadStream&, CWriteStream& out) { out.WriteChar(1); }},
         {"WriteWord", [](CReadStream&, CWriteStream& out) { out.WriteWord(1); }},
         {"WriteDWord", [](CReadStream&, CWriteStream& out) { out.WriteDWord(1); }},
@@ -43,7 +56,8 @@ const std::vector<StreamCall>& CallsOnAClosedFile() {
     return calls;
 }
 
-TEST_F(StreamLifetimeTest, StreamsKeptAfterTheirFileClosedFailWithBadFile) {
+TEST_F(StreamLifetimeTest, StreamsKeptAfterTheirFileClosedFailWithBadFile)
+{
     const std::string path = PathOf("file");
     test_support::WriteBytes(path, "0123456789");
     struct Ending {
@@ -85,7 +99,8 @@ TEST_F(StreamLifetimeTest, StreamsKeptAfterTheirFileClosedFailWithBadFile) {
     EXPECT_EQ(test_support::ReadBytes(path), "0123456789");
 }
 
-TEST_F(StreamLifetimeTest, BadFileErrorNamesTheStreamClass) {
+TEST_F(StreamLifetimeTest, BadFileErrorNamesTheStreamClass)
+{
     CFile file;
     ASSERT_NE(file.OpenFile(PathOf("file")), 0);
     const auto in = file.InputStream();
@@ -105,7 +120,8 @@ TEST_F(StreamLifetimeTest, BadFileErrorNamesTheStreamClass) {
     }
 }
 
-TEST(UnboundStreamTest, ReadsAreEmptyWritesDoNothingAndEofFails) {
+TEST(UnboundStreamTest, ReadsAreEmptyWritesDoNothingAndEofFails)
+{
     CReadStream in;
     CWriteStream out;
     EXPECT_EQ(in.Pointer(), -1);

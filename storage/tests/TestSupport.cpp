@@ -19,7 +19,8 @@
 
 namespace scrivory::test_support {
 
-void TempFolder::SetUp() {
+void TempFolder::SetUp()
+{
     std::string pattern = ::testing::TempDir() + "scrivory-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
     m_sFolder = pattern;
@@ -27,32 +28,39 @@ void TempFolder::SetUp() {
     ::chmod(m_sFolder.c_str(), 0777);
 }
 
-void TempFolder::TearDown() {
-    if (m_sFolder.empty()) return;
+void TempFolder::TearDown()
+{
+    if (m_sFolder.empty())
+        return;
     std::error_code ignored;
     for (auto it = std::filesystem::recursive_directory_iterator(m_sFolder, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0777);
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            ::chmod(it->path().c_str(), 0777);
     }
     std::filesystem::remove_all(m_sFolder, ignored);
 }
 
-std::string ReadBytes(const std::string& Path) {
+std::string ReadBytes(const std::string& Path)
+{
     std::ifstream in(Path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
+void WriteBytes(const std::string& Path, const std::string& Bytes)
+{
     std::ofstream out(Path, std::ios::binary | std::ios::trunc);
     out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
-std::string Hex(const std::string& Bytes) {
+std::string Hex(const std::string& Bytes)
+{
     std::string text;
     char cell[4];
     for (const char c : Bytes) {
         std::snprintf(cell, sizeof cell, "%02X", static_cast<unsigned char>(c));
-        if (!text.empty()) text += ' ';
+        if (!text.empty())
+            text += ' ';
         text += cell;
     }
     return text;
@@ -65,7 +73,8 @@ struct ThreadJob {
     std::exception_ptr Failure;
 };
 
-void* RunJob(void* Argument) {
+void* RunJob(void* Argument)
+{
     auto* job = static_cast<ThreadJob*>(Argument);
     try {
         (*job->Body)();
@@ -77,7 +86,8 @@ void* RunJob(void* Argument) {
 
 }  // namespace
 
-void RunOnSmallStack(const std::function<void()>& Body, size_t StackBytes) {
+void RunOnSmallStack(const std::function<void()>& Body, size_t StackBytes)
+{
     ThreadJob job{&Body, nullptr};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
@@ -87,16 +97,21 @@ void RunOnSmallStack(const std::function<void()>& Body, size_t StackBytes) {
     pthread_attr_destroy(&attributes);
     ASSERT_EQ(created, 0) << "cannot start a thread with a small stack";
     pthread_join(thread, nullptr);
-    if (job.Failure) std::rethrow_exception(job.Failure);
+    if (job.Failure)
+        std::rethrow_exception(job.Failure);
 }
 
-std::string RunUnprivileged(const std::function<std::string()>& Body) {
-    if (::geteuid() != 0) return Body();
+std::string RunUnprivileged(const std::function<std::string()>& Body)
+{
+    if (::geteuid() != 0)
+        return Body();
 
     int channel[2];
-    if (::pipe(channel) != 0) return "cannot make a pipe";
+    if (::pipe(channel) != 0)
+        return "cannot make a pipe";
     const pid_t child = ::fork();
-    if (child < 0) return "cannot fork";
+    if (child < 0)
+        return "cannot fork";
     if (child == 0) {
         ::close(channel[0]);
         std::string result;
@@ -121,29 +136,37 @@ std::string RunUnprivileged(const std::function<std::string()>& Body) {
     ::close(channel[1]);
     std::string message;
     char block[512];
-    for (ssize_t got; (got = ::read(channel[0], block, sizeof block)) > 0;) message.append(block, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::read(channel[0], block, sizeof block)) > 0;)
+        message.append(block, static_cast<size_t>(got));
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status)) return "the unprivileged check ended abnormally";
-    if (WEXITSTATUS(status) != 0 && message.empty()) return "the unprivileged check failed";
+    if (!WIFEXITED(status))
+        return "the unprivileged check ended abnormally";
+    if (WEXITSTATUS(status) != 0 && message.empty())
+        return "the unprivileged check failed";
     return message;
 }
 
-std::string Dump(const CTreeNode& Node) {
+std::string Dump(const CTreeNode& Node)
+{
     std::ostringstream out;
     std::vector<std::pair<std::shared_ptr<CTreeNode>, size_t>> work;
     out << Node.Key() << '=' << Node.Value() << '\n';
     std::vector<std::shared_ptr<CTreeNode>> children;
-    for (auto child = Node.Nodes(); child; child = child->Next_()) children.push_back(child);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) work.emplace_back(*it, 1);
+    for (auto child = Node.Nodes(); child; child = child->Next_())
+        children.push_back(child);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        work.emplace_back(*it, 1);
     while (!work.empty()) {
         auto [node, depth] = std::move(work.back());
         work.pop_back();
         out << std::string(depth, ' ') << node->Key() << '=' << node->Value() << '\n';
         children.clear();
-        for (auto child = node->Nodes(); child; child = child->Next_()) children.push_back(child);
-        for (auto it = children.rbegin(); it != children.rend(); ++it) work.emplace_back(*it, depth + 1);
+        for (auto child = node->Nodes(); child; child = child->Next_())
+            children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            work.emplace_back(*it, depth + 1);
     }
     return out.str();
 }

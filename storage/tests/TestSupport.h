@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace scrivory { class CTreeNode; }
+namespace scrivory {
+class CTreeNode;
+}
 
 namespace scrivory::test_support {
 

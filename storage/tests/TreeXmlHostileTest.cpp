@@ -14,18 +14,23 @@ namespace {
 
 enum class Outcome { True, False, Raised };
 
-const char* Name(Outcome Result) {
+const char* Name(Outcome Result)
+{
     switch (Result) {
-    case Outcome::True: return "true";
-    case Outcome::False: return "false";
-    case Outcome::Raised: return "raised";
+    case Outcome::True:
+        return "true";
+    case Outcome::False:
+        return "false";
+    case Outcome::Raised:
+        return "raised";
     }
     return "?";
 }
 
 class TreeXmlHostileTest : public test_support::TempFolder {
 protected:
-    Outcome Import(CTree& Tree, const std::string& Document) {
+    Outcome Import(CTree& Tree, const std::string& Document)
+    {
         const std::string path = PathOf("hostile" + std::to_string(m_iFiles++) + ".xml");
         test_support::WriteBytes(path, Document);
         try {
@@ -39,7 +44,8 @@ private:
     int m_iFiles = 0;
 };
 
-TEST_F(TreeXmlHostileTest, CutAndBrokenDocumentsEndWithAResult) {
+TEST_F(TreeXmlHostileTest, CutAndBrokenDocumentsEndWithAResult)
+{
     struct Case {
         const char* Name;
         std::string Document;
@@ -74,23 +80,27 @@ TEST_F(TreeXmlHostileTest, CutAndBrokenDocumentsEndWithAResult) {
     }
 }
 
-TEST_F(TreeXmlHostileTest, MegabyteOfStartTagsImportsAsOneDeepChain) {
+TEST_F(TreeXmlHostileTest, MegabyteOfStartTagsImportsAsOneDeepChain)
+{
     std::string document;
     constexpr size_t kTags = (1 << 20) / 3;
     document.reserve(kTags * 3);
-    for (size_t i = 0; i < kTags; ++i) document += "<a>";
+    for (size_t i = 0; i < kTags; ++i)
+        document += "<a>";
     test_support::RunOnSmallStack([&] {
         CTree tree;
         EXPECT_STREQ(Name(Import(tree, document)), Name(Outcome::True));
         // Every element but the last is stored at the "<" after its start tag; the first is
         // the root itself.
         size_t depth = 0;
-        for (auto node = tree.Nodes(); node; node = node->Nodes()) ++depth;
+        for (auto node = tree.Nodes(); node; node = node->Nodes())
+            ++depth;
         EXPECT_EQ(depth, kTags - 2);
     });
 }
 
-TEST_F(TreeXmlHostileTest, WideDocumentImports) {
+TEST_F(TreeXmlHostileTest, WideDocumentImports)
+{
     // Many siblings with different names, each with a child: every child is placed through a
     // lookup among the siblings before it.
     std::string document = "<Root>";
@@ -107,7 +117,8 @@ TEST_F(TreeXmlHostileTest, WideDocumentImports) {
 }
 
 // Random byte sequences, weighted towards the characters the reader gives meaning to.
-TEST(XmlReaderFuzzTest, RandomDocumentsEndWithTrueFalseOrTheLibrarysError) {
+TEST(XmlReaderFuzzTest, RandomDocumentsEndWithTrueFalseOrTheLibrarysError)
+{
     const std::string alphabet = "<<<>>>//!!??\"\"==--  &&##;;09\r\n\tab\\";
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> length(0, 120);

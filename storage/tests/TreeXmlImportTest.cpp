@@ -14,14 +14,16 @@ class TreeXmlImportTest : public test_support::TempFolder {
 protected:
     // A tree with content of its own, so that each import shows it empties the tree first.
     TreeXmlImportTest() { m_Tree.Add("old", "content"); }
-    bool Import(const std::string& Document) {
+    bool Import(const std::string& Document)
+    {
         const std::string path = PathOf("import" + std::to_string(m_iFiles++) + ".xml");
         WriteBytes(path, Document);
         return m_Tree.ImportXML(path);
     }
     std::string Tree() const { return Dump(*Root()); }
     // The tree gives no access to its root; a child added and removed again leads to it.
-    std::shared_ptr<CTreeNode> Root() const {
+    std::shared_ptr<CTreeNode> Root() const
+    {
         const std::shared_ptr<CTreeNode> root = m_Tree.Add("\x01probe")->Parent();
         m_Tree.Remove("\x01probe");
         return root;
@@ -40,11 +42,12 @@ struct ImportCase {
     const char* TreeAfter;  // the root and its subtree, one line per node, one space per level
 };
 
-TEST_F(TreeXmlImportTest, DocumentsGiveTheResultAndTreeOfTheReadingRules) {
+TEST_F(TreeXmlImportTest, DocumentsGiveTheResultAndTreeOfTheReadingRules)
+{
     const ImportCase cases[] = {
         // layout and white space
-        {"white space runs collapse, ends are trimmed",
-         "<Root>\r\n  <a>  one \r\n\t two  </a></Root>", true, "Root=\n a=one two\n"},
+        {"white space runs collapse, ends are trimmed", "<Root>\r\n  <a>  one \r\n\t two  </a></Root>", true,
+         "Root=\n a=one two\n"},
         {"value of a node with children", "<Root><a>\r\n        top\r\n        <b>x</b>\r\n    </a></Root>", true,
          "Root=\n a=top\n  b=x\n"},
         {"space before the end of a start tag", "<Root ><a >v</a ></Root>", true, "Root=\n a=v\n"},
@@ -61,8 +64,8 @@ TEST_F(TreeXmlImportTest, DocumentsGiveTheResultAndTreeOfTheReadingRules) {
         {"file cut inside an element", "<Root><a>1</a><b>2", true, "Root=\n a=1\n"},
         {"text after an end tag is dropped", "<Root><a>1</a>stray<b>2</b></Root>", true, "Root=\n a=1\n b=2\n"},
         {"end tag names are not compared", "<Root><a>1</b><c>2</c></Root>", true, "Root=\n a=1\n c=2\n"},
-        {"children of a second sibling with the same name go below the first",
-         "<Root><s>1</s><s>2<c>x</c></s></Root>", true, "Root=\n s=1\n  c=x\n s=2\n"},
+        {"children of a second sibling with the same name go below the first", "<Root><s>1</s><s>2<c>x</c></s></Root>",
+         true, "Root=\n s=1\n  c=x\n s=2\n"},
         {"references in values", "<Root><a>&#65;&amp;&#233;&amp;#60;</a></Root>", true, "Root=\n a=A&\xE9&#60;\n"},
         {"spaces made by references are trimmed too", "<Root><a>&#32;x&#32;</a></Root>", true, "Root=\n a=x\n"},
         {"a name with a backslash reaches down like a path", "<Root><a>1</a><a\\b>2</a\\b></Root>", true,
@@ -88,7 +91,8 @@ TEST_F(TreeXmlImportTest, DocumentsGiveTheResultAndTreeOfTheReadingRules) {
     }
 }
 
-TEST_F(TreeXmlImportTest, ExportedTreesReadBackEqual) {
+TEST_F(TreeXmlImportTest, ExportedTreesReadBackEqual)
+{
     m_Tree.Clear();
     m_Tree.Add("Settings");
     m_Tree.Add("Settings\\LastOpen", "/home/anne/r\xE9sum\xE9 & <b> \x80.functions");
@@ -110,7 +114,8 @@ TEST_F(TreeXmlImportTest, ExportedTreesReadBackEqual) {
     EXPECT_EQ(m_Tree.Item("Settings\\LastOpen")->Value(), "/home/anne/r\xE9sum\xE9 & <b> \x80.functions");
 }
 
-TEST_F(TreeXmlImportTest, LineEndsAndRunsInsideAValueReadBackAsOneSpace) {
+TEST_F(TreeXmlImportTest, LineEndsAndRunsInsideAValueReadBackAsOneSpace)
+{
     m_Tree.Clear();
     m_Tree.Add("a", "first\r\nsecond  third\tfourth");
     const std::string path = PathOf("values.xml");
@@ -119,7 +124,8 @@ TEST_F(TreeXmlImportTest, LineEndsAndRunsInsideAValueReadBackAsOneSpace) {
     EXPECT_EQ(m_Tree.Item("a")->Value(), "first second third fourth");
 }
 
-TEST_F(TreeXmlImportTest, FileThatCannotBeOpenedGivesFalseAndLeavesTheTree) {
+TEST_F(TreeXmlImportTest, FileThatCannotBeOpenedGivesFalseAndLeavesTheTree)
+{
     const std::string before = Tree();
     EXPECT_FALSE(m_Tree.ImportXML(PathOf("missing.xml")));
     EXPECT_FALSE(m_Tree.ImportXML(Folder()));
@@ -131,25 +137,29 @@ TEST_F(TreeXmlImportTest, FileThatCannotBeOpenedGivesFalseAndLeavesTheTree) {
     EXPECT_EQ(test_support::RunUnprivileged([&]() -> std::string {
                   CTree tree;
                   tree.Add("kept");
-                  if (tree.ImportXML(locked)) return "a file without access was read";
+                  if (tree.ImportXML(locked))
+                      return "a file without access was read";
                   return tree.Item("kept") ? "" : "the tree changed";
               }),
               "");
 }
 
-TEST_F(TreeXmlImportTest, ReadOnlyFileCanBeImported) {
+TEST_F(TreeXmlImportTest, ReadOnlyFileCanBeImported)
+{
     const std::string path = PathOf("readonly.xml");
     WriteBytes(path, "<Root><a>1</a></Root>");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     EXPECT_EQ(test_support::RunUnprivileged([&]() -> std::string {
                   CTree tree;
-                  if (!tree.ImportXML(path)) return "import failed";
+                  if (!tree.ImportXML(path))
+                      return "import failed";
                   return tree.Item("a") && tree.Item("a")->Value() == "1" ? "" : "wrong tree";
               }),
               "");
 }
 
-TEST_F(TreeXmlImportTest, BadReferenceAndMissingParentRaiseWithWhatWasStoredBefore) {
+TEST_F(TreeXmlImportTest, BadReferenceAndMissingParentRaiseWithWhatWasStoredBefore)
+{
     struct Case {
         const char* Name;
         std::string Document;
@@ -173,7 +183,8 @@ TEST_F(TreeXmlImportTest, BadReferenceAndMissingParentRaiseWithWhatWasStoredBefo
     }
 }
 
-TEST_F(TreeXmlImportTest, NodeImportsIntoItselfAndKeepsItsPlace) {
+TEST_F(TreeXmlImportTest, NodeImportsIntoItselfAndKeepsItsPlace)
+{
     m_Tree.Clear();
     const auto target = m_Tree.Add("target", "old");
     m_Tree.Add("target\\old child");

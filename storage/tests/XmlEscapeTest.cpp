@@ -7,7 +7,8 @@
 namespace scrivory::detail {
 namespace {
 
-TEST(EscapeXmlTest, EscapesAmpersandAngleBracketsAndCodesAbove128) {
+TEST(EscapeXmlTest, EscapesAmpersandAngleBracketsAndCodesAbove128)
+{
     struct Case {
         std::string Text;
         std::string Escaped;
@@ -25,10 +26,12 @@ TEST(EscapeXmlTest, EscapesAmpersandAngleBracketsAndCodesAbove128) {
         {"", ""},
         {std::string("nul\0!", 5), std::string("nul\0!", 5)},
     };
-    for (const Case& c : cases) EXPECT_EQ(EscapeXml(c.Text), c.Escaped) << c.Text;
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeXml(c.Text), c.Escaped) << c.Text;
 }
 
-TEST(UnescapeXmlTest, ResolvesAmpersandAndDecimalReferencesInOnePass) {
+TEST(UnescapeXmlTest, ResolvesAmpersandAndDecimalReferencesInOnePass)
+{
     struct Case {
         std::string Text;
         std::string Plain;
@@ -53,10 +56,12 @@ TEST(UnescapeXmlTest, ResolvesAmpersandAndDecimalReferencesInOnePass) {
         {"&#12", "&#12"},
         {"x&#", "x&#"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UnescapeXml(c.Text), c.Plain) << c.Text;
+    for (const Case& c : cases)
+        EXPECT_EQ(UnescapeXml(c.Text), c.Plain) << c.Text;
 }
 
-TEST(UnescapeXmlTest, ReferenceThatIsNoCodeFrom0To255Raises) {
+TEST(UnescapeXmlTest, ReferenceThatIsNoCodeFrom0To255Raises)
+{
     for (const char* text : {"&#999;", "&#256;", "&#;", "&#-1;", "&#1a;", "&#+5;", "&# 5;", "&#x41;", "ok &#;;"}) {
         SCOPED_TRACE(text);
         try {
@@ -68,9 +73,11 @@ TEST(UnescapeXmlTest, ReferenceThatIsNoCodeFrom0To255Raises) {
     }
 }
 
-TEST(EscapeXmlTest, EveryByteSurvivesEscapingAndUnescaping) {
+TEST(EscapeXmlTest, EveryByteSurvivesEscapingAndUnescaping)
+{
     std::string all;
-    for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+    for (int code = 0; code < 256; ++code)
+        all += static_cast<char>(code);
     EXPECT_EQ(UnescapeXml(EscapeXml(all)), all);
 }
 

@@ -2,4 +2,6 @@
 // tip of the index finger, counted from the image's top left corner.
 #pragma once
 
-namespace quorvane { inline constexpr int HandHotSpotX = 11, HandHotSpotY = 1; }
+namespace quorvane {
+inline constexpr int HandHotSpotX = 11, HandHotSpotY = 1;
+}

@@ -39,4 +39,4 @@ private:
     bool m_bExists = false;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

@@ -75,4 +75,4 @@ private:
     bool m_bLoaded = false;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

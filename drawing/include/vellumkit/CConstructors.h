@@ -28,19 +28,14 @@ public:
     // An empty bitmap drawing on Target.
     static std::shared_ptr<CBitMap> NewCBitMap(std::shared_ptr<CDraw> Target);
     // A space after Create3DSpace(Target, WireColour).
-    static std::shared_ptr<CSpace> NewCSpace(std::shared_ptr<CDraw> Target,
-                                             OLE_COLOR WireColour = 16777215);
+    static std::shared_ptr<CSpace> NewCSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour = 16777215);
 
-    static constexpr POINT3D MakeVertex(double x = 0, double y = 0, double z = 0)
-    {
-        return POINT3D{x, y, z};
-    }
+    static constexpr POINT3D MakeVertex(double x = 0, double y = 0, double z = 0) { return POINT3D{x, y, z}; }
     // No normalisation: inverted rectangles stay as given.
-    static constexpr RECT MakeRect(int32_t Left = 0, int32_t Top = 0, int32_t Right = 0,
-                                   int32_t Bottom = 0)
+    static constexpr RECT MakeRect(int32_t Left = 0, int32_t Top = 0, int32_t Right = 0, int32_t Bottom = 0)
     {
         return RECT{Left, Top, Right, Bottom};
     }
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

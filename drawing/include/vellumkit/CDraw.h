@@ -60,8 +60,8 @@ public:
     void RemoveBrush(HANDLE Index);
     // Character height MulDiv(FontSize, 96, 72); Orientation in degrees,
     // rounded to tenths (halves to even; error 6 if that does not fit in 32 bits).
-    HANDLE AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::FontWeight FontWeight,
-                   BOOL Italic, BOOL Underline, BOOL StrikeThrough, double Orientation);
+    HANDLE AddFont(const std::string& FontFace, int32_t FontSize, vellumkit::FontWeight FontWeight, BOOL Italic,
+                   BOOL Underline, BOOL StrikeThrough, double Orientation);
     void RemoveFont(HANDLE Index);
 
     // Select the recorded object into the back buffer. A slot that holds no
@@ -74,8 +74,8 @@ public:
     void SetTextColour(OLE_COLOR Colour);
 
     // The platform's BitBlt onto the back buffer.
-    void BitBlt(hDC Source, int32_t SrcLeft, int32_t SrcTop, int32_t Width, int32_t Height,
-                int32_t DestLeft = 0, int32_t DestTop = 0, uint32_t ROP = SRCCOPY);
+    void BitBlt(hDC Source, int32_t SrcLeft, int32_t SrcTop, int32_t Width, int32_t Height, int32_t DestLeft = 0,
+                int32_t DestTop = 0, uint32_t ROP = SRCCOPY);
     // Text is Windows-1252; drawn in the selected font and the text colour.
     void TextOut(const std::string& Text, int32_t x, int32_t y);
     // Copies the back buffer to the window.
@@ -95,7 +95,7 @@ private:
     std::shared_ptr<CBackBuffer> m_BackBuffer;
     hWnd m_hWnd = 0;
     hDC m_hDC = 0;
-    hWnd m_hHeldWnd = 0; // the window m_hDC came from
+    hWnd m_hHeldWnd = 0;  // the window m_hDC came from
     int32_t m_lWidth = 0;
     int32_t m_lHeight = 0;
     bool m_bBound = false;
@@ -107,4 +107,4 @@ private:
     std::vector<int32_t> m_Retired;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

@@ -31,12 +31,9 @@ public:
     void DrawLine(int32_t x, int32_t y);
     // A line of zero length at (x, y); the current position becomes (x, y).
     void Point(int32_t x, int32_t y);
-    void Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-             int32_t X4, int32_t Y4);
-    void Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-               int32_t X4, int32_t Y4);
-    void Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-             int32_t X4, int32_t Y4);
+    void Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4);
+    void Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4);
+    void Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4);
     void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
     // Closed and filled. An empty sequence fails with error 9 and draws nothing.
     void Polygon(const std::vector<POINTAPI>& Points);
@@ -49,14 +46,13 @@ public:
     // the angle -Phase (radians). Count below 1 fails with error 9, a Count
     // whose double does not fit in 32 bits or a vertex that does not fit fails
     // with error 6; nothing is drawn then.
-    void Star(int32_t x, int32_t y, int32_t InnerRadius, int32_t OuterRadius, int32_t Count,
-              double Phase);
+    void Star(int32_t x, int32_t y, int32_t InnerRadius, int32_t OuterRadius, int32_t Count, double Phase);
     // The vertices Star draws, computed the same way (for callers and tests).
-    static std::vector<POINTAPI> StarPoints(int32_t x, int32_t y, int32_t InnerRadius,
-                                            int32_t OuterRadius, int32_t Count, double Phase);
+    static std::vector<POINTAPI> StarPoints(int32_t x, int32_t y, int32_t InnerRadius, int32_t OuterRadius,
+                                            int32_t Count, double Phase);
 
 private:
     hDC m_hDC = 0;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

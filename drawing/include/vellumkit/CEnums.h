@@ -12,4 +12,4 @@ public:
     static constexpr HANDLE NULL_HANDLE() { return 0; }
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

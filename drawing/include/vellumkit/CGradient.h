@@ -39,4 +39,4 @@ private:
     std::shared_ptr<CDraw> m_Target;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

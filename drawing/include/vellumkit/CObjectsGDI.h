@@ -39,4 +39,4 @@ private:
     std::vector<HandleSlot> m_Slots;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

@@ -93,4 +93,4 @@ private:
     std::vector<StripSlot> m_Slots;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

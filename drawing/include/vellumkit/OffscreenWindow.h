@@ -13,8 +13,7 @@ class OffscreenWindow final : public ViewTarget {
 public:
     // Registers a window whose front image is Width x Height pixels (a size
     // below 1 is taken as 1); the window is unregistered on destruction.
-    OffscreenWindow(int32_t Width, int32_t Height,
-                    ViewTargetKind Kind = ViewTargetKind::PictureBox);
+    OffscreenWindow(int32_t Width, int32_t Height, ViewTargetKind Kind = ViewTargetKind::PictureBox);
     ~OffscreenWindow() override;
     OffscreenWindow(const OffscreenWindow&) = delete;
     OffscreenWindow& operator=(const OffscreenWindow&) = delete;
@@ -36,4 +35,4 @@ private:
     int32_t m_lHeight;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

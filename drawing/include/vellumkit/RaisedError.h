@@ -10,9 +10,9 @@ namespace vellumkit {
 
 // Error numbers. The library's own errors use ERR_LIBRARY; the others are the
 // classic runtime numbers.
-inline constexpr int32_t ERR_LIBRARY = -2147221504;         // 0x80040000
+inline constexpr int32_t ERR_LIBRARY = -2147221504;  // 0x80040000
 inline constexpr int32_t ERR_OVERFLOW = 6;
-inline constexpr int32_t ERR_RANGE = 9;                 // subscript out of range
+inline constexpr int32_t ERR_RANGE = 9;  // subscript out of range
 inline constexpr int32_t ERR_DIVISION_BY_ZERO = 11;
 inline constexpr int32_t ERR_MISSING_OBJECT = 91;
 
@@ -39,4 +39,4 @@ private:
     std::string m_sDescription;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

@@ -51,8 +51,8 @@ static_assert(sizeof(RECT) == 16, "RECT crosses the boundary as 16 bytes");
 static_assert(sizeof(LOGBRUSH) == 12, "LOGBRUSH crosses the boundary as 12 bytes");
 
 // --- Handles -----------------------------------------------------------------
-using hWnd = int32_t;    // a platform window
-using hDC = int32_t;     // a platform drawing context
+using hWnd = int32_t;  // a platform window
+using hDC = int32_t;   // a platform drawing context
 // A slot number in one of the library's tables (a pen, brush or font of one
 // surface, a strip of one space). Note: slot 0 is a real slot and equals
 // NULL_HANDLE.
@@ -63,7 +63,7 @@ using HANDLE = int32_t;
 using OLE_COLOR = uint32_t;
 
 // Raster operation: copy the source over the destination.
-inline constexpr uint32_t SRCCOPY = 13369376; // 0x00CC0020
+inline constexpr uint32_t SRCCOPY = 13369376;  // 0x00CC0020
 
 // --- Enumerations (values are the platform's) --------------------------------
 enum PenStyles : int32_t {
@@ -164,4 +164,4 @@ enum BOOL : int32_t {
     True = 1,
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

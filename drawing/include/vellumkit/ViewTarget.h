@@ -10,9 +10,9 @@
 namespace vellumkit {
 
 enum class ViewTargetKind : int32_t {
-    Form,       // a top-level window
-    PictureBox, // a picture box inside a window
-    Other,      // anything else; a surface refuses to bind to it
+    Form,        // a top-level window
+    PictureBox,  // a picture box inside a window
+    Other,       // anything else; a surface refuses to bind to it
 };
 
 class ViewTarget {
@@ -27,4 +27,4 @@ public:
     virtual int32_t InnerHeight() const = 0;
 };
 
-} // namespace vellumkit
+}  // namespace vellumkit

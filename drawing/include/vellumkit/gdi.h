@@ -159,10 +159,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* Brush);
 // A negative Height asks for that character height, a positive one for that
 // cell height, 0 for the default. Escapement is in tenths of a degree,
 // counter-clockwise.
-HFONT CreateFontA(int32_t Height, int32_t Width, int32_t Escapement, int32_t Orientation,
-                  int32_t Weight, uint32_t Italic, uint32_t Underline, uint32_t StrikeOut,
-                  uint32_t CharSet, uint32_t OutPrecision, uint32_t ClipPrecision,
-                  uint32_t Quality, uint32_t PitchAndFamily, const char* FaceName);
+HFONT CreateFontA(int32_t Height, int32_t Width, int32_t Escapement, int32_t Orientation, int32_t Weight,
+                  uint32_t Italic, uint32_t Underline, uint32_t StrikeOut, uint32_t CharSet, uint32_t OutPrecision,
+                  uint32_t ClipPrecision, uint32_t Quality, uint32_t PitchAndFamily, const char* FaceName);
 
 // LOGPIXELSX/LOGPIXELSY: 96; HORZRES/VERTRES: the size of what the context
 // draws on; BITSPIXEL 32; PLANES 1. 0 for a bad context or index.
@@ -194,17 +193,17 @@ int32_t Polyline(hDC Context, const POINTAPI* Points, int32_t Count);
 int32_t Polygon(hDC Context, const POINTAPI* Points, int32_t Count);
 // Shapes bounded by (Left, Top)-(Right, Bottom), right and bottom edges excluded.
 int32_t Rectangle(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
-int32_t RoundRect(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
-                  int32_t EllipseWidth, int32_t EllipseHeight);
+int32_t RoundRect(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t EllipseWidth,
+                  int32_t EllipseHeight);
 int32_t Ellipse(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
 // Counter-clockwise from the radial through (XStart, YStart) to the radial
 // through (XEnd, YEnd); equal radials give the whole ellipse.
-int32_t Arc(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
-            int32_t XStart, int32_t YStart, int32_t XEnd, int32_t YEnd);
-int32_t Chord(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
-              int32_t XStart, int32_t YStart, int32_t XEnd, int32_t YEnd);
-int32_t Pie(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
-            int32_t XStart, int32_t YStart, int32_t XEnd, int32_t YEnd);
+int32_t Arc(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t XStart, int32_t YStart,
+            int32_t XEnd, int32_t YEnd);
+int32_t Chord(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t XStart, int32_t YStart,
+              int32_t XEnd, int32_t YEnd);
+int32_t Pie(hDC Context, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t XStart, int32_t YStart,
+            int32_t XEnd, int32_t YEnd);
 // Fills Left..Right-1 x Top..Bottom-1 with Brush; the selected pen and brush are not used.
 int32_t FillRect(hDC Context, const RECT* Area, HBRUSH Brush);
 // Text in the selected font and text colour, (x, y) the top left corner of the
@@ -212,12 +211,11 @@ int32_t FillRect(hDC Context, const RECT* Area, HBRUSH Brush);
 int32_t TextOutA(hDC Context, int32_t x, int32_t y, const char* Text, int32_t Count);
 // Copies Width x Height from (SrcLeft, SrcTop) of Source to (DestLeft, DestTop)
 // of Dest with a raster operation; Source may be 0 for operations without a source.
-int32_t BitBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t Width, int32_t Height,
-               hDC Source, int32_t SrcLeft, int32_t SrcTop, uint32_t Rop);
+int32_t BitBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t Width, int32_t Height, hDC Source, int32_t SrcLeft,
+               int32_t SrcTop, uint32_t Rop);
 // As BitBlt with scaling (nearest pixel); negative extents mirror. SRCCOPY only.
-int32_t StretchBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t DestWidth,
-                   int32_t DestHeight, hDC Source, int32_t SrcLeft, int32_t SrcTop,
-                   int32_t SrcWidth, int32_t SrcHeight, uint32_t Rop);
+int32_t StretchBlt(hDC Dest, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight, hDC Source,
+                   int32_t SrcLeft, int32_t SrcTop, int32_t SrcWidth, int32_t SrcHeight, uint32_t Rop);
 // The colour at (x, y) as 0x00BBGGRR; CLR_INVALID outside the image or for a bad context.
 uint32_t GetPixel(hDC Context, int32_t x, int32_t y);
 uint32_t SetPixel(hDC Context, int32_t x, int32_t y, uint32_t Colour);
@@ -258,7 +256,7 @@ public:
     std::vector<uint8_t> PngBytes() const;
     bool SaveAsPng(const std::string& Path) const;
 
-    struct Impl; // opaque: the pixels, inside the layer
+    struct Impl;  // opaque: the pixels, inside the layer
 
 private:
     std::shared_ptr<const Impl> m_Impl;
@@ -268,11 +266,11 @@ private:
 // Tests switch it on to see every call of this layer with its arguments.
 
 struct RecordedCall {
-    std::string Name;               // "SelectObject", "Polyline", ...
-    std::vector<int64_t> Args;      // the scalar arguments in order (pointers left out)
-    std::vector<POINTAPI> Points;   // Polyline/Polygon points; FillRect's rectangle as two points
-    std::string Text;               // TextOutA's text, CreateFontA's face name
-    int64_t Result = 0;             // what the call returned
+    std::string Name;              // "SelectObject", "Polyline", ...
+    std::vector<int64_t> Args;     // the scalar arguments in order (pointers left out)
+    std::vector<POINTAPI> Points;  // Polyline/Polygon points; FillRect's rectangle as two points
+    std::string Text;              // TextOutA's text, CreateFontA's face name
+    int64_t Result = 0;            // what the call returned
     // For example "Polyline(4097, [(1,2),(3,4)], 2) = 1".
     std::string ToString() const;
 };
@@ -289,7 +287,11 @@ const std::vector<RecordedCall>& RecordedCalls();
 class ScopedRecorder {
 public:
     ScopedRecorder() { StartRecording(); }
-    ~ScopedRecorder() { if (IsRecording()) StopRecording(); }
+    ~ScopedRecorder()
+    {
+        if (IsRecording())
+            StopRecording();
+    }
     ScopedRecorder(const ScopedRecorder&) = delete;
     ScopedRecorder& operator=(const ScopedRecorder&) = delete;
     const std::vector<RecordedCall>& Calls() const { return RecordedCalls(); }
@@ -297,4 +299,4 @@ public:
     std::vector<RecordedCall> Calls(const std::string& Name) const;
 };
 
-} // namespace vellumkit::gdi
+}  // namespace vellumkit::gdi

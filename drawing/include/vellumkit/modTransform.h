@@ -32,4 +32,4 @@ void StretchStrip(std::span<POINT3D> Vertices, double Factor);
 // its step starts; steps of earlier axes stay applied.
 void RotateStrip(std::span<POINT3D> Vertices, int32_t Alpha, int32_t Beta, int32_t Gamma);
 
-} // namespace vellumkit::modTransform
+}  // namespace vellumkit::modTransform

@@ -43,4 +43,4 @@ private:
     int32_t m_lCount = 0;
 };
 
-} // namespace calcwright
+}  // namespace calcwright

@@ -15,7 +15,7 @@ class Program;
 // The compiled program as a listing of its instructions, for reading and for tests
 // (src/ProgramListing.h); not part of the published interface.
 std::string ProgramListing(const CParser& Parser);
-}
+}  // namespace detail
 
 // Turns a formula in infix ('2*x+SIN(y)') or postfix ('2 x * y SIN +') notation into a
 // program once, and evaluates it against Variables as often as needed.
@@ -52,7 +52,7 @@ private:
 
     ParseErrors m_LastError = PE_NoError;
     std::shared_ptr<CVariables> m_Variables;
-    std::unique_ptr<detail::Program> m_Program; // none after construction and Reset
+    std::unique_ptr<detail::Program> m_Program;  // none after construction and Reset
 };
 
-} // namespace calcwright
+}  // namespace calcwright

@@ -28,4 +28,4 @@ private:
     int32_t m_lCount = 0;
 };
 
-} // namespace calcwright
+}  // namespace calcwright

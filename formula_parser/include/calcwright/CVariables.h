@@ -35,11 +35,13 @@ public:
     void Remove(std::string_view VarName);
     // Removes every variable.
     void Clear();
-    double Value(std::string_view VarName) const {
+    double Value(std::string_view VarName) const
+    {
         const Slot* slot = FindShort(VarName);
         return slot != nullptr ? slot->m_dValue : ValueSlow(VarName);
     }
-    void SetValue(std::string_view VarName, double RHS) {
+    void SetValue(std::string_view VarName, double RHS)
+    {
         // Written once per variable and sample point, so short names of small tables are
         // found here without a call.
         if (Slot* slot = FindShort(VarName)) {
@@ -53,8 +55,8 @@ private:
     friend class detail::Program;
 
     struct Slot {
-        std::string m_sKey;      // the name folded to upper case
-        uint64_t m_lShortKey = 0; // ShortKey of the name; 0 for other names and free slots
+        std::string m_sKey;        // the name folded to upper case
+        uint64_t m_lShortKey = 0;  // ShortKey of the name; 0 for other names and free slots
         double m_dValue = 0;
         bool m_bLive = false;
     };
@@ -65,13 +67,17 @@ private:
     // A name of 1 to 7 ASCII characters packed with its length, letters in upper case;
     // 0 for any other name. Equal keys mean names equal without regard to case, and such a
     // name never matches a name with other characters.
-    static constexpr uint64_t ShortKey(std::string_view VarName) noexcept {
-        if (VarName.empty() || VarName.size() > 7) return 0;
+    static constexpr uint64_t ShortKey(std::string_view VarName) noexcept
+    {
+        if (VarName.empty() || VarName.size() > 7)
+            return 0;
         uint64_t key = VarName.size();
         for (std::size_t i = 0; i < VarName.size(); ++i) {
             uint64_t ch = static_cast<unsigned char>(VarName[i]);
-            if (ch >= 0x80) return 0;
-            if (ch >= 'a' && ch <= 'z') ch -= 0x20;
+            if (ch >= 0x80)
+                return 0;
+            if (ch >= 'a' && ch <= 'z')
+                ch -= 0x20;
             key |= ch << (8 * (i + 1));
         }
         return key;
@@ -79,11 +85,14 @@ private:
 
     // The slot of a short-named variable of a small table, or nullptr when the quick
     // search cannot tell (the name may still be present).
-    Slot* FindShort(std::string_view VarName) const noexcept {
+    Slot* FindShort(std::string_view VarName) const noexcept
+    {
         const uint64_t key = ShortKey(VarName);
-        if (key == 0 || m_Slots.size() > kScanLimit) return nullptr;
+        if (key == 0 || m_Slots.size() > kScanLimit)
+            return nullptr;
         for (const Slot& slot : m_Slots) {
-            if (slot.m_lShortKey == key) return const_cast<Slot*>(&slot);
+            if (slot.m_lShortKey == key)
+                return const_cast<Slot*>(&slot);
         }
         return nullptr;
     }
@@ -102,8 +111,8 @@ private:
     // hold pointers to their values; every Add, Remove, Clear, copy, move and assignment
     // gives m_lGeneration a new number, which tells it to look its variables up again.
     std::vector<Slot> m_Slots;
-    std::unordered_map<std::string, std::size_t> m_Index; // folded key -> slot, live ones only
+    std::unordered_map<std::string, std::size_t> m_Index;  // folded key -> slot, live ones only
     uint64_t m_lGeneration = NextGeneration();
 };
 
-} // namespace calcwright
+}  // namespace calcwright

@@ -15,4 +15,4 @@ enum ItemType : int32_t {
     IT_CloseBracket = 5,
 };
 
-} // namespace calcwright
+}  // namespace calcwright

@@ -28,4 +28,4 @@ private:
     std::string m_sSource;
 };
 
-} // namespace calcwright
+}  // namespace calcwright

@@ -10,7 +10,9 @@
 
 namespace scrivory {
 
-namespace detail { class FileSlot; }
+namespace detail {
+class FileSlot;
+}
 
 // One file opened for binary access, with a read stream and a write stream bound to it.
 // - Handle numbers run from 1 to 255 and are shared by every open file of the library, so at

@@ -9,7 +9,9 @@
 
 namespace scrivory {
 
-namespace detail { class FileSlot; }
+namespace detail {
+class FileSlot;
+}
 
 // Reads text, bytes, records and little-endian integers of a file opened by CFile, from a
 // byte pointer of its own.

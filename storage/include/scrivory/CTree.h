@@ -20,7 +20,10 @@ public:
 
     int32_t Count() const noexcept { return m_Root->Count(); }
     std::shared_ptr<CTreeNode> Nodes() const { return m_Root->Nodes(); }
-    std::shared_ptr<CTreeNode> Add(const std::string& Key, const std::string& Value = "") { return m_Root->Add(Key, Value); }
+    std::shared_ptr<CTreeNode> Add(const std::string& Key, const std::string& Value = "")
+    {
+        return m_Root->Add(Key, Value);
+    }
     bool Remove(const std::string& Key) { return m_Root->Remove(Key); }
     std::shared_ptr<CTreeNode> Item(const std::string& Key) const { return m_Root->Item(Key); }
     void Clear() { m_Root->Clear(); }

@@ -7,7 +7,9 @@
 
 namespace scrivory {
 
-namespace detail { class XmlReader; }
+namespace detail {
+class XmlReader;
+}
 
 // A node of the key tree: a key, a text value and an ordered list of children.
 //

@@ -10,7 +10,9 @@
 
 namespace scrivory {
 
-namespace detail { class FileSlot; }
+namespace detail {
+class FileSlot;
+}
 
 // Writes text, bytes, records and little-endian integers into a file opened by CFile, at a
 // byte pointer of its own. Every write takes a Mode (default OM_OVERRIDE):
