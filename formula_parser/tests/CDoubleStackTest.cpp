@@ -9,7 +9,7 @@
 namespace calcwright {
 namespace {
 
-using testing::ExpectRaised;
+using test_support::ExpectRaised;
 
 constexpr int32_t kLibrary = ERR_LIBRARY;
 

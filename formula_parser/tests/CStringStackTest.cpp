@@ -8,7 +8,7 @@
 namespace calcwright {
 namespace {
 
-using testing::ExpectRaised;
+using test_support::ExpectRaised;
 
 TEST(CStringStack, PopsInReverseOrderOfPushes)
 {

@@ -10,7 +10,7 @@ namespace {
 
 void ExpectMissing(const std::function<void()>& call)
 {
-    testing::ExpectRaised(call, ERR_LIBRARY, "CVariables", "No variable of that name exists.");
+    test_support::ExpectRaised(call, ERR_LIBRARY, "CVariables", "No variable of that name exists.");
 }
 
 TEST(CVariables, AddWithoutValueGivesZero)
@@ -37,8 +37,8 @@ TEST(CVariables, AddingAPresentNameRaisesAndKeepsTheValue)
 {
     CVariables variables;
     variables.Add("x", 1);
-    testing::ExpectRaised([&] { variables.Add("X", 5); }, ERR_LIBRARY, "CVariables",
-                          "A variable of that name already exists.");
+    test_support::ExpectRaised([&] { variables.Add("X", 5); }, ERR_LIBRARY, "CVariables",
+                               "A variable of that name already exists.");
     EXPECT_EQ(variables.Value("x"), 1);
 }
 

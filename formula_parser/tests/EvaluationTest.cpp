@@ -17,18 +17,12 @@
 namespace calcwright {
 namespace {
 
-using testing::FormulaCase;
-using testing::ParserTest;
+using test_support::ExpectInfix;
+using test_support::FormulaCase;
+using test_support::ParserTest;
 
 constexpr ParseErrors kNo = PE_NoError;
 constexpr ParseErrors kStack = PE_StackError;
-
-template <std::size_t N>
-void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N])
-{
-    testing::ExpectFormulas(parser, std::begin(cases), std::end(cases),
-                            [](CParser& p, const char* formula) { return p.ParseInfix(formula); });
-}
 
 TEST_F(ParserTest, IntegerOperators)
 {

@@ -8,23 +8,13 @@
 namespace calcwright {
 namespace {
 
-using testing::FormulaCase;
-using testing::ParserTest;
+using test_support::ExpectInfix;
+using test_support::FormulaCase;
+using test_support::ParserTest;
 
 constexpr ParseErrors kNo = PE_NoError;
 constexpr ParseErrors kInvalid = PE_InvalidTerm;
 constexpr ParseErrors kStack = PE_StackError;
-
-void ExpectInfix(CParser& parser, const FormulaCase* begin, const FormulaCase* end)
-{
-    testing::ExpectFormulas(parser, begin, end, [](CParser& p, const char* formula) { return p.ParseInfix(formula); });
-}
-
-template <std::size_t N>
-void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N])
-{
-    ExpectInfix(parser, std::begin(cases), std::end(cases));
-}
 
 TEST_F(ParserTest, InfixMainPaths)
 {

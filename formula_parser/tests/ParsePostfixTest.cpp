@@ -9,8 +9,8 @@
 namespace calcwright {
 namespace {
 
-using testing::FormulaCase;
-using testing::ParserTest;
+using test_support::FormulaCase;
+using test_support::ParserTest;
 
 constexpr ParseErrors kNo = PE_NoError;
 constexpr ParseErrors kInvalid = PE_InvalidTerm;
@@ -19,8 +19,8 @@ constexpr ParseErrors kStack = PE_StackError;
 template <std::size_t N>
 void ExpectPostfix(CParser& parser, const FormulaCase (&cases)[N], const std::string& delimiter)
 {
-    testing::ExpectFormulas(parser, std::begin(cases), std::end(cases),
-                            [&](CParser& p, const char* formula) { return p.ParsePostfix(formula, delimiter); });
+    test_support::ExpectFormulas(parser, std::begin(cases), std::end(cases),
+                                 [&](CParser& p, const char* formula) { return p.ParsePostfix(formula, delimiter); });
 }
 
 TEST_F(ParserTest, PostfixWithDefaultDelimiter)

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "calcwright/CParser.h"
 
-namespace calcwright::testing {
+namespace calcwright::test_support {
 
 // A parser whose table holds "x" = 2 and "y" = 3.
 class ParserTest : public ::testing::Test {
@@ -41,4 +43,16 @@ void ExpectFormulas(CParser& parser, const FormulaCase* begin, const FormulaCase
     }
 }
 
-}  // namespace calcwright::testing
+// ExpectFormulas with ParseInfix, over a range or over a whole array of cases.
+inline void ExpectInfix(CParser& parser, const FormulaCase* begin, const FormulaCase* end)
+{
+    ExpectFormulas(parser, begin, end, [](CParser& p, const char* formula) { return p.ParseInfix(formula); });
+}
+
+template <std::size_t N>
+void ExpectInfix(CParser& parser, const FormulaCase (&cases)[N])
+{
+    ExpectInfix(parser, std::begin(cases), std::end(cases));
+}
+
+}  // namespace calcwright::test_support

@@ -7,7 +7,7 @@
 
 #include "calcwright/RaisedError.h"
 
-namespace calcwright::testing {
+namespace calcwright::test_support {
 
 // Expects Call to raise a RaisedError with exactly these number, source and description.
 inline void ExpectRaised(const std::function<void()>& call, int32_t number, const std::string& source,
@@ -24,4 +24,4 @@ inline void ExpectRaised(const std::function<void()>& call, int32_t number, cons
     }
 }
 
-}  // namespace calcwright::testing
+}  // namespace calcwright::test_support
