@@ -8,7 +8,7 @@
 
 #include "SharedState.h"
 #include "plot/CPlotFunction.h"
-#include "test_plotsupport.h"
+#include "PlotSupport.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettingsCommand.h"

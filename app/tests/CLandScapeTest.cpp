@@ -1,6 +1,6 @@
 #include "plot/CLandScape.h"
 #include "plot/RaisedError.h"
-#include "tests/test_plotsupport.h"
+#include "tests/PlotSupport.h"
 
 #include <gtest/gtest.h>
 

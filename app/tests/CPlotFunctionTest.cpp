@@ -1,7 +1,7 @@
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
-#include "tests/test_plotsupport.h"
+#include "tests/PlotSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "ScriptedDesktop.h"
 #include "SharedState.h"
 #include "TestFolder.h"
-#include "test_plotsupport.h"
+#include "PlotSupport.h"
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
