@@ -3,7 +3,8 @@
 // Input: command-line arguments separated by 0 bytes (argv[1..] of quorvane-render).
 //
 // Checks the parse outcome against the options' rules: an error has a reason; a run has a
-// formula, an output ending in .bmp or .png with the format to match, a picture size of 1 to
+// formula, an output ending in .bmp, .png or .svg with the format to match (or standard
+// output, "-", with the format given), a picture size of 1 to
 // 16384 pixels a side, a view port with L != R and T != B, colours within 0x00FFFFFF and finite
 // limits and transforms. A run is then rendered, with the picture cut to at most 64 x 64
 // pixels and the resolution to at most 16 x 16 samples so that one input stays fast, into a
@@ -62,7 +63,8 @@ bool EndsWithLower(const std::string& Text, const std::string& Tail)
 void CheckOptions(const RenderOptions& O)
 {
     Check(!O.output.empty(), "a run has an output file");
-    Check(O.format == PF_Bmp ? EndsWithLower(O.output, ".bmp") : O.format == PF_Png && EndsWithLower(O.output, ".png"),
+    const char* extension = O.format == PF_Bmp ? ".bmp" : O.format == PF_Png ? ".png" : ".svg";
+    Check(O.output == kStandardOutput || EndsWithLower(O.output, extension),
           "the format is that of the output file's extension");
     Check(O.width >= 1 && O.width <= 16384 && O.height >= 1 && O.height <= 16384, "the picture size is 1 to 16384");
     Check(O.viewLeft != O.viewRight && O.viewTop != O.viewBottom, "the view port is not empty");
@@ -103,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     options.height = std::min(options.height, kMaxSide);
     options.resX = std::min(options.resX, kMaxSamples);
     options.resY = std::min(options.resY, kMaxSamples);
-    options.output = quorvane::fuzz::TempPath(options.format == PF_Bmp ? "plot.bmp" : "plot.png");
+    options.output = quorvane::fuzz::TempPath(options.format == PF_Bmp   ? "plot.bmp"
+                                              : options.format == PF_Png ? "plot.png"
+                                                                         : "plot.svg");
 
     std::ostringstream err;
     const ExitStatus status = RenderPlot(options, err);
@@ -116,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         Check(U32Le(picture, 18) == uint32_t(options.width) &&
                   (U32Le(picture, 22) == uint32_t(options.height) || U32Le(picture, 22) == uint32_t(-options.height)),
               "the bitmap has the picture size");
+    } else if (options.format == PF_Svg) {
+        const std::string size =
+            "width=\"" + std::to_string(options.width) + "\" height=\"" + std::to_string(options.height) + "\"";
+        Check(picture.find("<svg") != std::string::npos && picture.find(size) != std::string::npos &&
+                  picture.find("</svg>") != std::string::npos,
+              "an .svg file is an SVG document of the picture size");
     } else {
         Check(picture.size() >= 24 && picture.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0, "a .png file is a PNG");
         Check(U32Be(picture, 16) == uint32_t(options.width) && U32Be(picture, 20) == uint32_t(options.height),

@@ -72,7 +72,7 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"--help", 0},   {"-h", 0},         {"--version", 0}, {"--postfix", 0},     {"--quiet", 0},       {"--res", 1},
     {"--limits", 4}, {"--viewport", 4}, {"--size", 1},    {"--line-colour", 1}, {"--back-colour", 1}, {"--rotate", 1},
-    {"--zoom", 1},   {"--move", 1},     {"-o", 1},        {"--output", 1},
+    {"--zoom", 1},   {"--move", 1},     {"-o", 1},        {"--output", 1},      {"--format", 1},      {"--fit", 0},
 };
 
 const OptionSpec* FindOption(const std::string& name)
@@ -82,6 +82,11 @@ const OptionSpec* FindOption(const std::string& name)
             return &option;
     return nullptr;
 }
+
+constexpr struct {
+    const char* name;
+    PictureFormat format;
+} kFormats[] = {{"bmp", PF_Bmp}, {"png", PF_Png}, {"svg", PF_Svg}};
 
 }  // namespace
 
@@ -118,6 +123,7 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
 
     bool haveFormula = false;
     bool haveOutput = false;
+    bool haveFormat = false;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -195,6 +201,17 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
                 !ParseDouble(parts[2], t.z))
                 return fail("--move takes X,Y,Z numbers, not '" + v[0] + "'");
             o.transforms.push_back(t);
+        } else if (arg == "--format") {
+            haveFormat = false;
+            for (const auto& known : kFormats)
+                if (v[0] == known.name) {
+                    o.format = known.format;
+                    haveFormat = true;
+                }
+            if (!haveFormat)
+                return fail("--format takes png, bmp or svg, not '" + v[0] + "'");
+        } else if (arg == "--fit") {
+            o.fit = true;
         } else {  // -o, --output
             o.output = v[0];
             haveOutput = true;
@@ -205,13 +222,24 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
         return fail("no formula given");
     if (!haveOutput || o.output.empty())
         return fail("no output file given (-o FILE)");
+    if (o.output == kStandardOutput) {
+        if (!haveFormat)
+            return fail("-o - needs --format png, bmp or svg");
+        return outcome;
+    }
     const std::string lower = Lower(o.output);
-    if (EndsWith(lower, ".bmp"))
-        o.format = PF_Bmp;
-    else if (EndsWith(lower, ".png"))
-        o.format = PF_Png;
-    else
-        return fail("the output file must end in .bmp or .png: " + o.output);
+    PictureFormat byExtension = PF_Png;
+    bool known = false;
+    for (const auto& format : kFormats)
+        if (EndsWith(lower, std::string(".") + format.name)) {
+            byExtension = format.format;
+            known = true;
+        }
+    if (!known)
+        return fail("the output file must end in .bmp, .png or .svg: " + o.output);
+    if (haveFormat && o.format != byExtension)
+        return fail("--format does not match the extension of the output file: " + o.output);
+    o.format = byExtension;
     return outcome;
 }
 
@@ -219,16 +247,22 @@ std::string UsageText()
 {
     std::ostringstream s;
     s << "usage: quorvane-render [options] FORMULA -o FILE\n"
+         "       quorvane-render [options] FORMULA -o - --format png|bmp|svg\n"
          "Draws z = FORMULA as the program's wireframe plot and writes it to FILE\n"
-         "(.bmp: Windows bitmap, .png: PNG).\n"
+         "(.bmp: Windows bitmap, .png: PNG, .svg: SVG with the same lines), or with -o -\n"
+         "to standard output.\n"
          "\n"
          "options:\n"
-         "  -o, --output FILE       picture file to write (required)\n"
+         "  -o, --output FILE       picture file to write (required); - for standard output\n"
+         "  --format F              png, bmp or svg: required with -o -, else it must match\n"
+         "                          the extension\n"
          "  --postfix               read FORMULA in postfix notation (default: infix)\n"
          "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
          "  --limits MINX MAXX MINY MAXY\n"
          "                          sampled ranges (default: -5 5 -5 5)\n"
          "  --viewport L T R B      world rectangle shown (default: -50 50 50 -50)\n"
+         "  --fit                   view port that fits the surface to the picture, with a\n"
+         "                          margin of 5 %, in place of --viewport\n"
          "  --size WxH              picture size in pixels (default: 457x455)\n"
          "  --line-colour C         wire colour, #RRGGBB or decimal 0x00BBGGRR\n"
          "                          (default: #FFFFFF, 16777215)\n"

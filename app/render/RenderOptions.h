@@ -2,6 +2,7 @@
 // Command-line options of quorvane-render: formula in, picture file out.
 //
 //   quorvane-render [options] FORMULA -o FILE
+//   quorvane-render [options] FORMULA -o - --format png|bmp|svg
 //
 // - Options are long names with their values as separate arguments, besides "-o" and "-h";
 //   "--" ends the options, and any other argument that does not start with "--" (also "-x*y")
@@ -18,7 +19,11 @@ namespace quorvane::render {
 enum PictureFormat : int32_t {
     PF_Bmp = 0,
     PF_Png = 1,
+    PF_Svg = 2,
 };
+
+// The output name that stands for standard output.
+constexpr const char* kStandardOutput = "-";
 
 struct Transform {
     enum Kind : int32_t { TK_Rotate, TK_Zoom, TK_Move };
@@ -30,8 +35,9 @@ struct Transform {
 
 struct RenderOptions {
     std::string formula;  // as given on the command line (UTF-8)
-    std::string output;
+    std::string output;   // kStandardOutput for standard output
     PictureFormat format = PF_Png;
+    bool fit = false;  // the view port from the mesh's extent, in place of the given one
     bool postfix = false;
     bool quiet = false;            // no warnings about the formula or the resolution
     int32_t resX = 30, resY = 30;  // normalised later by the plot, like ResX and ResY

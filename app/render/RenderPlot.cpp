@@ -1,7 +1,10 @@
 #include "render/RenderPlot.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,6 +36,9 @@ constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
 constexpr std::string_view kFunctionPrefix = "Error in function: ";
 constexpr int32_t kMinRes = 10;
 constexpr int32_t kMaxRes = 40;
+constexpr double kFitMargin = 0.05;       // of the extent, on each side
+constexpr double kLargestViewPort = 1e9;  // whole numbers well inside int32_t
+const vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
 
 // Line breaks of a layer's description become blanks: every message is one line.
 std::string OneLine(std::string text)
@@ -151,9 +157,79 @@ void ApplyTransform(CPlotFunction& plot, const Transform& t)
     }
 }
 
+// 0x00BBGGRR as "#RRGGBB".
+std::string HexColour(uint32_t colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return text;
+}
+
+// The projected points of every strip the space draws, in the order Render draws them.
+std::vector<std::vector<vellumkit::POINTAPI>> DrawnStrips(const vellumkit::CSpace& space)
+{
+    std::vector<std::vector<vellumkit::POINTAPI>> strips;
+    for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot)
+        if (space.InUse(slot))
+            strips.push_back(space.Points(slot));
+    return strips;
+}
+
 }  // namespace
 
-ExitStatus RenderRequest(const RenderOptions& options, std::ostream& err)
+bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
+                 vellumkit::RECT& viewPort)
+{
+    if (points.empty() || width < 1 || height < 1)
+        return false;
+    const auto [minX, maxX] =
+        std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    const auto [minY, maxY] =
+        std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    // Pixels back to world units: (Left, Top) is pixel (0, 0), (Right, Bottom) is (width, height).
+    const double unitsX = (double(viewPort.Right) - double(viewPort.Left)) / width;
+    const double unitsY = (double(viewPort.Bottom) - double(viewPort.Top)) / height;
+    const double x0 = viewPort.Left + minX->x * unitsX, x1 = viewPort.Left + maxX->x * unitsX;
+    const double y0 = viewPort.Top + minY->y * unitsY, y1 = viewPort.Top + maxY->y * unitsY;
+    const double centreX = (x0 + x1) / 2, centreY = (y0 + y1) / 2;
+    const double scale = std::max(std::abs(x1 - x0) / width, std::abs(y1 - y0) / height) * (1 + 2 * kFitMargin);
+    // Whole units, but not one more for the last bits of a product that is whole.
+    const double spanX = std::max(1.0, std::ceil(scale * width - 1e-9));
+    const double spanY = std::max(1.0, std::ceil(scale * height - 1e-9));
+    const double left = std::round(centreX - spanX / 2), bottom = std::round(centreY - spanY / 2);
+    if (!(std::abs(left) + spanX < kLargestViewPort && std::abs(bottom) + spanY < kLargestViewPort))
+        return false;
+    viewPort = vellumkit::RECT{static_cast<int32_t>(left), static_cast<int32_t>(bottom + spanY),
+                               static_cast<int32_t>(left + spanX), static_cast<int32_t>(bottom)};
+    return true;
+}
+
+std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
+                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips)
+{
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+                      "\" shape-rendering=\"crispEdges\">\n"
+                      "<rect x=\"0\" y=\"0\" width=\"" +
+                      w + "\" height=\"" + h + "\" fill=\"" + HexColour(backColour) + "\"/>\n";
+    const std::string stroke = HexColour(lineColour);
+    for (const std::vector<vellumkit::POINTAPI>& strip : strips) {
+        if (strip.empty())
+            continue;
+        svg += "<path d=\"";
+        for (std::size_t i = 0; i < strip.size(); ++i) {
+            svg += i == 0 ? "M" : " L";
+            svg += Number(strip[i].x + 0.5) + " " + Number(strip[i].y + 0.5);
+        }
+        svg += "\" stroke=\"" + stroke + "\" stroke-width=\"1\" fill=\"none\"/>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err)
 {
     // The program would show an empty plot area for these, or read "?" (the root operator)
     // for the character: refused before anything is drawn.
@@ -184,10 +260,36 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& err)
             for (const std::string& line : LintFormula(formula, options.postfix))
                 err << kPrefix << "warning: " << line << "\n";
     }
-    return RenderPlot(options, err);
+    if (options.output != kStandardOutput)
+        return RenderPlot(options, err);
+    std::vector<uint8_t> bytes;
+    const ExitStatus status = DrawPicture(options, err, bytes);
+    if (bytes.empty())
+        return status;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+        err << kPrefix << "cannot write standard output\n";
+        return ES_BadRequest;
+    }
+    return status;
 }
 
 ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
+{
+    std::vector<uint8_t> bytes;
+    const ExitStatus status = DrawPicture(options, err, bytes);
+    if (bytes.empty())
+        return status;
+    const std::string problem = WriteWholeFile(options.output, bytes);
+    if (!problem.empty()) {
+        err << kPrefix << "cannot write " << options.output << ": " << OneLine(problem) << "\n";
+        return ES_BadRequest;
+    }
+    return status;
+}
+
+ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes)
 {
     const std::string formula = AnsiFromUtf8(options.formula);
 
@@ -210,22 +312,31 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
     CreateAxes(*plot.m_Space);
 
     const bool built = Guarded(problems, [&] {
-        plot.m_Space->SetViewPort(vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
-                                                                     options.viewRight, options.viewBottom));
+        plot.m_Space->SetViewPort(options.fit
+                                      ? kDefaultViewPort
+                                      : vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
+                                                                           options.viewRight, options.viewBottom));
         // Limits first: with no formula yet that rebuild does nothing.
         plot.SetRenderLimits(options.minX, options.maxX, options.minY, options.maxY);
         plot.SetFormula(formula);
         for (const Transform& t : options.transforms)
             ApplyTransform(plot, t);
+        // The axes reach far beyond the surface: the mesh alone sets the extent, the axes are cut.
+        vellumkit::RECT viewPort = kDefaultViewPort;
+        if (options.fit && plot.hGrid() != 0 && plot.m_Space->InUse(plot.hGrid()) &&
+            FitViewPort(plot.m_Space->Points(plot.hGrid()), options.width, options.height, viewPort))
+            plot.m_Space->SetViewPort(viewPort);
     });
     if (const auto& stop = plot.FirstFailedSample())
         problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
                            " Evaluation stopped at x = " + Number(stop->X) + ", y = " + Number(stop->Y) +
                            "; every later point is drawn at 0.");
     bool failed = !built || !problems.empty();
+    bool drawn = true;
     if (!Guarded(problems, [&] { plot.Render(); })) {
         // What cannot be drawn is not shown: the plot area keeps only its background.
         failed = true;
+        drawn = false;
         plot.m_Drawing->Clear(BackColour);
         plot.m_Drawing->Flip();
     }
@@ -233,12 +344,17 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
     for (const std::string& line : problems)
         err << line << "\n";
 
-    const vellumkit::gdi::Picture picture = area.Snapshot();
-    const std::vector<uint8_t> bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
-    const std::string problem =
-        bytes.empty() ? "the picture could not be encoded" : WriteWholeFile(options.output, bytes);
-    if (!problem.empty()) {
-        err << kPrefix << "cannot write " << options.output << ": " << OneLine(problem) << "\n";
+    if (options.format == PF_Svg) {
+        const std::string svg =
+            SvgPicture(options.width, options.height, options.lineColour, options.backColour,
+                       drawn ? DrawnStrips(*plot.m_Space) : std::vector<std::vector<vellumkit::POINTAPI>>{});
+        bytes.assign(svg.begin(), svg.end());
+    } else {
+        const vellumkit::gdi::Picture picture = area.Snapshot();
+        bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
+    }
+    if (bytes.empty()) {
+        err << kPrefix << "cannot write " << options.output << ": the picture could not be encoded\n";
         return ES_BadRequest;
     }
     return failed ? ES_FormulaError : ES_Written;

@@ -2,7 +2,12 @@
 // The headless renderer's work: build the plot as the program would, draw it on an off-screen
 // plot area and write the picture file.
 
+#include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <vellumkit/Types.h>
 
 #include "render/RenderOptions.h"
 
@@ -20,9 +25,10 @@ enum ExitStatus : int {
 // What quorvane-render does with a run. Refuses an empty formula (or one of blanks only) and
 // one holding a character that has no form in Windows-1252, with ES_BadRequest and nothing
 // written; gives the warnings unless options.quiet (a resolution outside 10 to 40, and the
-// lint of a formula that parses); then RenderPlot. Every line on err is
-// "quorvane-render: " + what happened + ": " + the details, warnings first.
-ExitStatus RenderRequest(const RenderOptions& options, std::ostream& err);
+// lint of a formula that parses); then RenderPlot, or for kStandardOutput DrawPicture with the
+// bytes written to out. Every line on err is "quorvane-render: " + what happened + ": " + the
+// details, warnings first.
+ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
 // Sets the shared settings from the options, builds and draws the plot through CPlotFunction
 // (the formula read from UTF-8 as Windows-1252), applies the transforms in order and writes
@@ -30,5 +36,25 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& err);
 // part-way (with the grid point), a layer's raised error, a file that cannot be written.
 // Nothing goes to err exactly when the result is ES_Written.
 ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
+
+// RenderPlot up to the file: the picture's bytes in options.format go to bytes (left empty
+// when the picture cannot be encoded, which is then ES_BadRequest); options.output is not used.
+// With options.fit, the view port is FitViewPort's for the mesh as the default view port
+// (-50, 50, 50, -50) projects it.
+ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
+
+// The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
+// points, as projected through viewPort on a width x height picture, filling the picture with a
+// margin of 5 % of the extent on each side and the same scale along x and y. A view port
+// narrower than one unit is widened to one. False, and viewPort unchanged, for no points or an
+// extent that whole numbers cannot hold.
+bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
+                 vellumkit::RECT& viewPort);
+
+// An SVG document of width x height pixels: a rectangle in backColour, then one path per
+// strip in lineColour (both 0x00BBGGRR), one pixel wide, through the pixel centres of its
+// points, as the picture draws them.
+std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
+                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips);
 
 }  // namespace quorvane::render

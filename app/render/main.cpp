@@ -28,7 +28,7 @@ int Run(int argc, char** argv)
     case ParseOutcome::PO_Run:
         break;
     }
-    return RenderRequest(outcome.options, std::cerr);
+    return RenderRequest(outcome.options, std::cout, std::cerr);
 }
 
 }  // namespace

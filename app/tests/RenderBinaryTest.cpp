@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <QString>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -197,10 +200,14 @@ TEST_F(RenderBinary, BadRequestsWriteNothingAndExitWithTwo)
         {"bad value", {"x*y", "--res", "many", "-o", png}},
         {"unknown extension", {"x*y", "-o", (dir / "out.gif").string()}},
         {"no formula", {"-o", png}},
+        {"standard output without a format", {"x*y", "-o", "-"}},
+        {"unknown format", {"x*y", "-o", "-", "--format", "gif"}},
+        {"format and extension disagree", {"x*y", "-o", png, "--format", "svg"}},
     };
     for (const Case& c : cases) {
         const RunResult r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
         EXPECT_EQ(r.err.rfind("quorvane-render: ", 0), 0u) << c.name << ": " << r.err;
         EXPECT_TRUE(r.err.ends_with(" (try --help)\n")) << c.name << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, no usage: " << r.err;
@@ -357,6 +364,178 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
             EXPECT_FALSE(QImage(QString::fromStdString(out.string())).isNull()) << name;
         }
         fs::remove(out);
+    }
+}
+
+// What an SVG picture holds: its size, and the points of each path in order.
+struct SvgPaths {
+    bool wellFormed = false;
+    int width = 0, height = 0;
+    std::vector<std::vector<QPoint>> paths;  // pixel of each point (the path runs through its centre)
+};
+
+SvgPaths ReadSvg(const std::string& svg)
+{
+    SvgPaths result;
+    QXmlStreamReader reader(QByteArray::fromStdString(svg));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == QStringLiteral("svg")) {
+            result.width = a.value("width").toInt();
+            result.height = a.value("height").toInt();
+        } else if (reader.name() == QStringLiteral("path")) {
+            // "Mx y Lx y Lx y ..."
+            const QStringList parts = a.value("d").toString().split(' ');
+            std::vector<QPoint> points;
+            for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+                points.push_back(
+                    QPoint(int(std::floor(parts[i].mid(1).toDouble())), int(std::floor(parts[i + 1].toDouble()))));
+            result.paths.push_back(points);
+        }
+    }
+    result.wellFormed = !reader.hasError();
+    return result;
+}
+
+bool HaveRsvgConvert() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
+
+// An SVG holds the lines of the bitmap drawn with the same options: one path for each axis and
+// one for the mesh, a segment for every edge, and rasterised again the same pixels give or take
+// the last pixel of a line and a neighbour.
+TEST_F(RenderBinary, SvgHoldsTheLinesOfTheBitmap)
+{
+    if (!HaveRsvgConvert())
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        int segments;  // 3 for the axes, and the mesh's 5 * (res-1) * 2 * floor((res-1) / 2) points less one
+    };
+    const Case cases[] = {
+        {{"x*y", "--res", "10"}, 457, 455, 3 + 360 - 1},
+        {{"x*y"}, 457, 455, 3 + 4060 - 1},
+        {{"SIN(x)*COS(y)", "--res", "20", "--size", "300x200", "--rotate", "20,30,0"}, 300, 200, 3 + 1710 - 1},
+        {{"x+y", "--res", "50", "--zoom", "2", "--move", "5,0,0"}, 457, 455, 3 + 7410 - 1},
+        {{"x y", "--res", "12"}, 457, 455, 3 + 550 - 1},  // the flat mesh of a formula that does not parse
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args[0];
+        const fs::path png = dir / "plot.png", svg = dir / "plot.svg", back = dir / "back.png";
+        for (const fs::path& out : {png, svg}) {
+            std::vector<std::string> args = {"-o", out.string(), "--quiet"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.insert(args.end(), kColours.begin(), kColours.end());
+            const RunResult r = Run(args);
+            ASSERT_NE(r.status, 2) << name << ": " << r.err;
+        }
+        const std::vector<uint8_t> bytes = ReadBytes(svg);
+        const SvgPaths paths = ReadSvg(std::string(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(paths.wellFormed) << name;
+        EXPECT_EQ(paths.width, c.width) << name;
+        EXPECT_EQ(paths.height, c.height) << name;
+        ASSERT_EQ(paths.paths.size(), 4u) << name << ": three axes and the mesh";
+        int segments = 0;
+        for (const std::vector<QPoint>& path : paths.paths)
+            segments += static_cast<int>(path.size()) - 1;
+        EXPECT_EQ(segments, c.segments) << name;
+
+        const std::string command =
+            "rsvg-convert " + Quoted(svg.string()) + " -o " + Quoted(back.string()) + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        const QImage bitmap = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage again = QImage(QString::fromStdString(back.string())).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(again.size(), bitmap.size()) << name;
+        // Every line pixel of the bitmap has a line pixel of the SVG within one pixel.
+        int lines = 0, near = 0, same = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                same += bitmap.pixel(x, y) == again.pixel(x, y);
+                if (bitmap.pixel(x, y) == kBack)
+                    continue;
+                ++lines;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = again.valid(x + dx, y + dy) && again.pixel(x + dx, y + dy) != kBack;
+                near += found;
+            }
+        EXPECT_GT(lines, 100) << name;
+        EXPECT_EQ(near, lines) << name;
+        EXPECT_GE(same, bitmap.width() * bitmap.height() * 95 / 100) << name << ": most pixels alike";
+    }
+}
+
+TEST_F(RenderBinary, StandardOutputGetsTheBytesOfTheFile)
+{
+    struct Case {
+        const char* format;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"png", {"x*y"}, 0},          {"bmp", {"x*y", "--size", "100x80"}, 0}, {"svg", {"SIN(x)*y", "--res", "16"}, 0},
+        {"png", {"LOG(x)"}, 1},  // the picture the program shows, as in a file
+        {"svg", {"x*y", "--fit"}, 0},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / (std::string("plot.") + c.format);
+        std::vector<std::string> toFile = {"-o", file.string()};
+        std::vector<std::string> toOut = {"-o", "-", "--format", c.format};
+        toFile.insert(toFile.end(), c.args.begin(), c.args.end());
+        toOut.insert(toOut.end(), c.args.begin(), c.args.end());
+        const RunResult fromFile = Run(toFile);
+        const RunResult fromOut = Run(toOut);
+        EXPECT_EQ(fromFile.status, c.status) << c.format << " " << c.args[0];
+        EXPECT_EQ(fromOut.status, c.status) << c.format << " " << c.args[0];
+        EXPECT_EQ(fromOut.err, fromFile.err) << c.format << " " << c.args[0];
+        const std::vector<uint8_t> bytes = ReadBytes(file);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_TRUE(fromOut.out == std::string(bytes.begin(), bytes.end())) << c.format << " " << c.args[0];
+        fs::remove(file);
+    }
+}
+
+// --fit: the mesh's box (the last path of the SVG, drawn with the same points as the bitmap)
+// covers most of the frame's width or height and stays inside it.
+TEST_F(RenderBinary, FitFillsThePictureWithTheSurface)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{"x*y"}, 457, 455},
+        {{"x*y", "--zoom", "0.2"}, 457, 455},
+        {{"SIN(x)*COS(y)", "--size", "400x150"}, 400, 150},
+        {{"x+y", "--rotate", "30,20,0", "--size", "120x300"}, 120, 300},
+        {{"10*x", "--move", "40,40,0", "--zoom", "3"}, 457, 455},
+        {{"1", "--size", "64x64"}, 64, 64},
+    };
+    const fs::path svg = dir / "fit.svg";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--fit", "-o", svg.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = Run(args);
+        const std::string name = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        const std::vector<uint8_t> bytes = ReadBytes(svg);
+        const SvgPaths paths = ReadSvg(std::string(bytes.begin(), bytes.end()));
+        ASSERT_EQ(paths.paths.size(), 4u) << name;
+        int left = std::numeric_limits<int>::max(), top = left, right = std::numeric_limits<int>::min(), bottom = right;
+        for (const QPoint& p : paths.paths.back()) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        EXPECT_GE(left, 0) << name;
+        EXPECT_GE(top, 0) << name;
+        EXPECT_LT(right, c.width) << name;
+        EXPECT_LT(bottom, c.height) << name;
+        EXPECT_TRUE(right - left >= c.width * 8 / 10 || bottom - top >= c.height * 8 / 10)
+            << name << ": " << left << "," << top << " to " << right << "," << bottom;
     }
 }
 

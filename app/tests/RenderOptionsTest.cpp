@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,13 @@ TEST(RenderOptions, RefusesBadRequestsWithAReason)
         {"x", "-o", "a.png", "--rotate", "1.5,0,0"},
         {"x", "-o", "a.png", "--zoom", "big"},
         {"x", "-o", "a.png", "--move", "1,2,3,4"},
+        {"x", "-o", "-"},                         // standard output without a format
+        {"x", "-o", "-", "--format", "gif"},      // unknown format
+        {"x", "-o", "-", "--format", "PNG"},      // formats are lower case
+        {"x", "-o", "a.png", "--format", "svg"},  // format and extension disagree
+        {"x", "-o", "a.svg", "--format", "bmp"},  // the same, the other way
+        {"x", "-o", "a", "--format", "png"},      // a format does not stand for the extension
+        {"x", "-o", "a.png", "--format"},         // missing value
     };
     for (const auto& args : cases) {
         const ParseOutcome p = Parse(args);
@@ -153,12 +161,42 @@ TEST(RenderOptions, RefusesBadRequestsWithAReason)
     }
 }
 
+TEST(RenderOptions, FormatFollowsTheExtensionOrIsGivenForStandardOutput)
+{
+    const std::pair<std::vector<std::string>, PictureFormat> cases[] = {
+        {{"x", "-o", "a.svg"}, PF_Svg},
+        {{"x", "-o", "A.SVG"}, PF_Svg},
+        {{"x", "-o", "a.bmp", "--format", "bmp"}, PF_Bmp},
+        {{"x", "--format", "png", "-o", "a.png"}, PF_Png},
+        {{"x", "-o", "-", "--format", "svg"}, PF_Svg},
+        {{"x", "-o", "-", "--format", "bmp"}, PF_Bmp},
+        {{"x", "--format", "png", "-o", "-"}, PF_Png},
+        {{"x", "-o", "-", "--format", "svg", "--format", "png"}, PF_Png},  // the last one counts
+    };
+    for (const auto& [args, format] : cases) {
+        const std::string output = *(std::find(args.begin(), args.end(), "-o") + 1);
+        const ParseOutcome p = Parse(args);
+        ASSERT_EQ(p.status, ParseOutcome::PO_Run) << output << ": " << p.reason;
+        EXPECT_EQ(p.options.format, format) << output;
+        EXPECT_EQ(p.options.output, output);
+    }
+}
+
+TEST(RenderOptions, FitIsOffUnlessGiven)
+{
+    EXPECT_FALSE(Parse({"x", "-o", "a.png"}).options.fit);
+    const ParseOutcome p = Parse({"x", "--fit", "-o", "a.png"});
+    ASSERT_EQ(p.status, ParseOutcome::PO_Run) << p.reason;
+    EXPECT_TRUE(p.options.fit);
+}
+
 TEST(RenderOptions, UsageListsEveryOptionWithItsDefault)
 {
     const std::string usage = UsageText();
-    for (const char* word : {"--postfix", "--res", "--limits", "--viewport", "--size", "--line-colour", "--back-colour",
-                             "--rotate", "--zoom", "--move", "--quiet", "-h, --help", "--version", "-o", "457x455",
-                             "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
+    for (const char* word : {"--postfix",     "--res",     "--limits",      "--viewport",   "--size",  "--line-colour",
+                             "--back-colour", "--rotate",  "--zoom",        "--move",       "--quiet", "-h, --help",
+                             "--version",     "-o",        "457x455",       "--format",     "--fit",   "-o -",
+                             ".svg",          "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
