@@ -70,9 +70,10 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", 0},   {"-h", 0},         {"--version", 0}, {"--postfix", 0},     {"--quiet", 0},       {"--res", 1},
-    {"--limits", 4}, {"--viewport", 4}, {"--size", 1},    {"--line-colour", 1}, {"--back-colour", 1}, {"--rotate", 1},
-    {"--zoom", 1},   {"--move", 1},     {"-o", 1},        {"--output", 1},      {"--format", 1},      {"--fit", 0},
+    {"--help", 0},        {"-h", 0},       {"--version", 0},  {"--postfix", 0},    {"--quiet", 0},
+    {"--res", 1},         {"--limits", 4}, {"--viewport", 4}, {"--size", 1},       {"--line-colour", 1},
+    {"--back-colour", 1}, {"--rotate", 1}, {"--zoom", 1},     {"--move", 1},       {"-o", 1},
+    {"--output", 1},      {"--format", 1}, {"--fit", 0},      {"--collection", 1},
 };
 
 const OptionSpec* FindOption(const std::string& name)
@@ -124,6 +125,7 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
     bool haveFormula = false;
     bool haveOutput = false;
     bool haveFormat = false;
+    bool haveCollection = false;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -212,12 +214,29 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
                 return fail("--format takes png, bmp or svg, not '" + v[0] + "'");
         } else if (arg == "--fit") {
             o.fit = true;
+        } else if (arg == "--collection") {
+            if (v[0].empty())
+                return fail("--collection needs a collection file");
+            o.collection = v[0];
+            haveCollection = true;
         } else {  // -o, --output
             o.output = v[0];
             haveOutput = true;
         }
     }
 
+    const bool fromInput = haveFormula && o.formula == kStandardInput;
+    if (haveCollection && haveFormula)
+        return fail(fromInput ? "--collection and - (standard input) cannot both give the formulas"
+                              : "--collection and a formula cannot both be given: '" + o.formula + "'");
+    if (haveCollection || fromInput) {
+        if (!haveOutput || o.output.empty())
+            return fail("no output folder given (-o DIR/)");
+        if (o.output == kStandardOutput)
+            return fail("a batch writes into a folder, not to standard output (-o DIR/)");
+        outcome.status = ParseOutcome::PO_Batch;
+        return outcome;
+    }
     if (!haveFormula)
         return fail("no formula given");
     if (!haveOutput || o.output.empty())
@@ -248,14 +267,21 @@ std::string UsageText()
     std::ostringstream s;
     s << "usage: quorvane-render [options] FORMULA -o FILE\n"
          "       quorvane-render [options] FORMULA -o - --format png|bmp|svg\n"
+         "       quorvane-render [options] --collection FILE.functions -o DIR/\n"
+         "       quorvane-render [options] - -o DIR/\n"
          "Draws z = FORMULA as the program's wireframe plot and writes it to FILE\n"
          "(.bmp: Windows bitmap, .png: PNG, .svg: SVG with the same lines), or with -o -\n"
          "to standard output.\n"
+         "With --collection, every formula of the collection file, and with -, every line\n"
+         "of standard input, is drawn into DIR (made if it ends in / and does not exist),\n"
+         "named by its position and formula, in the format of --format (default: png);\n"
+         "the paths written are listed on standard output.\n"
          "\n"
          "options:\n"
          "  -o, --output FILE       picture file to write (required); - for standard output\n"
          "  --format F              png, bmp or svg: required with -o -, else it must match\n"
-         "                          the extension\n"
+         "                          the extension; the pictures' format in a batch\n"
+         "  --collection FILE       draw every formula of a collection file into -o DIR/\n"
          "  --postfix               read FORMULA in postfix notation (default: infix)\n"
          "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
          "  --limits MINX MAXX MINY MAXY\n"
@@ -278,7 +304,10 @@ std::string UsageText()
          "Each warning and error is one line on standard error (--quiet: errors only).\n"
          "exit status: 0 written; 1 the formula did not parse or its evaluation stopped part-way\n"
          "(the picture the program shows is written); 2 bad options, an empty formula, a\n"
-         "character outside Windows-1252 or a file that could not be written (nothing written).\n";
+         "character outside Windows-1252 or a file that could not be written (nothing written).\n"
+         "A batch: 0 every picture written without an error; 1 some formula had an error (each\n"
+         "line names its position); 2 bad options, an unreadable collection or a folder that\n"
+         "cannot be used (nothing written).\n";
     return s.str();
 }
 

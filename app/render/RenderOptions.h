@@ -3,10 +3,14 @@
 //
 //   quorvane-render [options] FORMULA -o FILE
 //   quorvane-render [options] FORMULA -o - --format png|bmp|svg
+//   quorvane-render [options] --collection FILE.functions -o DIR/
+//   quorvane-render [options] - -o DIR/
 //
 // - Options are long names with their values as separate arguments, besides "-o" and "-h";
 //   "--" ends the options, and any other argument that does not start with "--" (also "-x*y")
-//   is the formula.
+//   is the formula; "-" alone stands for the formulas on standard input, one a line.
+// - A batch (--collection, or "-") draws every formula into the folder -o names, with the
+//   format --format names (default png); the other options apply to each picture.
 // - Transforms (--rotate, --zoom, --move) are kept in the order given; the renderer applies them
 //   after the build, as the program's keys would.
 
@@ -24,6 +28,8 @@ enum PictureFormat : int32_t {
 
 // The output name that stands for standard output.
 constexpr const char* kStandardOutput = "-";
+// The formula that stands for the formulas on standard input.
+constexpr const char* kStandardInput = "-";
 
 struct Transform {
     enum Kind : int32_t { TK_Rotate, TK_Zoom, TK_Move };
@@ -34,8 +40,9 @@ struct Transform {
 };
 
 struct RenderOptions {
-    std::string formula;  // as given on the command line (UTF-8)
-    std::string output;   // kStandardOutput for standard output
+    std::string formula;     // as given on the command line (UTF-8)
+    std::string output;      // kStandardOutput for standard output; the folder of a batch
+    std::string collection;  // the collection file of a batch; empty for standard input
     PictureFormat format = PF_Png;
     bool fit = false;  // the view port from the mesh's extent, in place of the given one
     bool postfix = false;
@@ -50,7 +57,8 @@ struct RenderOptions {
 };
 
 struct ParseOutcome {
-    enum Status : int32_t { PO_Run, PO_Help, PO_Version, PO_Error };
+    // PO_Batch: options.formula is unused, options.output is the folder as given.
+    enum Status : int32_t { PO_Run, PO_Help, PO_Version, PO_Error, PO_Batch };
     Status status = PO_Run;
     std::string reason;  // one line, for PO_Error
     RenderOptions options;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "render/RenderBatch.h"
 #include "render/RenderOptions.h"
 #include "render/RenderPlot.h"
 #include "shell/modPlatform.h"
@@ -25,6 +26,8 @@ int Run(int argc, char** argv)
     case ParseOutcome::PO_Error:
         std::cerr << "quorvane-render: " << outcome.reason << " (try --help)\n";
         return ES_BadRequest;
+    case ParseOutcome::PO_Batch:
+        return RenderBatch(outcome.options, std::cin, std::cout, std::cerr);
     case ParseOutcome::PO_Run:
         break;
     }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "collections/CCollectionDoc.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,6 +38,17 @@ std::string Quoted(const std::string& arg)
     for (char c : arg)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::string::size_type start = 0; start < text.size();) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
 }
 
 std::vector<uint8_t> ReadBytes(const fs::path& path)
@@ -548,6 +561,212 @@ TEST_F(RenderBinary, WarningsAndQuietLeaveThePictureAlone)
     ASSERT_EQ(Run({"x*y", "--res", "40", "-o", same.string()}).status, 0);
     EXPECT_EQ(ReadBytes(loud), ReadBytes(quiet));
     EXPECT_EQ(ReadBytes(loud), ReadBytes(same)) << "-SIN(x)*y is x*y, --res 50 is 40";
+}
+
+// A batch: a collection of four entries, the second with an error and the third too short to
+// hold a formula; and the same formulas on standard input, one a line.
+const std::vector<std::string> kEntries = {"z = x*y", "z = x y", "z", "z = SIN(x)*COS(y)"};
+const std::string kInputLines = "x*y\n\nx y\n   \nSIN(x)*COS(y)\n";
+
+// Every picture of a batch is the file a run of its own writes, byte for byte, with the lines
+// that run gives on standard error, each naming the position.
+TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
+{
+    const fs::path collection = dir / "set.functions";
+    quorvane::CCollectionDoc doc;
+    doc.SetData(kEntries);
+    ASSERT_TRUE(doc.Save(collection.string()));
+    const std::string input = (dir / "formulas.txt").string();
+    std::ofstream(input) << kInputLines;
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> source;  // the formulas' source
+        std::string shellPrefix;
+        std::vector<std::string> options;
+        std::vector<std::string> names;     // the pictures, in the order listed
+        std::vector<std::string> formulas;  // of each picture
+        std::vector<std::string> lines;     // on standard error
+    };
+    const std::string parseError = "parse error: Function contains invalid term.";
+    const Case cases[] = {
+        {"collection",
+         {"--collection", collection.string()},
+         "",
+         {},
+         {"1-x_y.png", "2-x_y.png", "4-SIN_x__COS_y_.png"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+        {"collection as SVG",
+         {"--collection", collection.string()},
+         "",
+         {"--format", "svg", "--res", "12", "--rotate", "20,30,0", "--fit"},
+         {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+        {"collection, quiet",
+         {"--collection", collection.string()},
+         "",
+         {"--quiet", "--format", "bmp", "--size", "120x90"},
+         {"1-x_y.bmp", "2-x_y.bmp", "4-SIN_x__COS_y_.bmp"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError}},
+        {"standard input",
+         {"-"},
+         "<" + Quoted(input) + " ",
+         {"--line-colour", "#FF8000", "--res", "50"},
+         {"1-x_y.png", "2-x_y.png", "3-SIN_x__COS_y_.png"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 1: warning: resolution 50 is outside 10 to 40; drawn with 40",
+          "quorvane-render: formula 2: warning: resolution 50 is outside 10 to 40; drawn with 40",
+          "quorvane-render: formula 2: " + parseError,
+          "quorvane-render: formula 3: warning: resolution 50 is outside 10 to 40; drawn with 40"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir / "batch";
+        std::vector<std::string> args = c.source;
+        args.push_back("-o");
+        args.push_back(out.string() + "/");
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = Run(args, c.shellPrefix);
+        EXPECT_EQ(r.status, 1) << c.name << ": " << r.err;
+        EXPECT_EQ(Lines(r.err), c.lines) << c.name;
+        std::vector<std::string> listed;
+        for (const std::string& name : c.names)
+            listed.push_back(out.string() + "/" + name);
+        EXPECT_EQ(Lines(r.out), listed) << c.name;
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
+                  c.names.size())
+            << c.name << ": nothing else written";
+
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const fs::path single = dir / ("single" + fs::path(c.names[i]).extension().string());
+            std::vector<std::string> one = {c.formulas[i], "-o", single.string()};
+            one.insert(one.end(), c.options.begin(), c.options.end());
+            const RunResult own = Run(one);
+            EXPECT_EQ(own.status, c.formulas[i] == "x y" ? 1 : 0) << c.name << " " << c.names[i];
+            for (const std::string& line : Lines(own.err)) {
+                const std::string named =
+                    "quorvane-render: formula " + c.names[i].substr(0, 1) + ": " + line.substr(17);
+                EXPECT_NE(std::find(c.lines.begin(), c.lines.end(), named), c.lines.end()) << c.name << ": " << line;
+            }
+            EXPECT_FALSE(ReadBytes(single).empty()) << c.name;
+            EXPECT_TRUE(ReadBytes(single) == ReadBytes(out / c.names[i])) << c.name << " " << c.names[i];
+            fs::remove(single);
+        }
+        fs::remove_all(out);
+    }
+}
+
+TEST_F(RenderBinary, BatchNamesArePaddedToTheCount)
+{
+    std::string input;
+    for (int i = 1; i <= 10; ++i)
+        input += std::to_string(i) + "*x\n";
+    const fs::path file = dir / "ten.txt";
+    std::ofstream(file) << input;
+    const fs::path out = dir / "ten";
+    fs::create_directory(out);
+    const RunResult r =
+        Run({"-", "-o", out.string(), "--size", "40x40", "--res", "10"}, "<" + Quoted(file.string()) + " ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> listed = Lines(r.out);
+    ASSERT_EQ(listed.size(), 10u) << r.out;
+    EXPECT_EQ(listed.front(), (out / "01-1_x.png").string()) << "an existing folder without /";
+    EXPECT_EQ(listed.back(), (out / "10-10_x.png").string());
+    for (const std::string& path : listed)
+        EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull()) << path;
+}
+
+TEST_F(RenderBinary, BatchExitStatuses)
+{
+    const fs::path good = dir / "good.functions", mixed = dir / "mixed.functions", shortFile = dir / "short.functions";
+    {
+        quorvane::CCollectionDoc doc;
+        doc.SetData({"z = x*y", "z = x+y"});
+        ASSERT_TRUE(doc.Save(good.string()));
+        doc.SetData(kEntries);
+        ASSERT_TRUE(doc.Save(mixed.string()));
+        std::ofstream(shortFile) << "z = x*y";  // no header
+    }
+    const fs::path aFile = dir / "picture.png";
+    std::ofstream(aFile) << "not a folder";
+    const fs::path input = dir / "formulas.txt";
+    std::ofstream(input) << kInputLines;
+    const fs::path empty = dir / "empty.txt";
+    std::ofstream(empty) << "";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool fromInput;
+        int status;
+        int written;       // pictures in the folder afterwards, -1 when there is no folder
+        std::string line;  // held by the first line of standard error; empty for none
+    };
+    const std::string out = (dir / "out").string();
+    const Case cases[] = {
+        {"every picture written", {"--collection", good.string(), "-o", out + "/"}, false, 0, 2, ""},
+        {"a folder made with its parents", {"--collection", good.string(), "-o", out + "/a/b/"}, false, 0, 2, ""},
+        {"a formula with an error", {"--collection", mixed.string(), "-o", out + "/"}, false, 1, 3, "formula 2"},
+        {"standard input with an error", {"-", "-o", out + "/"}, true, 1, 3, "formula 2"},
+        {"nothing on standard input", {"-", "-o", out + "/"}, false, 0, 0, ""},
+        {"a missing collection",
+         {"--collection", (dir / "none.functions").string(), "-o", out + "/"},
+         false,
+         2,
+         -1,
+         "cannot read the collection"},
+        {"a file too short for a collection",
+         {"--collection", shortFile.string(), "-o", out + "/"},
+         false,
+         2,
+         -1,
+         "cannot read the collection"},
+        {"the folder is a file",
+         {"--collection", good.string(), "-o", aFile.string() + "/"},
+         false,
+         2,
+         -1,
+         "is not a folder"},
+        {"the folder is a file, without /", {"-", "-o", aFile.string()}, true, 2, -1, "is not a folder"},
+        {"a missing folder without /", {"--collection", good.string(), "-o", out}, false, 2, -1, "no folder"},
+        {"standard output", {"-", "-o", "-", "--format", "png"}, true, 2, -1, "(try --help)"},
+        {"a bad option",
+         {"--collection", good.string(), "-o", out + "/", "--res", "many"},
+         false,
+         2,
+         -1,
+         "(try --help)"},
+        {"a collection and a formula",
+         {"--collection", good.string(), "x*y", "-o", out + "/"},
+         false,
+         2,
+         -1,
+         "(try --help)"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args, "<" + Quoted((c.fromInput ? input : empty).string()) + " ");
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        if (c.line.empty()) {
+            EXPECT_EQ(r.err, "") << c.name;
+        } else {
+            EXPECT_NE(Lines(r.err).at(0).find(c.line), std::string::npos) << c.name << ": " << r.err;
+        }
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << c.name;
+        }
+        if (c.written < 0) {
+            EXPECT_FALSE(fs::exists(out)) << c.name;
+        } else {
+            const std::string folder = c.args[std::find(c.args.begin(), c.args.end(), "-o") - c.args.begin() + 1];
+            ASSERT_TRUE(fs::is_directory(folder)) << c.name;
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), c.written) << c.name;
+        }
+        fs::remove_all(out);
+    }
+    EXPECT_EQ(ReadBytes(aFile).size(), 12u) << "the file in the folder's place is left alone";
 }
 
 }  // namespace

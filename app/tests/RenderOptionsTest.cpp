@@ -1,4 +1,5 @@
 #include "render/RenderOptions.h"
+#include "render/RenderBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -142,13 +143,22 @@ TEST(RenderOptions, RefusesBadRequestsWithAReason)
         {"x", "-o", "a.png", "--rotate", "1.5,0,0"},
         {"x", "-o", "a.png", "--zoom", "big"},
         {"x", "-o", "a.png", "--move", "1,2,3,4"},
-        {"x", "-o", "-"},                         // standard output without a format
-        {"x", "-o", "-", "--format", "gif"},      // unknown format
-        {"x", "-o", "-", "--format", "PNG"},      // formats are lower case
-        {"x", "-o", "a.png", "--format", "svg"},  // format and extension disagree
-        {"x", "-o", "a.svg", "--format", "bmp"},  // the same, the other way
-        {"x", "-o", "a", "--format", "png"},      // a format does not stand for the extension
-        {"x", "-o", "a.png", "--format"},         // missing value
+        {"x", "-o", "-"},                                               // standard output without a format
+        {"x", "-o", "-", "--format", "gif"},                            // unknown format
+        {"x", "-o", "-", "--format", "PNG"},                            // formats are lower case
+        {"x", "-o", "a.png", "--format", "svg"},                        // format and extension disagree
+        {"x", "-o", "a.svg", "--format", "bmp"},                        // the same, the other way
+        {"x", "-o", "a", "--format", "png"},                            // a format does not stand for the extension
+        {"x", "-o", "a.png", "--format"},                               // missing value
+        {"--collection", "c.functions"},                                // a batch without a folder
+        {"-"},                                                          // the same, from standard input
+        {"--collection", "c.functions", "-o", "-", "--format", "png"},  // a batch into a folder only
+        {"-", "-o", "-", "--format", "png"},
+        {"--collection", "c.functions", "x", "-o", "out/"},  // formulas from two places
+        {"--collection", "c.functions", "-", "-o", "out/"},
+        {"--collection", "", "-o", "out/"},
+        {"--collection"},  // missing value
+        {"-", "-o", "out/", "--format", "gif"},
     };
     for (const auto& args : cases) {
         const ParseOutcome p = Parse(args);
@@ -190,13 +200,66 @@ TEST(RenderOptions, FitIsOffUnlessGiven)
     EXPECT_TRUE(p.options.fit);
 }
 
+TEST(RenderOptions, CollectionOrStandardInputIsABatchIntoAFolder)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string collection;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        {{"--collection", "c.functions", "-o", "out/"}, "c.functions", PF_Png},
+        {{"-o", "out", "--collection", "c.functions", "--format", "svg"}, "c.functions", PF_Svg},
+        {{"-", "-o", "out/"}, "", PF_Png},
+        {{"-o", "out/", "--format", "bmp", "-", "--res", "20"}, "", PF_Bmp},
+        {{"-o", "out.png", "-"}, "", PF_Png},  // a folder's name is any name
+    };
+    for (const Case& c : cases) {
+        const ParseOutcome p = Parse(c.args);
+        ASSERT_EQ(p.status, ParseOutcome::PO_Batch) << c.args[0] << ": " << p.reason;
+        EXPECT_EQ(p.options.collection, c.collection) << c.args[0];
+        EXPECT_EQ(p.options.format, c.format) << c.args[0];
+        EXPECT_EQ(p.options.output, *(std::find(c.args.begin(), c.args.end(), "-o") + 1)) << c.args[0];
+    }
+    EXPECT_EQ(Parse({"-", "-o", "out/", "--res", "20"}).options.resX, 20) << "the other options apply to each";
+    EXPECT_EQ(Parse({"-x", "-o", "a.png"}).status, ParseOutcome::PO_Run) << "only - alone is standard input";
+}
+
+TEST(RenderOptions, BatchFileNamesHoldThePositionAndASafeFormula)
+{
+    EXPECT_EQ(BatchFileName(1, 4, "x*y", PF_Png), "1-x_y.png");
+    EXPECT_EQ(BatchFileName(3, 10, "SIN(x)+y_2-1", PF_Svg), "03-SIN_x_+y_2-1.svg");
+    EXPECT_EQ(BatchFileName(7, 100, "x/y", PF_Bmp), "007-x_y.bmp");
+    EXPECT_EQ(BatchFileName(12, 12, "x*\xC3\xA9 . y", PF_Png), "12-x_____y.png") << "one _ for each character";
+    EXPECT_EQ(BatchFileName(1, 1, std::string(50, 'x') + "*y", PF_Png), "1-" + std::string(40, 'x') + ".png");
+}
+
+TEST(RenderOptions, BatchTakesTheEntriesAndLinesAsTheWindowShowsThem)
+{
+    const std::vector<BatchItem> entries = CollectionItems({"z = x*y", "z", "z = ", "z = x*\xE9"});
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].formula, "x*y");
+    EXPECT_EQ(entries[1].formula, "") << "shorter than \"z = \"";
+    EXPECT_EQ(entries[2].formula, "");
+    EXPECT_EQ(entries[3].formula, "x*\xC3\xA9") << "Windows-1252 read as UTF-8";
+    EXPECT_EQ(entries[3].position, 4u);
+
+    const std::vector<BatchItem> lines = LineItems("x*y\n\n   \nx y\r\nSIN(x)");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].formula, "x y");
+    EXPECT_EQ(lines[1].position, 2u) << "blank lines are not counted";
+    EXPECT_EQ(lines[2].formula, "SIN(x)");
+    EXPECT_TRUE(LineItems("").empty());
+}
+
 TEST(RenderOptions, UsageListsEveryOptionWithItsDefault)
 {
     const std::string usage = UsageText();
-    for (const char* word : {"--postfix",     "--res",     "--limits",      "--viewport",   "--size",  "--line-colour",
-                             "--back-colour", "--rotate",  "--zoom",        "--move",       "--quiet", "-h, --help",
-                             "--version",     "-o",        "457x455",       "--format",     "--fit",   "-o -",
-                             ".svg",          "-5 5 -5 5", "-50 50 50 -50", "(default: 30)"})
+    for (const char* word :
+         {"--postfix",     "--res",        "--limits", "--viewport", "--size",        "--line-colour",
+          "--back-colour", "--rotate",     "--zoom",   "--move",     "--quiet",       "-h, --help",
+          "--version",     "-o",           "457x455",  "--format",   "--fit",         "-o -",
+          ".svg",          "--collection", "DIR/",     "-5 5 -5 5",  "-50 50 50 -50", "(default: 30)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
