@@ -196,7 +196,8 @@ bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, 
     // Whole units, but not one more for the last bits of a product that is whole.
     const double spanX = std::max(1.0, std::ceil(scale * width - 1e-9));
     const double spanY = std::max(1.0, std::ceil(scale * height - 1e-9));
-    const double left = std::round(centreX - spanX / 2), bottom = std::round(centreY - spanY / 2);
+    const double left = std::nearbyint(centreX - spanX / 2),
+                 bottom = std::nearbyint(centreY - spanY / 2);  // halves to even
     if (!(std::abs(left) + spanX < kLargestViewPort && std::abs(bottom) + spanY < kLargestViewPort))
         return false;
     viewPort = vellumkit::RECT{static_cast<int32_t>(left), static_cast<int32_t>(bottom + spanY),

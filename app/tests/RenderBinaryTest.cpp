@@ -20,11 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "SvgReading.h"
 #include "collections/CCollectionDoc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quorvane::PathPixels;
+using quorvane::ReadSvg;
+using quorvane::SvgDocument;
 
 struct RunResult {
     int status = -1;
@@ -380,38 +384,6 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
     }
 }
 
-// What an SVG picture holds: its size, and the points of each path in order.
-struct SvgPaths {
-    bool wellFormed = false;
-    int width = 0, height = 0;
-    std::vector<std::vector<QPoint>> paths;  // pixel of each point (the path runs through its centre)
-};
-
-SvgPaths ReadSvg(const std::string& svg)
-{
-    SvgPaths result;
-    QXmlStreamReader reader(QByteArray::fromStdString(svg));
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = reader.attributes();
-        if (reader.name() == QStringLiteral("svg")) {
-            result.width = a.value("width").toInt();
-            result.height = a.value("height").toInt();
-        } else if (reader.name() == QStringLiteral("path")) {
-            // "Mx y Lx y Lx y ..."
-            const QStringList parts = a.value("d").toString().split(' ');
-            std::vector<QPoint> points;
-            for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-                points.push_back(
-                    QPoint(int(std::floor(parts[i].mid(1).toDouble())), int(std::floor(parts[i + 1].toDouble()))));
-            result.paths.push_back(points);
-        }
-    }
-    result.wellFormed = !reader.hasError();
-    return result;
-}
-
 bool HaveRsvgConvert() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
 
 // An SVG holds the lines of the bitmap drawn with the same options: one path for each axis and
@@ -444,14 +416,14 @@ TEST_F(RenderBinary, SvgHoldsTheLinesOfTheBitmap)
             ASSERT_NE(r.status, 2) << name << ": " << r.err;
         }
         const std::vector<uint8_t> bytes = ReadBytes(svg);
-        const SvgPaths paths = ReadSvg(std::string(bytes.begin(), bytes.end()));
-        EXPECT_TRUE(paths.wellFormed) << name;
-        EXPECT_EQ(paths.width, c.width) << name;
-        EXPECT_EQ(paths.height, c.height) << name;
-        ASSERT_EQ(paths.paths.size(), 4u) << name << ": three axes and the mesh";
+        const SvgDocument document = ReadSvg(std::string(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(document.wellFormed) << name;
+        EXPECT_EQ(document.width.toInt(), c.width) << name;
+        EXPECT_EQ(document.height.toInt(), c.height) << name;
+        ASSERT_EQ(document.paths.size(), 4u) << name << ": three axes and the mesh";
         int segments = 0;
-        for (const std::vector<QPoint>& path : paths.paths)
-            segments += static_cast<int>(path.size()) - 1;
+        for (const QString& path : document.paths)
+            segments += static_cast<int>(PathPixels(path).size()) - 1;
         EXPECT_EQ(segments, c.segments) << name;
 
         const std::string command =
@@ -534,10 +506,10 @@ TEST_F(RenderBinary, FitFillsThePictureWithTheSurface)
         const std::string name = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         const std::vector<uint8_t> bytes = ReadBytes(svg);
-        const SvgPaths paths = ReadSvg(std::string(bytes.begin(), bytes.end()));
-        ASSERT_EQ(paths.paths.size(), 4u) << name;
+        const SvgDocument document = ReadSvg(std::string(bytes.begin(), bytes.end()));
+        ASSERT_EQ(document.paths.size(), 4u) << name;
         int left = std::numeric_limits<int>::max(), top = left, right = std::numeric_limits<int>::min(), bottom = right;
-        for (const QPoint& p : paths.paths.back()) {
+        for (const QPoint& p : PathPixels(document.paths.back())) {
             left = std::min(left, p.x());
             right = std::max(right, p.x());
             top = std::min(top, p.y());

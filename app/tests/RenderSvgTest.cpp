@@ -1,5 +1,6 @@
 // The SVG picture and the fitted view port of quorvane-render, without running it.
 
+#include "SvgReading.h"
 #include "render/RenderPlot.h"
 
 #include <gtest/gtest.h>
@@ -17,39 +18,9 @@ namespace {
 using vellumkit::POINTAPI;
 using vellumkit::RECT;
 
-struct SvgSummary {
-    bool wellFormed = false;
-    QString width, height, viewBox, background;
-    std::vector<QString> paths;  // the d of each path, in order
-    std::vector<QString> strokes;
-};
-
-SvgSummary Summarise(const std::string& svg)
-{
-    SvgSummary summary;
-    QXmlStreamReader reader(QByteArray::fromStdString(svg));
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = reader.attributes();
-        if (reader.name() == QStringLiteral("svg")) {
-            summary.width = a.value("width").toString();
-            summary.height = a.value("height").toString();
-            summary.viewBox = a.value("viewBox").toString();
-        } else if (reader.name() == QStringLiteral("rect")) {
-            summary.background = a.value("fill").toString();
-        } else if (reader.name() == QStringLiteral("path")) {
-            summary.paths.push_back(a.value("d").toString());
-            summary.strokes.push_back(a.value("stroke").toString());
-        }
-    }
-    summary.wellFormed = !reader.hasError();
-    return summary;
-}
-
 TEST(RenderSvg, IsAWellFormedDocumentOfThePictureSize)
 {
-    const SvgSummary s = Summarise(SvgPicture(200, 100, 0x0080FF, 0x301F20, {}));
+    const SvgDocument s = ReadSvg(SvgPicture(200, 100, 0x0080FF, 0x301F20, {}));
     EXPECT_TRUE(s.wellFormed);
     EXPECT_EQ(s.width, "200");
     EXPECT_EQ(s.height, "100");
@@ -61,7 +32,7 @@ TEST(RenderSvg, IsAWellFormedDocumentOfThePictureSize)
 TEST(RenderSvg, DrawsEachStripAsOnePathThroughThePixelCentres)
 {
     const std::vector<std::vector<POINTAPI>> strips = {{{0, 0}, {10, 5}}, {{-3, 7}, {4, -2}, {4, 9}}, {{1, 1}}};
-    const SvgSummary s = Summarise(SvgPicture(20, 20, 0x0080FF, 0, strips));
+    const SvgDocument s = ReadSvg(SvgPicture(20, 20, 0x0080FF, 0, strips));
     ASSERT_TRUE(s.wellFormed);
     ASSERT_EQ(s.paths.size(), 3u);
     EXPECT_EQ(s.paths[0], "M0.5 0.5 L10.5 5.5");
@@ -73,7 +44,7 @@ TEST(RenderSvg, DrawsEachStripAsOnePathThroughThePixelCentres)
 
 TEST(RenderSvg, EmptyStripsAreLeftOut)
 {
-    const SvgSummary s = Summarise(SvgPicture(5, 5, 0, 0, {{}, {{1, 2}, {3, 4}}}));
+    const SvgDocument s = ReadSvg(SvgPicture(5, 5, 0, 0, {{}, {{1, 2}, {3, 4}}}));
     ASSERT_TRUE(s.wellFormed);
     EXPECT_EQ(s.paths.size(), 1u);
 }
