@@ -23,25 +23,6 @@ constexpr std::size_t kMaxSafeName = 40;
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
-// Windows-1252 text as UTF-8, as a formula on the command line would be given.
-std::string Utf8FromAnsi(const std::string& text)
-{
-    std::string utf8;
-    for (const char16_t unit : Utf16FromAnsi(text)) {
-        if (unit < 0x80) {
-            utf8 += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (unit >> 6));
-            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (unit >> 12));
-            utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 const char* Extension(PictureFormat format) { return format == PF_Bmp ? ".bmp" : format == PF_Svg ? ".svg" : ".png"; }
 
 // The folder without the "/" that may end it (the root stays "/").

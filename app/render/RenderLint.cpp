@@ -62,25 +62,6 @@ std::string_view AliasOf(std::string_view name)
     return {};
 }
 
-// Windows-1252 text as UTF-8; every character of the code page lies below U+10000.
-std::string Utf8FromAnsi(std::string_view text)
-{
-    std::string out;
-    for (char16_t unit : Utf16FromAnsi(text)) {
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | (unit >> 6));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (unit >> 12));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
     std::string result;

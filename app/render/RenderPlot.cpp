@@ -89,45 +89,6 @@ std::string Number(double value)
     return std::string(text, result.ptr);
 }
 
-// The first character of UTF-8 text that has no form in Windows-1252, read as AnsiFromUtf8
-// reads it: a byte that does not start a complete sequence is taken as the byte it is, which
-// always has one.
-std::optional<char32_t> FirstCharacterOutsideCodePageUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4
-                                                           : 0;
-        char32_t character = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        bool complete = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; complete && k < length; ++k) {
-            const auto next = static_cast<uint8_t>(text[i + k]);
-            complete = (next & 0xC0) == 0x80;
-            character = (character << 6) | (next & 0x3F);
-        }
-        if (!complete || length == 1) {
-            ++i;
-            continue;
-        }
-        i += length;
-        if (character > 0x10FFFF)
-            return character;  // beyond Unicode, no UTF-16 form either
-        std::u16string units;
-        if (character >= 0x10000) {
-            units += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(character);
-        }
-        if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePage(units))
-            return outside;
-    }
-    return std::nullopt;
-}
-
 std::string ResolutionText(int32_t x, int32_t y)
 {
     return x == y ? std::to_string(x) : std::to_string(x) + "x" + std::to_string(y);
@@ -238,7 +199,7 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
         err << kPrefix << "empty formula: there is nothing to draw\n";
         return ES_BadRequest;
     }
-    if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePageUtf8(options.formula)) {
+    if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePageInUtf8(options.formula)) {
         err << kPrefix << "character outside Windows-1252: the formula holds " << CodePointName(*outside)
             << ", which the formula language cannot read\n";
         return ES_BadRequest;

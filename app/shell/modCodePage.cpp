@@ -130,4 +130,39 @@ std::string CodePointName(char32_t Character)
     return text;
 }
 
+std::string Utf8FromAnsi(std::string_view Text)
+{
+    std::string utf8;
+    utf8.reserve(Text.size());
+    for (const char16_t unit : Utf16FromAnsi(Text)) {
+        if (unit < 0x80) {
+            utf8 += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (unit >> 6));
+            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (unit >> 12));
+            utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::optional<char32_t> FirstCharacterOutsideCodePageInUtf8(std::string_view Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        char32_t character = 0;
+        const std::size_t length = DecodeUtf8(Text, i, character);
+        if (length == 0) {  // not UTF-8: the byte is kept as it is
+            ++i;
+            continue;
+        }
+        if (!HasByte(character))
+            return character;
+        i += length;
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorvane

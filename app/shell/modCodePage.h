@@ -20,6 +20,15 @@ std::string AnsiFromUtf16(std::u16string_view Text);
 // code page becomes "?"; bytes that are not UTF-8 are kept as they are.
 std::string AnsiFromUtf8(std::string_view Text);
 
+// Windows-1252 text as UTF-8 (for a terminal or a file name); every character of the code page
+// lies below U+10000.
+std::string Utf8FromAnsi(std::string_view Text);
+
+// The first character of UTF-8 text that has no form in Windows-1252, read as AnsiFromUtf8
+// reads it: a byte that does not start a complete sequence is the byte it is, which always
+// has one. Empty when every character has one.
+std::optional<char32_t> FirstCharacterOutsideCodePageInUtf8(std::string_view Text);
+
 // The first character of Text that has no form in Windows-1252, as its code point (a
 // surrogate pair as the one character it encodes, a lone surrogate as itself); empty when
 // every character has one. For text where "?" would change the meaning, such as a formula.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "shell/modCodePage.h"
@@ -60,6 +62,31 @@ TEST(CodePage, Utf8TextBecomesWindows1252)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnsiFromUtf8(c.Utf8), c.Ansi) << c.Why;
+}
+
+TEST(CodePage, EveryByteSurvivesUtf8AndBack)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(AnsiFromUtf8(Utf8FromAnsi(all)), all);
+    EXPECT_EQ(Utf8FromAnsi("x\xB0y\x80"), "x\u00B0y\u20AC");
+}
+
+TEST(CodePage, CharactersOutsideTheCodePageAreFoundInUtf8)
+{
+    const struct {
+        const char* Utf8;
+        std::optional<char32_t> Outside;
+    } cases[] = {
+        {"x*y\u00B0SIN(x)\u20AC", std::nullopt},  // ° and € have bytes
+        {"x*\u221Ay", char32_t{0x221A}},
+        {"x+\U0001F600", char32_t{0x1F600}},
+        {"x\xFFy", std::nullopt},            // not UTF-8: the byte is kept as it is
+        {"\xED\xA0\x80", char32_t{0xD800}},  // an encoded surrogate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstCharacterOutsideCodePageInUtf8(c.Utf8), c.Outside) << c.Utf8;
 }
 
 }  // namespace
