@@ -18,20 +18,19 @@ using vellumkit::CEnums;
 namespace {
 
 constexpr int32_t kMinRes = 10;
-constexpr int32_t kMaxRes = 40;
 
 constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
 
-// An odd value goes one down, then into 10..40: the stored resolution is always even.
-int32_t NormaliseRes(int32_t value)
+// An odd value goes one down, then into 10..maxRes: the stored resolution is always even.
+int32_t NormaliseRes(int32_t value, int32_t maxRes)
 {
     if (value % 2 != 0)
         value -= 1;
     if (value < kMinRes)
         return kMinRes;
-    if (value > kMaxRes)
-        return kMaxRes;
+    if (value > maxRes)
+        return maxRes;
     return value;
 }
 
@@ -81,15 +80,17 @@ void CPlotFunction::SetFormula(const std::string& Formula)
 
 void CPlotFunction::SetResX(int32_t Value)
 {
-    m_lResX = NormaliseRes(Value);
+    m_lResX = NormaliseRes(Value, m_lMaxRes);
     RecreateGrid();
 }
 
 void CPlotFunction::SetResY(int32_t Value)
 {
-    m_lResY = NormaliseRes(Value);
+    m_lResY = NormaliseRes(Value, m_lMaxRes);
     RecreateGrid();
 }
+
+void CPlotFunction::SetMaxRes(int32_t Value) { m_lMaxRes = Value < kDefaultMaxRes ? kDefaultMaxRes : Value; }
 
 void CPlotFunction::RecreateGrid()
 {

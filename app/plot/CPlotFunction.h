@@ -47,11 +47,18 @@ public:
 
     int32_t ResX() const { return m_lResX; }
     int32_t ResY() const { return m_lResY; }
-    // Lower an odd value by one and clamp to 10..40 (9 -> 10, 31 -> 30, -3 -> 10). After
+    // Lower an odd value by one and clamp to 10..MaxRes() (9 -> 10, 31 -> 30, -3 -> 10, 41 -> 40). After
     // Initialise the grid is made afresh (the mesh leaves the space, heights are 0), even for
     // an unchanged value; nothing is rebuilt.
     void SetResX(int32_t Value);
     void SetResY(int32_t Value);
+
+    // The highest resolution SetResX and SetResY keep: kDefaultMaxRes unless raised (the
+    // renderer's finer meshes); a value below it is taken as kDefaultMaxRes. Applies to the
+    // next SetResX and SetResY.
+    static constexpr int32_t kDefaultMaxRes = 40;
+    int32_t MaxRes() const { return m_lMaxRes; }
+    void SetMaxRes(int32_t Value);
 
     // The mesh's handle in m_Space, NULL_HANDLE before the first build. Note: after an empty
     // formula or a resolution change it still names the removed mesh.
@@ -67,6 +74,8 @@ public:
     // Clears the plot area with BackColour, draws the space once a mesh has been built, shows
     // the result. Needs Initialise.
     void Render();
+    // Whether a mesh has been built, so that Render draws the space.
+    bool Built() const { return m_bBuilt; }
 
     // Read by the main window (settings dialog, export, printing); not to be replaced.
     std::shared_ptr<vellumkit::CDraw> m_Drawing;
@@ -106,6 +115,7 @@ private:
     std::shared_ptr<calcwright::CParser> m_Parser;
     int32_t m_lResX = 10;
     int32_t m_lResY = 10;
+    int32_t m_lMaxRes = kDefaultMaxRes;
     std::shared_ptr<CLandScape> m_Landscape;
     std::string m_sFormula;
     bool m_bBuilt = false;

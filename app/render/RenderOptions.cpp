@@ -73,7 +73,8 @@ constexpr OptionSpec kOptions[] = {
     {"--help", 0},        {"-h", 0},       {"--version", 0},  {"--postfix", 0},    {"--quiet", 0},
     {"--res", 1},         {"--limits", 4}, {"--viewport", 4}, {"--size", 1},       {"--line-colour", 1},
     {"--back-colour", 1}, {"--rotate", 1}, {"--zoom", 1},     {"--move", 1},       {"-o", 1},
-    {"--output", 1},      {"--format", 1}, {"--fit", 0},      {"--collection", 1},
+    {"--output", 1},      {"--format", 1}, {"--fit", 0},      {"--collection", 1}, {"--hidden", 0},
+    {"--fine", 0},
 };
 
 const OptionSpec* FindOption(const std::string& name)
@@ -212,6 +213,10 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
                 }
             if (!haveFormat)
                 return fail("--format takes png, bmp or svg, not '" + v[0] + "'");
+        } else if (arg == "--hidden") {
+            o.hidden = true;
+        } else if (arg == "--fine") {
+            o.fine = true;
         } else if (arg == "--fit") {
             o.fit = true;
         } else if (arg == "--collection") {
@@ -284,11 +289,14 @@ std::string UsageText()
          "  --collection FILE       draw every formula of a collection file into -o DIR/\n"
          "  --postfix               read FORMULA in postfix notation (default: infix)\n"
          "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
+         "  --fine                  allow --res up to 400\n"
          "  --limits MINX MAXX MINY MAXY\n"
          "                          sampled ranges (default: -5 5 -5 5)\n"
          "  --viewport L T R B      world rectangle shown (default: -50 50 50 -50)\n"
          "  --fit                   view port that fits the surface to the picture, with a\n"
          "                          margin of 5 %, in place of --viewport\n"
+         "  --hidden                hide the lines that the surface covers: cells drawn from\n"
+         "                          the farthest to the nearest, filled with the back colour\n"
          "  --size WxH              picture size in pixels (default: 457x455)\n"
          "  --line-colour C         wire colour, #RRGGBB or decimal 0x00BBGGRR\n"
          "                          (default: #FFFFFF, 16777215)\n"

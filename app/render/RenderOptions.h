@@ -26,6 +26,9 @@ enum PictureFormat : int32_t {
     PF_Svg = 2,
 };
 
+// The highest resolution along each axis with --fine.
+constexpr int32_t kMaxFineRes = 400;
+
 // The output name that stands for standard output.
 constexpr const char* kStandardOutput = "-";
 // The formula that stands for the formulas on standard input.
@@ -44,7 +47,9 @@ struct RenderOptions {
     std::string output;      // kStandardOutput for standard output; the folder of a batch
     std::string collection;  // the collection file of a batch; empty for standard input
     PictureFormat format = PF_Png;
-    bool fit = false;  // the view port from the mesh's extent, in place of the given one
+    bool fit = false;     // the view port from the mesh's extent, in place of the given one
+    bool hidden = false;  // the painter's order: cells filled with the back colour, farthest first
+    bool fine = false;    // resolutions up to kMaxFineRes instead of the program's 40
     bool postfix = false;
     bool quiet = false;            // no warnings about the formula or the resolution
     int32_t resX = 30, resY = 30;  // normalised later by the plot, like ResX and ResY

@@ -21,6 +21,7 @@
 #include "plot/CPlotFunction.h"
 #include "plot/RaisedError.h"
 #include "plot/modPlot.h"
+#include "render/PaintersOrder.h"
 #include "render/RenderLint.h"
 #include "shell/modCodePage.h"
 #include "shell/modGlobals.h"
@@ -35,7 +36,6 @@ constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
 constexpr std::string_view kFunctionPrefix = "Error in function: ";
 constexpr int32_t kMinRes = 10;
-constexpr int32_t kMaxRes = 40;
 constexpr double kFitMargin = 0.05;       // of the extent, on each side
 constexpr double kLargestViewPort = 1e9;  // whole numbers well inside int32_t
 const vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
@@ -89,6 +89,11 @@ std::string Number(double value)
     return std::string(text, result.ptr);
 }
 
+int32_t MaxResolution(const RenderOptions& options)
+{
+    return options.fine ? kMaxFineRes : CPlotFunction::kDefaultMaxRes;
+}
+
 std::string ResolutionText(int32_t x, int32_t y)
 {
     return x == y ? std::to_string(x) : std::to_string(x) + "x" + std::to_string(y);
@@ -124,6 +129,27 @@ std::string HexColour(uint32_t colour)
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     return text;
+}
+
+// The document's head and its background rectangle.
+std::string SvgStart(int32_t width, int32_t height, uint32_t backColour)
+{
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+           "\" shape-rendering=\"crispEdges\">\n"
+           "<rect x=\"0\" y=\"0\" width=\"" +
+           w + "\" height=\"" + h + "\" fill=\"" + HexColour(backColour) + "\"/>\n";
+}
+
+// "M x y L x y ..." through the pixel centres of the points.
+void AppendPathPoints(std::string& svg, const vellumkit::POINTAPI* points, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        svg += i == 0 ? "M" : " L";
+        svg += Number(points[i].x + 0.5) + " " + Number(points[i].y + 0.5);
+    }
 }
 
 // The projected points of every strip the space draws, in the order Render draws them.
@@ -169,23 +195,30 @@ bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, 
 std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
                        const std::vector<std::vector<vellumkit::POINTAPI>>& strips)
 {
-    const std::string w = std::to_string(width), h = std::to_string(height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-                      "\" shape-rendering=\"crispEdges\">\n"
-                      "<rect x=\"0\" y=\"0\" width=\"" +
-                      w + "\" height=\"" + h + "\" fill=\"" + HexColour(backColour) + "\"/>\n";
-    const std::string stroke = HexColour(lineColour);
+    std::string svg = SvgStart(width, height, backColour);
+    const std::string end = "\" stroke=\"" + HexColour(lineColour) + "\" stroke-width=\"1\" fill=\"none\"/>\n";
     for (const std::vector<vellumkit::POINTAPI>& strip : strips) {
         if (strip.empty())
             continue;
         svg += "<path d=\"";
-        for (std::size_t i = 0; i < strip.size(); ++i) {
-            svg += i == 0 ? "M" : " L";
-            svg += Number(strip[i].x + 0.5) + " " + Number(strip[i].y + 0.5);
-        }
-        svg += "\" stroke=\"" + stroke + "\" stroke-width=\"1\" fill=\"none\"/>\n";
+        AppendPathPoints(svg, strip.data(), strip.size());
+        svg += end;
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
+                               const PaintersPicture& picture)
+{
+    std::string svg = SvgStart(width, height, backColour);
+    const std::string stroke = "\" stroke=\"" + HexColour(lineColour) + "\" stroke-width=\"1\" fill=\"";
+    const std::string cellEnd = " Z" + stroke + HexColour(backColour) + "\"/>\n";
+    const std::string pieceEnd = stroke + "none\"/>\n";
+    for (const PaintersPicture::Item& item : picture.items) {
+        svg += "<path d=\"";
+        AppendPathPoints(svg, picture.points.data() + item.first, item.Count());
+        svg += item.cell ? cellEnd : pieceEnd;
     }
     svg += "</svg>\n";
     return svg;
@@ -206,12 +239,15 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
     }
 
     if (!options.quiet) {
-        if (options.resX < kMinRes || options.resX > kMaxRes || options.resY < kMinRes || options.resY > kMaxRes) {
+        const int32_t maxRes = MaxResolution(options);
+        if (options.resX < kMinRes || options.resX > maxRes || options.resY < kMinRes || options.resY > maxRes) {
             CPlotFunction plot;  // not initialised: only its rule for the resolution
+            plot.SetMaxRes(maxRes);
             plot.SetResX(options.resX);
             plot.SetResY(options.resY);
             err << kPrefix << "warning: resolution " << ResolutionText(options.resX, options.resY)
-                << " is outside 10 to 40; drawn with " << ResolutionText(plot.ResX(), plot.ResY()) << "\n";
+                << " is outside 10 to " << maxRes << "; drawn with " << ResolutionText(plot.ResX(), plot.ResY())
+                << (options.fine ? "" : " (--fine allows up to 400)") << "\n";
         }
         // A formula that does not parse has its error; warnings about it would be noise.
         const std::string formula = AnsiFromUtf8(options.formula);
@@ -267,6 +303,7 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
     };
 
     // The main window's order: resolution, the plot area, the axes, then the formula.
+    plot.SetMaxRes(MaxResolution(options));
     plot.SetResX(options.resX);
     plot.SetResY(options.resY);
     plot.Initialise(area);
@@ -295,7 +332,19 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
                            "; every later point is drawn at 0.");
     bool failed = !built || !problems.empty();
     bool drawn = true;
-    if (!Guarded(problems, [&] { plot.Render(); })) {
+    // The painter's order draws what Render would, the cells hiding what lies behind them.
+    std::optional<PaintersPicture> painters;
+    const auto render = [&] {
+        if (!options.hidden)
+            return plot.Render();
+        plot.m_Drawing->Clear(BackColour);
+        if (plot.Built()) {
+            painters = PaintersOrder(*plot.m_Space, plot.hGrid(), options.width, options.height);
+            DrawPaintersPicture(*plot.m_Drawing, plot.m_Space->Pen(), BackColour, *painters);
+        }
+        plot.m_Drawing->Flip();
+    };
+    if (!Guarded(problems, render)) {
         // What cannot be drawn is not shown: the plot area keeps only its background.
         failed = true;
         drawn = false;
@@ -308,8 +357,11 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
 
     if (options.format == PF_Svg) {
         const std::string svg =
-            SvgPicture(options.width, options.height, options.lineColour, options.backColour,
-                       drawn ? DrawnStrips(*plot.m_Space) : std::vector<std::vector<vellumkit::POINTAPI>>{});
+            painters && drawn
+                ? SvgPaintersPicture(options.width, options.height, options.lineColour, options.backColour, *painters)
+                : SvgPicture(options.width, options.height, options.lineColour, options.backColour,
+                             drawn && plot.Built() ? DrawnStrips(*plot.m_Space)
+                                                   : std::vector<std::vector<vellumkit::POINTAPI>>{});
         bytes.assign(svg.begin(), svg.end());
     } else {
         const vellumkit::gdi::Picture picture = area.Snapshot();

@@ -9,6 +9,7 @@
 
 #include <vellumkit/Types.h>
 
+#include "render/PaintersOrder.h"
 #include "render/RenderOptions.h"
 
 namespace quorvane::render {
@@ -24,7 +25,7 @@ enum ExitStatus : int {
 
 // What quorvane-render does with a run. Refuses an empty formula (or one of blanks only) and
 // one holding a character that has no form in Windows-1252, with ES_BadRequest and nothing
-// written; gives the warnings unless options.quiet (a resolution outside 10 to 40, and the
+// written; gives the warnings unless options.quiet (a resolution outside 10 to 40, or 400 with --fine, and the
 // lint of a formula that parses); then RenderPlot, or for kStandardOutput DrawPicture with the
 // bytes written to out. Every line on err is "quorvane-render: " + what happened + ": " + the
 // details, warnings first.
@@ -39,8 +40,9 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
 
 // RenderPlot up to the file: the picture's bytes in options.format go to bytes (left empty
 // when the picture cannot be encoded, which is then ES_BadRequest); options.output is not used.
-// With options.fit, the view port is FitViewPort's for the mesh as the default view port
-// (-50, 50, 50, -50) projects it.
+// With options.hidden the picture is drawn in the painter's order (PaintersOrder); with
+// options.fine the resolution may reach kMaxFineRes; with options.fit, the view port is
+// FitViewPort's for the mesh as the default view port (-50, 50, 50, -50) projects it.
 ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
 
 // The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
@@ -56,5 +58,9 @@ bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, 
 // points, as the picture draws them.
 std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
                        const std::vector<std::vector<vellumkit::POINTAPI>>& strips);
+// The same for a picture in the painter's order: one path per item, in order, a cell closed and
+// filled with backColour.
+std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
+                               const PaintersPicture& picture);
 
 }  // namespace quorvane::render

@@ -343,10 +343,16 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
         {{"   "}, 2, {"empty formula"}, false},
         {{"x*y", "--res", "50"},
          0,
-         {"quorvane-render: warning: resolution 50 is outside 10 to 40; drawn with 40"},
+         {"quorvane-render: warning: resolution 50 is outside 10 to 40; drawn with 40 (--fine allows up to 400)"},
          true},
         {{"x*y", "--res", "5x25"}, 0, {"warning: resolution 5x25 is outside 10 to 40; drawn with 10x24"}, true},
         {{"x*y", "--res", "31"}, 0, {}, true},
+        {{"x*y", "--res", "50", "--fine"}, 0, {}, true},
+        {{"x*y", "--res", "400x10", "--fine", "--hidden"}, 0, {}, true},
+        {{"x*y", "--res", "401x9", "--fine"},
+         0,
+         {"quorvane-render: warning: resolution 401x9 is outside 10 to 400; drawn with 400x10"},
+         true},
         {{"-SIN(x)"}, 0, {"quorvane-render: warning: -SIN(x) is read as (x): "}, true},
         {{"SIN(-(x+y))"}, 0, {"warning: -(x+y) is read as (-x+y): "}, true},
         {{"SINH(x)", "--res", "8"}, 0, {"warning: resolution 8", "warning: SINH(x) is read as (x): "}, true},
@@ -589,10 +595,13 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
          {"--line-colour", "#FF8000", "--res", "50"},
          {"1-x_y.png", "2-x_y.png", "3-SIN_x__COS_y_.png"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
-         {"quorvane-render: formula 1: warning: resolution 50 is outside 10 to 40; drawn with 40",
-          "quorvane-render: formula 2: warning: resolution 50 is outside 10 to 40; drawn with 40",
+         {"quorvane-render: formula 1: warning: resolution 50 is outside 10 to 40; drawn with 40 (--fine allows up to "
+          "400)",
+          "quorvane-render: formula 2: warning: resolution 50 is outside 10 to 40; drawn with 40 (--fine allows up to "
+          "400)",
           "quorvane-render: formula 2: " + parseError,
-          "quorvane-render: formula 3: warning: resolution 50 is outside 10 to 40; drawn with 40"}},
+          "quorvane-render: formula 3: warning: resolution 50 is outside 10 to 40; drawn with 40 (--fine allows up to "
+          "400)"}},
     };
     for (const Case& c : cases) {
         const fs::path out = dir / "batch";

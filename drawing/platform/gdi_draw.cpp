@@ -335,9 +335,67 @@ std::vector<POINTAPI> RecordedPoints(const POINTAPI* points, int32_t count)
     return copy;
 }
 
+// Fills the even-odd interior of the polygon with one pixel value, as the platform does: the
+// vertices lie on pixel corners and a pixel is inside when its centre is, a centre on a left
+// edge counting as inside and one on a right edge as outside. So a rectangle's right and
+// bottom edges stay out. Each scan line meets the edges at a pixel centre's height, which is
+// never a vertex's; far-out vertices need no clipping, the arithmetic is in doubles.
+void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int32_t count)
+{
+    struct Edge {
+        double top, bottom;  // top < bottom
+        double x, dx;        // x at y = top, and its change down to bottom
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const POINTAPI& a = points[i];
+        const POINTAPI& b = points[i + 1 < count ? i + 1 : 0];
+        if (a.y == b.y)
+            continue;
+        const POINTAPI& upper = a.y < b.y ? a : b;
+        const POINTAPI& lower = a.y < b.y ? b : a;
+        edges.push_back(Edge{double(upper.y), double(lower.y), double(upper.x), double(lower.x) - double(upper.x)});
+    }
+    if (edges.empty())
+        return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
+    double bottom = edges.front().bottom;
+    for (const Edge& e : edges)
+        bottom = std::max(bottom, e.bottom);
+    // Rows whose centres lie between the highest top and the lowest bottom.
+    const int64_t firstRow = std::max<int64_t>(0, int64_t(std::ceil(edges.front().top - 0.5)));
+    const int64_t endRow = std::min<int64_t>(image.height(), int64_t(std::ceil(bottom - 0.5)));
+
+    std::vector<const Edge*> active;
+    std::vector<double> crossings;
+    size_t next = 0;
+    for (int64_t row = firstRow; row < endRow; ++row) {
+        const double y = double(row) + 0.5;
+        while (next < edges.size() && edges[next].top < y)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [y](const Edge* e) { return e->bottom < y; });
+        crossings.clear();
+        // Multiplied before dividing: a centre that lies on an edge is found exactly there.
+        for (const Edge* e : active)
+            crossings.push_back(e->x + (y - e->top) * e->dx / (e->bottom - e->top));
+        std::sort(crossings.begin(), crossings.end());
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(row)));
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            // Pixels whose centres x + 0.5 lie in [left, right).
+            const double left = std::max(std::ceil(crossings[k] - 0.5), 0.0);
+            const double right = std::min(std::ceil(crossings[k + 1] - 0.5), double(image.width()));
+            if (left < right)
+                std::fill(line + int64_t(left), line + int64_t(right), pixel);
+        }
+    }
+}
+
 // Fills the polygon's even-odd interior with the context's brush (not hollow).
 void FillPolygon(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
 {
+    if (dc.brush->style == BS_SOLID)
+        return FillSolidPolygon(image, ToPixel(dc.brush->colour), points, count);
     QPainter painter(&image);
     Prepare(painter, dc);
     painter.setPen(Qt::NoPen);

@@ -218,6 +218,14 @@ std::vector<POINTAPI> CSpace::Points(HANDLE Index) const
     return m_Slots[Index].Points;
 }
 
+std::vector<POINTAPI> CSpace::Project(const std::vector<POINT3D>& Vertices) const
+{
+    StripSlot slot;
+    slot.Vertices = Vertices;
+    ProjectStrip(slot);
+    return std::move(slot.Points);
+}
+
 HANDLE CSpace::Pen() const { return m_hPen; }
 
 }  // namespace vellumkit

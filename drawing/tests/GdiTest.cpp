@@ -1,6 +1,9 @@
 // The platform layer's object rules, tested through its public calls.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "vellumkit/gdi.h"
 
 #include "TestSupport.h"
@@ -136,6 +139,61 @@ TEST(Gdi, FillRectLeavesTheRightAndBottomEdgesOut)
     EXPECT_EQ(m.Pixel(4, 2), 0u);  // right edge excluded
     EXPECT_EQ(m.Pixel(3, 3), 0u);  // bottom edge excluded
     EXPECT_EQ(m.Pixel(0, 0), 0u);
+    DeleteObject(brush);
+}
+
+// Whether the centre of pixel (px, py) lies inside the polygon by the even-odd rule, counting
+// the crossings to its right: a centre on a left edge is inside, one on a right edge is not.
+bool CentreInside(const std::vector<POINTAPI>& polygon, int32_t px, int32_t py)
+{
+    const double cx = px + 0.5, cy = py + 0.5;
+    bool inside = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const POINTAPI& a = polygon[i];
+        const POINTAPI& b = polygon[(i + 1) % polygon.size()];
+        if ((a.y < cy) != (b.y < cy)) {
+            const POINTAPI& upper = a.y < b.y ? a : b;
+            const POINTAPI& lower = a.y < b.y ? b : a;
+            const double x = upper.x + (cy - upper.y) * (lower.x - upper.x) / (lower.y - upper.y);
+            if (x > cx)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+TEST(Gdi, SolidPolygonFillsThePixelsWhoseCentresAreInside)
+{
+    const std::vector<std::vector<POINTAPI>> shapes = {
+        {{1, 1}, {4, 1}, {4, 3}, {1, 3}},              // the right and bottom edges stay out
+        {{2, 2}, {12, 2}, {2, 12}},                    // a diagonal through pixel centres
+        {{1, 1}, {11, 11}, {11, 1}, {1, 11}},          // a bow tie
+        {{8, 0}, {10, 15}, {0, 5}, {16, 5}, {6, 15}},  // a star: its middle is outside
+        {{0, 0}, {15, 0}, {15, 15}, {8, 4}, {0, 15}},  // concave
+        {{3, 3}, {3, 3}, {9, 3}},                      // no area
+        {{-40, -10}, {60, 3}, {7, 90}},                // corners beyond the image
+    };
+    std::mt19937 random(7);
+    std::vector<std::vector<POINTAPI>> all = shapes;
+    for (int n = 0; n < 300; ++n) {
+        std::vector<POINTAPI> polygon(3 + random() % 6);
+        for (POINTAPI& p : polygon)
+            p = POINTAPI{int32_t(random() % 22) - 3, int32_t(random() % 22) - 3};
+        all.push_back(polygon);
+    }
+    const HBRUSH brush = CreateSolidBrush(0x0000FF);
+    for (const std::vector<POINTAPI>& polygon : all) {
+        MemoryContext m(16, 16);
+        SelectObject(m.dc, brush);
+        SelectObject(m.dc, GetStockObject(NULL_PEN));
+        ASSERT_EQ(Polygon(m.dc, polygon.data(), int32_t(polygon.size())), 1);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                ASSERT_EQ(m.Pixel(x, y) == 0x0000FFu, CentreInside(polygon, x, y))
+                    << "pixel " << x << "," << y << " of a polygon starting at " << polygon[0].x << "," << polygon[0].y
+                    << " with " << polygon.size() << " corners";
+        SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
+    }
     DeleteObject(brush);
 }
 

@@ -69,6 +69,9 @@ public:
     bool InUse(HANDLE Index) const;
     std::vector<POINT3D> Vertices(HANDLE Index) const;
     std::vector<POINTAPI> Points(HANDLE Index) const;
+    // The points a strip of these vertices would get in the current projection, without
+    // storing it; fails as the projection of an added strip does.
+    std::vector<POINTAPI> Project(const std::vector<POINT3D>& Vertices) const;
     // The pen's slot in the target's pen table.
     HANDLE Pen() const;
 

@@ -1,0 +1,146 @@
+#include "render/PaintersOrder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+
+#include <vellumkit/CDrawingObjects.h>
+
+namespace quorvane::render {
+
+namespace {
+
+using vellumkit::POINT3D;
+using vellumkit::POINTAPI;
+
+constexpr std::size_t kQuadVertices = 5;  // the landscape closes each cell on its first corner
+constexpr int32_t kMaxPiecesPerSegment = 1 << 16;
+
+// A key whose unsigned order is the reverse of the depths' order: the farthest first.
+uint64_t FarthestFirstKey(double depth)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(depth == 0 ? 0.0 : depth);  // -0 sorts as 0
+    // Negative doubles order backwards in their bits, positive ones forwards.
+    const uint64_t ascending = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+    return ~ascending;
+}
+
+// Whether the segment lies wholly beyond one edge of a width x height picture.
+bool Outside(const POINTAPI& a, const POINTAPI& b, int32_t width, int32_t height)
+{
+    return (a.x < 0 && b.x < 0) || (a.y < 0 && b.y < 0) || (a.x >= width && b.x >= width) ||
+           (a.y >= height && b.y >= height);
+}
+
+double Distance(const POINT3D& a, const POINT3D& b) { return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z); }
+
+}  // namespace
+
+std::vector<uint32_t> FarthestFirst(const std::vector<double>& depths)
+{
+    const std::size_t n = depths.size();
+    std::vector<uint64_t> keys(n);
+    std::vector<uint32_t> order(n), next(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        keys[i] = FarthestFirstKey(depths[i]);
+        order[i] = static_cast<uint32_t>(i);
+    }
+    // Least significant byte first; each pass is stable, so the whole sort is.
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const uint64_t key : keys)
+            ++start[((key >> shift) & 0xFF) + 1];
+        if (std::find(start.begin() + 1, start.end(), n) != start.end())
+            continue;  // every key has the same byte here
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (const uint32_t i : order)
+            next[start[(keys[i] >> shift) & 0xFF]++] = i;
+        order.swap(next);
+    }
+    return order;
+}
+
+PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE mesh, int32_t width, int32_t height)
+{
+    PaintersPicture unsorted;
+    std::vector<double> depths;
+    double cellEdge = 1;  // the length a piece of a line should have, in world units
+
+    if (space.InUse(mesh)) {
+        const std::vector<POINT3D> vertices = space.Vertices(mesh);
+        const std::vector<POINTAPI> points = space.Points(mesh);
+        const std::size_t cells = vertices.size() / kQuadVertices;
+        unsorted.points.reserve(cells * 4);
+        unsorted.items.reserve(cells);
+        depths.reserve(cells);
+        for (std::size_t c = 0; c < cells; ++c) {
+            const std::size_t first = c * kQuadVertices;
+            unsorted.items.push_back({static_cast<uint32_t>(unsorted.points.size()), true});
+            unsorted.points.insert(unsorted.points.end(), points.begin() + static_cast<std::ptrdiff_t>(first),
+                                   points.begin() + static_cast<std::ptrdiff_t>(first + 4));
+            depths.push_back(
+                (vertices[first].z + vertices[first + 1].z + vertices[first + 2].z + vertices[first + 3].z) / 4);
+        }
+        if (cells > 0 && Distance(vertices[0], vertices[1]) > 0)
+            cellEdge = Distance(vertices[0], vertices[1]);
+    }
+
+    for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot) {
+        if (slot == mesh || !space.InUse(slot))
+            continue;
+        const std::vector<POINT3D> line = space.Vertices(slot);
+        for (std::size_t s = 0; s + 1 < line.size(); ++s) {
+            const POINT3D& a = line[s];
+            const POINT3D& b = line[s + 1];
+            const double wanted = std::ceil(Distance(a, b) / cellEdge);
+            const int32_t pieces = std::isfinite(wanted)
+                                       ? static_cast<int32_t>(std::clamp(wanted, 1.0, double(kMaxPiecesPerSegment)))
+                                       : kMaxPiecesPerSegment;
+            std::vector<POINT3D> ends(static_cast<std::size_t>(pieces) + 1);
+            for (int32_t i = 0; i <= pieces; ++i) {
+                const double t = double(i) / pieces;
+                ends[static_cast<std::size_t>(i)] =
+                    POINT3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+            }
+            const std::vector<POINTAPI> projected = space.Project(ends);
+            for (std::size_t i = 0; i + 1 < projected.size(); ++i) {
+                if (Outside(projected[i], projected[i + 1], width, height))
+                    continue;
+                unsorted.items.push_back({static_cast<uint32_t>(unsorted.points.size()), false});
+                unsorted.points.push_back(projected[i]);
+                unsorted.points.push_back(projected[i + 1]);
+                depths.push_back((ends[i].z + ends[i + 1].z) / 2);
+            }
+        }
+    }
+
+    PaintersPicture picture;
+    picture.points = std::move(unsorted.points);
+    picture.items.reserve(unsorted.items.size());
+    for (const uint32_t i : FarthestFirst(depths))
+        picture.items.push_back(unsorted.items[i]);
+    return picture;
+}
+
+void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::OLE_COLOR backColour,
+                         const PaintersPicture& picture)
+{
+    const vellumkit::HANDLE brush = drawing.AddSolidBrush(backColour);
+    drawing.SetPen(pen);
+    drawing.SetBrush(brush);
+    const auto objects = drawing.Drawing();
+    std::vector<POINTAPI> shape;
+    for (const PaintersPicture::Item& item : picture.items) {
+        const auto first = picture.points.begin() + item.first;
+        shape.assign(first, first + item.Count());
+        if (item.cell)
+            objects->Polygon(shape);
+        else
+            objects->Polyline(shape);
+    }
+}
+
+}  // namespace quorvane::render

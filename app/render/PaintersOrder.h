@@ -1,0 +1,47 @@
+#pragma once
+// Hidden-line removal for the renderer, the way wireframe plotters do it: the painter's order.
+// Every cell of the mesh is drawn as a polygon filled with the back colour and outlined with the
+// line colour, from the farthest cell to the nearest, so a nearer part of the surface covers
+// what lies behind it. The other strips (the axes) are cut into pieces about one cell long that
+// take their places in the same order, so an axis shows in front of the surface and not behind.
+//
+// Depth is the world z of the space: its oblique projection moves a point up and to the right
+// by z / Angle, so a larger z lies farther from the viewer. A cell's depth is the mean z of its
+// four corners, a piece's the mean of its two ends.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <vellumkit/CDraw.h>
+#include <vellumkit/CSpace.h>
+#include <vellumkit/Types.h>
+
+namespace quorvane::render {
+
+struct PaintersPicture {
+    struct Item {
+        uint32_t first;  // index of its first point
+        bool cell;       // a cell: four corners, closed and filled; else a piece: two ends, open
+        uint32_t Count() const { return cell ? 4 : 2; }
+    };
+    std::vector<vellumkit::POINTAPI> points;
+    std::vector<Item> items;  // the farthest first
+};
+
+// The picture of space on a width x height surface in the painter's order. mesh is the strip
+// of cells as the landscape builds it (quads of five vertices, the fifth closing the fourth
+// edge); a mesh handle not in use draws no cells. Pieces lying wholly on the far side of one
+// of the picture's edges are left out. Fails as the projection does.
+PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE mesh, int32_t width, int32_t height);
+
+// Draws the items in order with pen and a solid brush of backColour, which is added to the
+// drawing's brushes and stays selected.
+void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::OLE_COLOR backColour,
+                         const PaintersPicture& picture);
+
+// The positions 0..n-1 of depths ordered from the largest depth to the smallest; equal depths
+// keep their order. Linear in n (a radix sort of the depths' bits). Depths are finite.
+std::vector<uint32_t> FarthestFirst(const std::vector<double>& depths);
+
+}  // namespace quorvane::render
