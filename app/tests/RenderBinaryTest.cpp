@@ -530,6 +530,129 @@ TEST_F(RenderBinary, FitFillsThePictureWithTheSurface)
     }
 }
 
+// The longest run of line pixels along one row inside the box [left, right) x [top, bottom).
+int LongestRunInBox(const QImage& image, int left, int top, int right, int bottom)
+{
+    int longest = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left, run = 0; x < right; ++x) {
+            run = image.pixel(x, y) == kBack ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+    return longest;
+}
+
+// A wall in front of a flat valley: at 10 x 10 the first row of samples stands 40 high, the
+// rest lie at 0. Seen through the default view port, the valley's rows (depth -4 to 4, shifted
+// up by depth / 2.5) land at pixel rows 220 to 235, inside the band the wall covers (rows 55
+// to 235), and the valley between x = -3 and 0 lands at pixel columns 211 to 232. The wall's
+// own cells are one column wide and stand almost upright, so inside that box it shows only
+// steep lines; every horizontal line there (the valley's grid and the x axis) lies behind it.
+TEST_F(RenderBinary, HiddenLeavesOutTheValleyBehindTheWall)
+{
+    const std::string wall = "40*EXP(0-(y+5)*(y+5)*9)";
+    const fs::path plain = dir / "plain.png", hidden = dir / "hidden.png";
+    for (const auto& [out, extra] :
+         {std::pair{plain, std::vector<std::string>{}}, std::pair{hidden, std::vector<std::string>{"--hidden"}}}) {
+        std::vector<std::string> args = {wall, "--res", "10", "-o", out.string()};
+        args.insert(args.end(), kColours.begin(), kColours.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.err, "");
+    }
+    const QImage a = QImage(QString::fromStdString(plain.string())).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(QString::fromStdString(hidden.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), QSize(457, 455));
+    ASSERT_EQ(b.size(), QSize(457, 455));
+    EXPECT_GE(LongestRunInBox(a, 212, 222, 228, 233), 8) << "the valley's lines show through the wire wall";
+    EXPECT_LE(LongestRunInBox(b, 212, 222, 228, 233), 2) << "the wall hides them";
+    EXPECT_GE(LongestRunInBox(b, 212, 222, 228, 233), 1) << "the wall's own lines stay";
+    // The top of the wall (row 0 at height 40, pixel row 55) is in front of everything.
+    EXPECT_GE(LongestRunInBox(a, 200, 53, 228, 57), 20);
+    EXPECT_GE(LongestRunInBox(b, 200, 53, 228, 57), 20);
+    // The x axis runs behind the wall but shows where nothing covers it.
+    EXPECT_GE(LongestRunInBox(b, 20, 226, 180, 230), 150);
+}
+
+// With --hidden the SVG holds a closed path for every cell, filled with the back colour, and
+// open pieces of the axes, in the order they are painted; rasterised again it is the bitmap
+// give or take a pixel along the lines.
+TEST_F(RenderBinary, HiddenSvgPaintsTheCellsOfTheBitmap)
+{
+    if (!HaveRsvgConvert())
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    struct Case {
+        std::vector<std::string> args;
+        int cells;  // (res-1) * 2 * floor((res-1) / 2)
+    };
+    const Case cases[] = {
+        {{"x^2-y^2", "--res", "10", "--rotate", "340,0,0"}, 72},
+        {{"SIN(x)*COS(y)", "--res", "16", "--rotate", "8,0,0", "--fit"}, 210},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args[0];
+        const fs::path png = dir / "hidden.png", svg = dir / "hidden.svg", back = dir / "back.png";
+        for (const fs::path& out : {png, svg}) {
+            std::vector<std::string> args = {"-o", out.string(), "--quiet", "--hidden"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.insert(args.end(), kColours.begin(), kColours.end());
+            ASSERT_EQ(Run(args).status, 0) << name;
+        }
+        const std::vector<uint8_t> bytes = ReadBytes(svg);
+        const std::string text(bytes.begin(), bytes.end());
+        const SvgDocument document = ReadSvg(text);
+        EXPECT_TRUE(document.wellFormed) << name;
+        int cells = 0, pieces = 0;
+        for (const QString& path : document.paths) {
+            const bool closed = path.endsWith(" Z");
+            cells += closed;
+            pieces += !closed;
+            EXPECT_EQ(PathPixels(path).size(), closed ? 4u : 2u) << name << ": " << path.toStdString();
+        }
+        EXPECT_EQ(cells, c.cells) << name;
+        EXPECT_GT(pieces, 20) << name << ": the axes, cut into pieces";
+        EXPECT_EQ(std::count(document.fills.begin(), document.fills.end(), QString("#201F30")), c.cells) << name;
+
+        const std::string command =
+            "rsvg-convert " + Quoted(svg.string()) + " -o " + Quoted(back.string()) + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        const QImage bitmap = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage again = QImage(QString::fromStdString(back.string())).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(again.size(), bitmap.size()) << name;
+        int same = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                same += bitmap.pixel(x, y) == again.pixel(x, y);
+        EXPECT_GE(same, bitmap.width() * bitmap.height() * 95 / 100) << name << ": most pixels alike";
+    }
+}
+
+// --fine: 400 samples along each axis, drawn as one strip of 5 * 399 * 398 points, plain and
+// hidden; without it the same request is drawn at 40 with a warning.
+TEST_F(RenderBinary, FineDrawsFourHundredSamplesAlongEachAxis)
+{
+    const fs::path svg = dir / "fine.svg", png = dir / "fine.png";
+    RunResult r = Run({"x*y+SIN(x)", "--fine", "--res", "400", "-o", svg.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<uint8_t> bytes = ReadBytes(svg);
+    const SvgDocument document = ReadSvg(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(document.paths.size(), 4u);
+    EXPECT_EQ(PathPixels(document.paths.back()).size(), 5u * 399 * 398);
+
+    r = Run({"x*y+SIN(x)", "--fine", "--hidden", "--res", "400", "-o", png.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(QImage(QString::fromStdString(png.string())).isNull());
+
+    r = Run({"x*y+SIN(x)", "--res", "400", "-o", svg.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"quorvane-render: warning: resolution 400 is outside 10 to 40; "
+                                                     "drawn with 40 (--fine allows up to 400)"});
+    const std::vector<uint8_t> coarse = ReadBytes(svg);
+    EXPECT_EQ(PathPixels(ReadSvg(std::string(coarse.begin(), coarse.end())).paths.back()).size(), 5u * 39 * 38);
+}
+
 // The checks and warnings leave the picture as the program draws it.
 TEST_F(RenderBinary, WarningsAndQuietLeaveThePictureAlone)
 {

@@ -17,6 +17,7 @@ struct SvgDocument {
     QString width, height, viewBox, background;
     std::vector<QString> paths;  // the d of each path, in order
     std::vector<QString> strokes;
+    std::vector<QString> fills;
 };
 
 inline SvgDocument ReadSvg(const std::string& svg)
@@ -36,6 +37,7 @@ inline SvgDocument ReadSvg(const std::string& svg)
         } else if (reader.name() == QStringLiteral("path")) {
             document.paths.push_back(a.value("d").toString());
             document.strokes.push_back(a.value("stroke").toString());
+            document.fills.push_back(a.value("fill").toString());
         }
     }
     document.wellFormed = !reader.hasError();
