@@ -1,5 +1,7 @@
 #include "plot/CLandScape.h"
 
+#include <cassert>
+
 #include "plot/RaisedError.h"
 
 namespace quorvane {
@@ -59,17 +61,23 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
     if (m_lWidth < 3 || m_lHeight < 2)
         return strip;
     const int32_t passes = 2 * ((m_lWidth - 1) / 2);
-    strip.reserve(5 * static_cast<size_t>(m_lHeight - 1) * static_cast<size_t>(passes));
+    // Sized once and written in place: the strip is built at every rebuild of the plot.
+    strip.resize(5 * static_cast<size_t>(m_lHeight - 1) * static_cast<size_t>(passes));
+    POINT3D* out = strip.data();
 
-    auto vertex = [this](int32_t x, int32_t y) {
-        return POINT3D{static_cast<double>(x), m_Grid[static_cast<size_t>(x) * m_lHeight + y], static_cast<double>(y)};
+    const double* grid = m_Grid.data();
+    const auto height = static_cast<size_t>(m_lHeight);
+    auto vertex = [grid, height](int32_t x, int32_t y) {
+        return POINT3D{static_cast<double>(x), grid[static_cast<size_t>(x) * height + static_cast<size_t>(y)],
+                       static_cast<double>(y)};
     };
     auto appendQuad = [&](int32_t c, int32_t r) {
-        strip.push_back(vertex(c, r));
-        strip.push_back(vertex(c + 1, r));
-        strip.push_back(vertex(c + 1, r + 1));
-        strip.push_back(vertex(c, r + 1));
-        strip.push_back(vertex(c, r));
+        out[0] = vertex(c, r);
+        out[1] = vertex(c + 1, r);
+        out[2] = vertex(c + 1, r + 1);
+        out[3] = vertex(c, r + 1);
+        out[4] = vertex(c, r);
+        out += 5;
     };
 
     for (int32_t i = 0; i <= m_lWidth - 3; i += 2) {
@@ -78,6 +86,7 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
         for (int32_t r = m_lHeight - 2; r >= 0; --r)
             appendQuad(i + 1, r);
     }
+    assert(out == strip.data() + strip.size() && "one quad of five vertices per row and pass");
     return strip;
 }
 

@@ -1,26 +1,30 @@
 #!/usr/bin/env python3
-"""Turns the JSON output of bench_calcwright runs into the Markdown table of README.md.
+"""Turns the JSON output of bench_calcwright runs into the Markdown tables of README.md.
 
-    bench_calcwright --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    bench_calcwright --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \\
         --benchmark_format=json > run1.json
     ... (as many runs as wanted)
     make_table.py run1.json run2.json run3.json
 
-Each figure is the median over the runs of each run's median of its repetitions.
+Each figure is the median over the runs of each run's median of its repetitions. The
+formulas are read from Suite.h beside this script; an engine missing from the runs (a peer
+that was not built) is left out of the tables.
 """
 import json
 import math
+import os
+import re
 import sys
 
-FORMULAS = [
-    "x*y",
-    "x*y+SIN(x)",
-    "SIN(x)^2+COS(y)^2",
-    "(x+1)*(y-1)/(x*x+y*y+1)",
-    "EXP(0-(x*x+y*y)/8)*COS(x*y)",
-    "SQR(ABS(x*y))+LN(x*x+1)",
-    "1+x+x*x/2+x*x*x/6+y+y*y/2+y*y*y/6",
-]
+ENGINES = [("native", "native"), ("exprtk", "ExprTk"), ("tinyexpr", "tinyexpr"), ("muparser", "muparser")]
+
+
+def formulas():
+    suite = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Suite.h")
+    with open(suite) as source:
+        text = source.read()
+    # The first string of each row of kSuite is the formula as Calcwright reads it.
+    return re.findall(r'^\s*\{"([^"]*)",', text, re.MULTILINE)
 
 
 def medians(report):
@@ -39,30 +43,41 @@ def median(values):
     return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
+def geomean(values):
+    return math.exp(sum(math.log(v) for v in values) / len(values))
+
+
 def main():
     runs = []
     for path in sys.argv[1:]:
         with open(path) as source:
             runs.append(medians(json.load(source)))
-    times = {name: median([run[name] for run in runs]) for name in runs[0]}
-    print("| # | formula | Calcwright | Execute alone | muparser | native | Calcwright / muparser | Calcwright / native | muparser / native |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
-    to_peer, to_native, peer_native = [], [], []
-    for n, formula in enumerate(FORMULAS, start=1):
+    names = set(runs[0])
+    times = {name: median([run[name] for run in runs if name in run]) for name in names}
+    suite = formulas()
+    engines = [(key, title) for key, title in ENGINES if f"{key}/1" in times]
+
+    header = ["#", "formula", "Calcwright", "Execute alone"] + [title for _, title in engines]
+    header += [f"Calcwright / {title}" for _, title in engines]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join(["---", "---"] + ["---:"] * (len(header) - 2)) + "|")
+    ratios = {key: [] for key, _ in engines}
+    for n, formula in enumerate(suite, start=1):
         ours = times[f"calcwright/{n}"]
         alone = times[f"calcwright_execute/{n}"]
-        peer = times[f"muparser/{n}"]
-        native = times[f"native/{n}"]
-        to_peer.append(ours / peer)
-        to_native.append(ours / native)
-        peer_native.append(peer / native)
-        print(f"| {n} | `{formula}` | {ours:.1f} | {alone:.1f} | {peer:.1f} | {native:.1f} | "
-              f"{ours / peer:.2f} | {ours / native:.1f} | {peer / native:.1f} |")
-
-    def geomean(values):
-        return math.exp(sum(math.log(v) for v in values) / len(values))
-
-    print(f"| | geometric mean | | | | | {geomean(to_peer):.2f} | {geomean(to_native):.1f} | {geomean(peer_native):.1f} |")
+        cells = [str(n), f"`{formula}`", f"{ours:.1f}", f"{alone:.1f}"]
+        cells += [f"{times[f'{key}/{n}']:.1f}" for key, _ in engines]
+        for key, _ in engines:
+            ratio = ours / times[f"{key}/{n}"]
+            ratios[key].append(ratio)
+            cells.append(f"{ratio:.2f}")
+        print("| " + " | ".join(cells) + " |")
+    cells = ["", "geometric mean", "", ""] + [""] * len(engines)
+    cells += [f"{geomean(ratios[key]):.2f}" for key, _ in engines]
+    print("| " + " | ".join(cells) + " |")
+    cells = ["", "highest", "", ""] + [""] * len(engines)
+    cells += [f"{max(ratios[key]):.2f}" for key, _ in engines]
+    print("| " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":

@@ -177,6 +177,30 @@ void CSpace::ProjectStrip(StripSlot& Slot) const
     const double left = vp.Left;
     const double top = vp.Top;
 
+    if (sx != 0 && sy != 0) {
+        // The common case, without a branch per vertex: every depth division is a plain
+        // one, and a point fails only by not rounding into 32 bits. The rounding is that of
+        // TryNearest; a rounded value inside the 32-bit range implies the value's own range
+        // test. A strip with a failing point goes through the loop below, which raises at
+        // the first failure as always.
+        constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, as in TryNearest
+        const double leftK = left * kx;
+        const double topK = top * ky;
+        std::vector<POINTAPI> points;
+        points.reserve(Slot.Vertices.size());
+        bool fits = true;
+        for (const POINT3D& v : Slot.Vertices) {
+            const double rx = (((v.z / sx + v.x) * kx - leftK) + kShift) - kShift;
+            const double ry = (((v.z / sy + v.y) * ky - topK) + kShift) - kShift;
+            const bool ok = (rx >= -2147483648.0) & (rx <= 2147483647.0) & (ry >= -2147483648.0) & (ry <= 2147483647.0);
+            fits &= ok;
+            points.push_back(POINTAPI{static_cast<int32_t>(ok ? rx : 0.0), static_cast<int32_t>(ok ? ry : 0.0)});
+        }
+        if (fits) {
+            Slot.Points = std::move(points);
+            return;
+        }
+    }
     std::vector<POINTAPI> points(Slot.Vertices.size());
     for (size_t i = 0; i < Slot.Vertices.size(); ++i) {
         const POINT3D& v = Slot.Vertices[i];

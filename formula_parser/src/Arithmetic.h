@@ -72,11 +72,76 @@ inline bool DivOk(double a, double b, double& r) noexcept
     return std::isfinite(r);
 }
 
-// a to the power b; the square as a product, which is the correctly rounded value.
-// An error when the power has no finite real value.
+// Whole powers up to this size, either sign, are taken as products.
+inline constexpr int kMaxProductPower = 64;
+
+// Whether b is a whole power that WholePower takes, and which.
+inline bool IsProductPower(double b, int& n) noexcept
+{
+    if (!(b >= -kMaxProductPower && b <= kMaxProductPower))
+        return false;  // NaN too
+    n = static_cast<int>(b);
+    return n == b;
+}
+
+// a to the power n (n >= 0) by squaring, the low bits of n first. Each squaring at most
+// doubles the relative error, so the product of a normal result is within about 2n units
+// in the last place: far inside 1e-12 of the exact power for n <= kMaxProductPower.
+inline double PowerProduct(double a, unsigned n) noexcept
+{
+    double result = 1;
+    double base = a;
+    for (;;) {
+        if (n & 1)
+            result *= base;
+        n >>= 1;
+        if (n == 0)
+            return result;
+        base *= base;
+    }
+}
+
+// a to the whole power n (|n| <= kMaxProductPower). The product (or its reciprocal) is
+// taken when it is a normal number below 2^1023: then std::pow is finite too and agrees to
+// about 2n units in the last place. Anything else (0, a result that underflows or
+// overflows or is close to doing so, a power of a number that is not finite) is left to
+// std::pow, which also decides every failure.
+// ProductPowerOk gives the product where it is taken, and false where std::pow decides.
+inline bool ProductPowerOk(double a, int n, double& r) noexcept
+{
+    const double product = PowerProduct(a, static_cast<unsigned>(n < 0 ? -n : n));
+    const double size = std::fabs(product);
+    if (!(size >= 0x1p-1022 && size < 0x1p1023))
+        return false;
+    r = n < 0 ? 1 / product : product;
+    return true;
+}
+inline double WholePower(double a, int n) noexcept
+{
+    double r = 0;
+    if (ProductPowerOk(a, n, r)) [[likely]]
+        return r;
+    return std::pow(a, n);
+}
+
+// a to the power b: the square as a product, which is the correctly rounded value; other
+// whole powers by WholePower. An error when the power has no finite real value.
 inline bool PowOk(double a, double b, double& r) noexcept
 {
-    r = b == 2.0 ? a * a : std::pow(a, b);
+    int n = 0;
+    if (b == 2.0)
+        r = a * a;
+    else if (IsProductPower(b, n))
+        r = WholePower(a, n);
+    else
+        r = std::pow(a, b);
+    return std::isfinite(r);
+}
+
+// a to the whole power n (|n| <= kMaxProductPower), checked as PowOk.
+inline bool WholePowerOk(double a, int n, double& r) noexcept
+{
+    r = WholePower(a, n);
     return std::isfinite(r);
 }
 

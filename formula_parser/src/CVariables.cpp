@@ -42,13 +42,17 @@ uint64_t CVariables::NextGeneration() noexcept
 
 CVariables::CVariables() = default;
 
-CVariables::CVariables(const CVariables& Other) : m_Slots(Other.m_Slots), m_Index(Other.m_Index) {}
+CVariables::CVariables(const CVariables& Other)
+    : m_Slots(Other.m_Slots), m_Index(Other.m_Index), m_OneChar(Other.m_OneChar)
+{
+}
 
 CVariables::CVariables(CVariables&& Other) noexcept
-    : m_Slots(std::move(Other.m_Slots)), m_Index(std::move(Other.m_Index))
+    : m_Slots(std::move(Other.m_Slots)), m_Index(std::move(Other.m_Index)), m_OneChar(Other.m_OneChar)
 {
     Other.m_Slots.clear();
     Other.m_Index.clear();
+    Other.ForgetOneChars();
     Other.m_lGeneration = NextGeneration();
 }
 
@@ -57,6 +61,7 @@ CVariables& CVariables::operator=(const CVariables& Other)
     if (this != &Other) {
         m_Slots = Other.m_Slots;
         m_Index = Other.m_Index;
+        m_OneChar = Other.m_OneChar;
         m_lGeneration = NextGeneration();
     }
     return *this;
@@ -67,8 +72,10 @@ CVariables& CVariables::operator=(CVariables&& Other) noexcept
     if (this != &Other) {
         m_Slots = std::move(Other.m_Slots);
         m_Index = std::move(Other.m_Index);
+        m_OneChar = Other.m_OneChar;
         Other.m_Slots.clear();
         Other.m_Index.clear();
+        Other.ForgetOneChars();
         m_lGeneration = NextGeneration();
         Other.m_lGeneration = NextGeneration();
     }
@@ -105,9 +112,10 @@ void CVariables::Add(std::string_view VarName, double Value)
         m_Slots.emplace_back();
     Slot& slot = m_Slots[index];
     slot.m_sKey = key;
-    slot.m_lShortKey = ShortKey(VarName);
     slot.m_dValue = Value;
     slot.m_bLive = true;
+    if (index < kNoSlot)
+        MarkOneChar(key, static_cast<uint16_t>(index));
     m_Index.emplace(std::move(key), index);
     m_lGeneration = NextGeneration();
 }
@@ -118,9 +126,9 @@ void CVariables::Remove(std::string_view VarName)
     if (slot == nullptr)
         RaiseMissing();
     m_Index.erase(slot->m_sKey);
+    MarkOneChar(slot->m_sKey, kNoSlot);
     slot->m_bLive = false;
     slot->m_sKey.clear();
-    slot->m_lShortKey = 0;
     m_lGeneration = NextGeneration();
 }
 
@@ -128,8 +136,21 @@ void CVariables::Clear()
 {
     m_Slots.clear();
     m_Index.clear();
+    ForgetOneChars();
     m_lGeneration = NextGeneration();
 }
+
+void CVariables::MarkOneChar(const std::string& Key, uint16_t Index) noexcept
+{
+    if (Key.size() != 1)
+        return;
+    for (std::size_t ch = 0; ch < m_OneChar.size(); ++ch) {
+        if (detail::Upper1252(static_cast<char>(ch)) == Key[0])
+            m_OneChar[ch] = Index;
+    }
+}
+
+void CVariables::ForgetOneChars() noexcept { m_OneChar.fill(kNoSlot); }
 
 double CVariables::ValueSlow(std::string_view VarName) const
 {

@@ -1,4 +1,11 @@
 // CParser::Execute: the evaluator of compiled programs.
+//
+// Two evaluators share the handlers below: Evaluate runs every program, Execute runs a
+// program of plain arithmetic itself (Program::Arithmetic) and hands anything else to
+// Evaluate. Without a call on its way Execute needs no saved registers and no frame, which
+// is most of the cost of a short formula. Evaluating has no effect but its result and
+// LastError, so where the quick path meets a failure, or a power that std::pow must decide,
+// Evaluate runs the program again from its start and decides.
 
 #include <cmath>
 
@@ -10,30 +17,8 @@
 namespace calcwright {
 
 // One label per instruction code, each ending in a jump straight to the handler of the
-// next instruction (threaded dispatch); the whole run is this one call. Every arithmetic
-// result is checked where it is made, and a failure ends the run at once.
-double CParser::Execute()
-{
-    static const void* const kHandlers[] = {
-#define CALC_LABEL(name) &&L_##name,
-        CALC_CODES(CALC_LABEL)
-#undef CALC_LABEL
-    };
-
-    using namespace detail;
-    if (m_LastError != PE_NoError)
-        return 0;
-    Program* const program = m_Program.get();
-    if (program == nullptr || !program->Bound(*m_Variables)) {
-        m_LastError = PE_StackError;
-        return 0;
-    }
-
-    const Program::Instruction* ip = program->Code();
-    double* sp = program->Stack();
-    double acc = 0;
-    double t = 0;
-
+// next instruction (threaded dispatch); the whole run is one call. Every arithmetic result
+// is checked where it is made, and a failure ends the run at once (goto fail).
 #define NEXT goto* kHandlers[(++ip)->m_Code]
 #define FAIL_UNLESS(ok)                                                                                                \
     if (!(ok)) [[unlikely]]                                                                                            \
@@ -41,6 +26,24 @@ double CParser::Execute()
 #define CHECKED(ok)                                                                                                    \
     FAIL_UNLESS(ok);                                                                                                   \
     NEXT
+
+#define CALC_LOAD_HANDLERS                                                                                             \
+    L_END:                                                                                                             \
+    return acc;                                                                                                        \
+    L_PUSH_C:                                                                                                          \
+    *sp++ = acc;                                                                                                       \
+    acc = ip->m_dConst;                                                                                                \
+    NEXT;                                                                                                              \
+    L_PUSH_V:                                                                                                          \
+    *sp++ = acc;                                                                                                       \
+    acc = *ip->m_pA;                                                                                                   \
+    NEXT;                                                                                                              \
+    L_PUSH_NV:                                                                                                         \
+    *sp++ = acc;                                                                                                       \
+    acc = -*ip->m_pA;                                                                                                  \
+    NEXT;                                                                                                              \
+    L_SQUARE_M:                                                                                                        \
+    CHECKED(detail::MulOk(acc, acc, acc));
 
 #define CALC_ARITH_HANDLERS(OP, KERNEL)                                                                                \
     L_##OP##_SS : t = acc;                                                                                             \
@@ -71,10 +74,21 @@ double CParser::Execute()
     CHECKED(OUTER_KERNEL(*--sp, t, acc));
 
 #define CALC_FUSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL)                                                                 \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, AddOk)                                                               \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, SubOk)                                                               \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, MulOk)                                                               \
-    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, DIV, DivOk)
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, detail::AddOk)                                                       \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, detail::SubOk)                                                       \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, detail::MulOk)                                                       \
+    CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, DIV, detail::DivOk)
+
+// The arithmetic of + - * / in every form, shared by both evaluators.
+#define CALC_ARITHMETIC_HANDLERS                                                                                       \
+    CALC_ARITH_HANDLERS(ADD, detail::AddOk)                                                                            \
+    CALC_ARITH_HANDLERS(SUB, detail::SubOk)                                                                            \
+    CALC_ARITH_HANDLERS(MUL, detail::MulOk)                                                                            \
+    CALC_ARITH_HANDLERS(DIV, detail::DivOk)                                                                            \
+    CALC_FUSED_OUTER_HANDLERS(ADD, detail::AddOk)                                                                      \
+    CALC_FUSED_OUTER_HANDLERS(SUB, detail::SubOk)                                                                      \
+    CALC_FUSED_OUTER_HANDLERS(MUL, detail::MulOk)                                                                      \
+    CALC_FUSED_OUTER_HANDLERS(DIV, detail::DivOk)
 
 // A function of acc, and the same of a variable loaded as a new top value.
 #define CALC_FUNCTION_HANDLERS(NAME, ...)                                                                              \
@@ -83,37 +97,91 @@ double CParser::Execute()
     L_FN_##NAME : __VA_ARGS__;                                                                                         \
     NEXT;
 
+// Labels of the codes the quick path leaves to Evaluate.
+#define CALC_HAND_ON(NAME) L_PUSHV_##NAME : L_FN_##NAME:
+
+#define CALC_LABEL(name) &&L_##name,
+
+double CParser::Execute()
+{
+    static const void* const kHandlers[] = {CALC_CODES(CALC_LABEL)};
+
+    using namespace detail;
+    if (m_LastError != PE_NoError)
+        return 0;
+    Program* const program = m_Program.get();
+    if (program == nullptr || !program->Arithmetic() || !program->BoundTo(*m_Variables))
+        return Evaluate();
+
+    const Program::Instruction* ip = program->Code();
+    double* sp = program->Stack();
+    double acc = 0;
+    double t = 0;
+    goto* kHandlers[ip->m_Code];
+
+    CALC_LOAD_HANDLERS
+L_POW_MC:
+    FAIL_UNLESS(ProductPowerOk(acc, static_cast<int>(ip->m_dConst), acc));
+    NEXT;
+L_PUSH_POW_VC:
+    *sp++ = acc;
+    FAIL_UNLESS(ProductPowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));
+    NEXT;
+    CALC_ARITHMETIC_HANDLERS
+    CALC_FUNCTION_HANDLERS(SGN, acc = Sgn(acc))
+    CALC_FUNCTION_HANDLERS(ABS, acc = std::fabs(acc))
+
+    // Never reached: a program of such codes is not Arithmetic.
+L_FAIL:
+L_G_SS:
+L_G_RSS:
+L_G_MC:
+L_G_MV:
+L_G_CM:
+L_G_VM:
+    CALC_HAND_ON(SIN)
+    CALC_HAND_ON(COS)
+    CALC_HAND_ON(TAN)
+    CALC_HAND_ON(ATN)
+    CALC_HAND_ON(EXP)
+    CALC_HAND_ON(LN)
+    CALC_HAND_ON(LOG)
+    CALC_HAND_ON(FIX)
+    CALC_HAND_ON(SQR)
+    CALC_HAND_ON(NOT)
+fail:
+    return Evaluate();
+}
+
+double CParser::Evaluate()
+{
+    static const void* const kHandlers[] = {CALC_CODES(CALC_LABEL)};
+
+    using namespace detail;
+    Program* const program = m_Program.get();
+    if (program == nullptr || !program->Bound(*m_Variables)) {
+        m_LastError = PE_StackError;
+        return 0;
+    }
+
+    const Program::Instruction* ip = program->Code();
+    double* sp = program->Stack();
+    double acc = 0;
+    double t = 0;
+
     try {
         goto* kHandlers[ip->m_Code];
 
-    L_END:
-        return acc;
+        CALC_LOAD_HANDLERS
     L_FAIL:
         goto fail;
-    L_PUSH_C:
+    L_POW_MC:
+        CHECKED(WholePowerOk(acc, static_cast<int>(ip->m_dConst), acc));
+    L_PUSH_POW_VC:
         *sp++ = acc;
-        acc = ip->m_dConst;
-        NEXT;
-    L_PUSH_V:
-        *sp++ = acc;
-        acc = *ip->m_pA;
-        NEXT;
-    L_PUSH_NV:
-        *sp++ = acc;
-        acc = -*ip->m_pA;
-        NEXT;
-    L_SQUARE_M:
-        CHECKED(MulOk(acc, acc, acc));
+        CHECKED(WholePowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));
 
-        CALC_ARITH_HANDLERS(ADD, AddOk)
-        CALC_ARITH_HANDLERS(SUB, SubOk)
-        CALC_ARITH_HANDLERS(MUL, MulOk)
-        CALC_ARITH_HANDLERS(DIV, DivOk)
-
-        CALC_FUSED_OUTER_HANDLERS(ADD, AddOk)
-        CALC_FUSED_OUTER_HANDLERS(SUB, SubOk)
-        CALC_FUSED_OUTER_HANDLERS(MUL, MulOk)
-        CALC_FUSED_OUTER_HANDLERS(DIV, DivOk)
+        CALC_ARITHMETIC_HANDLERS
 
     // The other operators raise their errors from the shared arithmetic.
     L_G_SS:
@@ -155,14 +223,18 @@ double CParser::Execute()
     }
     m_LastError = PE_StackError;
     return 0;
+}
 
+#undef CALC_LABEL
+#undef CALC_HAND_ON
 #undef CALC_FUNCTION_HANDLERS
+#undef CALC_ARITHMETIC_HANDLERS
 #undef CALC_FUSED_OUTER_HANDLERS
 #undef CALC_FUSED_HANDLERS
 #undef CALC_ARITH_HANDLERS
+#undef CALC_LOAD_HANDLERS
 #undef CHECKED
 #undef FAIL_UNLESS
 #undef NEXT
-}
 
 }  // namespace calcwright

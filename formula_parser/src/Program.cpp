@@ -63,8 +63,10 @@ enum class Operands : uint8_t { None, C, V, VW, VC, CV };
 
 Operands OperandsOf(uint8_t code)
 {
-    if (code == PUSH_C)
+    if (code == PUSH_C || code == POW_MC)
         return Operands::C;
+    if (code == PUSH_POW_VC)
+        return Operands::VC;
     if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT))
         return Operands::V;
     if ((code >= ADD_SS && code <= PUSH_DIV_CV) || (code >= G_SS && code <= G_VM)) {
@@ -114,6 +116,8 @@ Program::Program(const FormItems& Items)
     } else {
         Emit(END);
     }
+    m_bArithmetic = std::all_of(m_Code.begin(), m_Code.end(),
+                                [](const Instruction& instruction) { return IsArithmeticCode(instruction.m_Code); });
     assert(m_lMaxDepth >= 0 && "the largest depth reached, which starts at 0");
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
@@ -221,6 +225,18 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
         } else {
             Load(a);
             Emit(SQUARE_M);
+        }
+        return true;
+    }
+    int power = 0;
+    if (op == OP_Pow && b.m_Kind == Kind::Const && IsProductPower(b.m_dConst, power)) {
+        // PowOk takes such powers by WholePower: the same arithmetic and the same check.
+        if (a.m_Kind == Kind::Var) {
+            Emit(PUSH_POW_VC, power, a.m_Var);
+            Grow(1);
+        } else {
+            Load(a);
+            Emit(POW_MC, power);
         }
         return true;
     }

@@ -20,8 +20,10 @@ namespace calcwright::detail {
 // and for each pair of them (outer, inner), one instruction for two:
 //   outer_M_inner_VW, _VC, _CV         acc = acc outer (V inner W), ...
 //   outer_S_inner_MC, _MV              acc = S outer (acc inner C), S outer (acc inner V)
-// G_ codes are the plain forms for the other operators (the operator in m_Aux); FN_ apply
-// a function to acc, PUSHV_ to a variable loaded as a new top value.
+// SQUARE_M is acc = acc * acc; POW_MC and PUSH_POW_VC raise acc or V to a whole power C
+// other than 2 (WholePower). G_ codes are the plain forms for the other operators (the
+// operator in m_Aux); FN_ apply a function to acc, PUSHV_ to a variable loaded as a new top
+// value.
 // One instruction family a line reads better than a list packed to the column limit.
 // clang-format off
 #define CALC_ARITH_CODES(X, OP) \
@@ -34,7 +36,7 @@ namespace calcwright::detail {
     CALC_FUSED_CODES(X, OUTER, ADD) CALC_FUSED_CODES(X, OUTER, SUB) \
     CALC_FUSED_CODES(X, OUTER, MUL) CALC_FUSED_CODES(X, OUTER, DIV)
 #define CALC_CODES(X) \
-    X(END) X(FAIL) X(PUSH_C) X(PUSH_V) X(PUSH_NV) X(SQUARE_M) \
+    X(END) X(FAIL) X(PUSH_C) X(PUSH_V) X(PUSH_NV) X(SQUARE_M) X(POW_MC) X(PUSH_POW_VC) \
     CALC_ARITH_CODES(X, ADD) CALC_ARITH_CODES(X, SUB) \
     CALC_ARITH_CODES(X, MUL) CALC_ARITH_CODES(X, DIV) \
     X(G_SS) X(G_RSS) X(G_MC) X(G_MV) X(G_CM) X(G_VM) \
@@ -61,6 +63,14 @@ inline constexpr const char* kCodeNames[] = {
 #undef CALC_NAME
 };
 static_assert(std::size(kCodeNames) == CODE_COUNT, "every code has a name");
+
+// Whether Code is one of + - * / in any form, a load, a square or whole power, SGN or ABS:
+// the instructions whose work needs no library call (END included, FAIL not).
+inline bool IsArithmeticCode(uint8_t Code) noexcept
+{
+    return Code == END || (Code >= PUSH_C && Code <= PUSH_DIV_CV) || (Code >= ADD_M_ADD_VW && Code <= DIV_S_DIV_MV) ||
+           Code == FN_SGN || Code == FN_ABS || Code == PUSHV_SGN || Code == PUSHV_ABS;
+}
 
 // A postfix program compiled for repeated evaluation (the evaluator is CParser::Execute).
 //
@@ -92,6 +102,10 @@ public:
     // Whether the instructions point at the current slots of Variables, looking the
     // variables up again if the table changed; false when one is missing.
     bool Bound(const CVariables& Variables) { return m_lBoundGeneration == Variables.m_lGeneration || Bind(Variables); }
+    // Whether the instructions point at the slots of this table as it is now.
+    bool BoundTo(const CVariables& Variables) const noexcept { return m_lBoundGeneration == Variables.m_lGeneration; }
+    // Whether every instruction is plain arithmetic (IsArithmeticCode): no library call.
+    bool Arithmetic() const noexcept { return m_bArithmetic; }
     const Instruction* Code() const noexcept { return m_Code.data(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
@@ -129,6 +143,7 @@ private:
     int m_lDepth = 0;  // computed values while compiling
     int m_lMaxDepth = 0;
     bool m_bAlwaysFails = false;
+    bool m_bArithmetic = false;
     uint64_t m_lBoundGeneration = 0;  // 0: never bound
 };
 

@@ -67,6 +67,39 @@ TEST(CVariables, RemoveAndClearDeleteVariables)
     EXPECT_EQ(variables.Value("y"), 5);
 }
 
+// One-character names are found by their character: a reused slot, a copy and a moved-from
+// table must each find exactly the variables they hold.
+TEST(CVariables, OneCharacterNamesFollowEveryChange)
+{
+    CVariables variables;
+    variables.Add("x", 1);
+    variables.Add("y", 2);
+    variables.Remove("x");
+    variables.Add("q", 3);  // takes the slot x had
+    ExpectMissing([&] { variables.SetValue("x", 9); });
+    ExpectMissing([&] { variables.SetValue("X", 9); });
+    variables.SetValue("Q", 4);
+    EXPECT_EQ(variables.Value("q"), 4);
+
+    CVariables copy(variables);
+    copy.SetValue("y", 5);
+    EXPECT_EQ(copy.Value("Y"), 5);
+    EXPECT_EQ(variables.Value("y"), 2);
+
+    CVariables moved(std::move(copy));
+    EXPECT_EQ(moved.Value("y"), 5);
+    ExpectMissing([&] { copy.SetValue("y", 1); });  // NOLINT(bugprone-use-after-move): it is left empty
+    copy = variables;
+    EXPECT_EQ(copy.Value("q"), 4);
+    variables.Clear();
+    ExpectMissing([&] { variables.Value("q"); });
+    EXPECT_EQ(copy.Value("Q"), 4);
+    // A two-character name is never taken for the one-character one it starts with.
+    copy.Add("qq", 6);
+    EXPECT_EQ(copy.Value("q"), 4);
+    EXPECT_EQ(copy.Value("QQ"), 6);
+}
+
 // Large tables are looked up through an index rather than a scan.
 TEST(CVariables, LargeTablesKeepEveryRule)
 {

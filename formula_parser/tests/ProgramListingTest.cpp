@@ -112,8 +112,25 @@ const ListingCase kCases[] = {
     {In, "2^2", "PUSH_C 4\nEND\n"},
     {In, "SIN(y)+x^2", "PUSHV_SIN y\nADD_M_MUL_VW x x\nEND\n"},
 
+    // Other whole powers up to 64 of either sign: of a variable a load with the power, of
+    // anything else POW_MC; larger or broken powers stay with the plain operator.
+    {In, "x^3", "PUSH_POW_VC x 3\nEND\n"},
+    {In, "x^0", "PUSH_POW_VC x 0\nEND\n"},
+    {In, "x^1", "PUSH_POW_VC x 1\nEND\n"},
+    {In, "x^-2", "PUSH_POW_VC x -2\nEND\n"},
+    {In, "x^64", "PUSH_POW_VC x 64\nEND\n"},
+    {In, "x^-64", "PUSH_POW_VC x -64\nEND\n"},
+    {In, "x^65", "PUSH_V x\nG_MC ^ 65\nEND\n"},
+    {In, "x^-65", "PUSH_V x\nG_MC ^ -65\nEND\n"},
+    {In, "x^2.5", "PUSH_V x\nG_MC ^ 2.5\nEND\n"},
+    {In, "x^(1+2)", "PUSH_POW_VC x 3\nEND\n"},
+    {In, "-x^3", "PUSH_NV x\nPOW_MC 3\nEND\n"},
+    {In, "SIN(x)^4", "PUSHV_SIN x\nPOW_MC 4\nEND\n"},
+    {In, "(x+y)^-1", "PUSH_ADD_VW x y\nPOW_MC -1\nEND\n"},
+    {In, "SIN(y)+x^3", "PUSHV_SIN y\nPUSH_POW_VC x 3\nADD_SS\nEND\n"},
+    {In, "2^3", "PUSH_C 8\nEND\n"},
+
     // The other operators: plain forms carrying the operator, no paired loads.
-    {In, "x^3", "PUSH_V x\nG_MC ^ 3\nEND\n"},
     {In, "x^y", "PUSH_V x\nG_MV ^ y\nEND\n"},
     {In, "2^x", "PUSH_C 2\nG_MV ^ x\nEND\n"},
     {In, "x?2", "PUSH_V x\nG_MC ? 2\nEND\n"},

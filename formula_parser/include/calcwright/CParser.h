@@ -50,6 +50,9 @@ public:
 private:
     friend std::string detail::ProgramListing(const CParser& Parser);
 
+    // Execute's evaluation of every program, and of every case its quick path hands on.
+    double Evaluate();
+
     ParseErrors m_LastError = PE_NoError;
     std::shared_ptr<CVariables> m_Variables;
     std::unique_ptr<detail::Program> m_Program;  // none after construction and Reset

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,14 +38,14 @@ public:
     void Clear();
     double Value(std::string_view VarName) const
     {
-        const Slot* slot = FindShort(VarName);
+        const Slot* slot = FindOneChar(VarName);
         return slot != nullptr ? slot->m_dValue : ValueSlow(VarName);
     }
     void SetValue(std::string_view VarName, double RHS)
     {
-        // Written once per variable and sample point, so short names of small tables are
-        // found here without a call.
-        if (Slot* slot = FindShort(VarName)) {
+        // Written once per variable and sample point, so a one-character name is found
+        // here without a call or a search.
+        if (Slot* slot = FindOneChar(VarName)) [[likely]] {
             slot->m_dValue = RHS;
             return;
         }
@@ -55,47 +56,28 @@ private:
     friend class detail::Program;
 
     struct Slot {
-        std::string m_sKey;        // the name folded to upper case
-        uint64_t m_lShortKey = 0;  // ShortKey of the name; 0 for other names and free slots
+        std::string m_sKey;  // the name folded to upper case
         double m_dValue = 0;
         bool m_bLive = false;
     };
 
     // Tables up to this many slots are searched by a scan, larger ones through m_Index.
     static constexpr std::size_t kScanLimit = 8;
+    static constexpr uint16_t kNoSlot = 0xFFFF;
 
-    // A name of 1 to 7 ASCII characters packed with its length, letters in upper case;
-    // 0 for any other name. Equal keys mean names equal without regard to case, and such a
-    // name never matches a name with other characters.
-    static constexpr uint64_t ShortKey(std::string_view VarName) noexcept
+    // The slot of a live variable with a one-character name, by m_OneChar; nullptr for
+    // any other name (which may still be present).
+    Slot* FindOneChar(std::string_view VarName) const noexcept
     {
-        if (VarName.empty() || VarName.size() > 7)
-            return 0;
-        uint64_t key = VarName.size();
-        for (std::size_t i = 0; i < VarName.size(); ++i) {
-            uint64_t ch = static_cast<unsigned char>(VarName[i]);
-            if (ch >= 0x80)
-                return 0;
-            if (ch >= 'a' && ch <= 'z')
-                ch -= 0x20;
-            key |= ch << (8 * (i + 1));
-        }
-        return key;
-    }
-
-    // The slot of a short-named variable of a small table, or nullptr when the quick
-    // search cannot tell (the name may still be present).
-    Slot* FindShort(std::string_view VarName) const noexcept
-    {
-        const uint64_t key = ShortKey(VarName);
-        if (key == 0 || m_Slots.size() > kScanLimit)
+        if (VarName.size() != 1)
             return nullptr;
-        for (const Slot& slot : m_Slots) {
-            if (slot.m_lShortKey == key)
-                return const_cast<Slot*>(&slot);
-        }
-        return nullptr;
+        const uint16_t index = m_OneChar[static_cast<unsigned char>(VarName[0])];
+        return index != kNoSlot ? const_cast<Slot*>(&m_Slots[index]) : nullptr;
     }
+    // Points every character that names the one-character variable of Key, in either
+    // letter case, at Index (kNoSlot to forget it).
+    void MarkOneChar(const std::string& Key, uint16_t Index) noexcept;
+    void ForgetOneChars() noexcept;
 
     double ValueSlow(std::string_view VarName) const;
     void SetValueSlow(std::string_view VarName, double RHS);
@@ -103,6 +85,13 @@ private:
     // The slot of a live variable, or nullptr.
     const Slot* Find(std::string_view VarName) const;
     Slot* Find(std::string_view VarName);
+
+    static constexpr std::array<uint16_t, 256> MakeNoSlots() noexcept
+    {
+        std::array<uint16_t, 256> table{};  // not "slots", which Qt defines as a macro
+        table.fill(kNoSlot);
+        return table;
+    }
 
     // A number no table state has had before, in any table of the process.
     static uint64_t NextGeneration() noexcept;
@@ -112,6 +101,9 @@ private:
     // gives m_lGeneration a new number, which tells it to look its variables up again.
     std::vector<Slot> m_Slots;
     std::unordered_map<std::string, std::size_t> m_Index;  // folded key -> slot, live ones only
+    // By character: the slot of the live variable that this one character names, else
+    // kNoSlot.
+    std::array<uint16_t, 256> m_OneChar = MakeNoSlots();
     uint64_t m_lGeneration = NextGeneration();
 };
 
