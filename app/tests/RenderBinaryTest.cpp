@@ -653,6 +653,31 @@ TEST_F(RenderBinary, FineDrawsFourHundredSamplesAlongEachAxis)
     EXPECT_EQ(PathPixels(ReadSvg(std::string(coarse.begin(), coarse.end())).paths.back()).size(), 5u * 39 * 38);
 }
 
+// Every example of the renderer in the two READMEs runs as written from the repository's
+// root, with the status its text gives: 0, or 1 where the formula's evaluation stops.
+TEST_F(RenderBinary, ExamplesOfTheReadmesRunAsWritten)
+{
+    const std::string renderer = "build/app/quorvane-render";
+    int examples = 0;
+    for (const char* readme : {"README.md", "app/render/README.md"}) {
+        std::ifstream in(fs::path(QUORVANE_SOURCE_DIR) / readme);
+        ASSERT_TRUE(in) << readme;
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find(renderer);
+            if (line.rfind("    ", 0) != 0 || at == std::string::npos)
+                continue;
+            ++examples;
+            const std::string command = "cd " + Quoted(dir.string()) + " && " + line.substr(0, at) +
+                                        Quoted(QUORVANE_RENDER_PATH) + line.substr(at + renderer.size()) +
+                                        " >/dev/null 2>&1";
+            const int raw = std::system(command.c_str());
+            const int expected = line.find("LN(0-x)") != std::string::npos ? 1 : 0;
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == expected) << readme << ": " << line;
+        }
+    }
+    EXPECT_GE(examples, 15);
+}
+
 // The checks and warnings leave the picture as the program draws it.
 TEST_F(RenderBinary, WarningsAndQuietLeaveThePictureAlone)
 {
