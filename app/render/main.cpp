@@ -1,5 +1,7 @@
 // quorvane-render: formula in, wireframe picture out, without a window.
 
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -27,6 +29,10 @@ int Run(int argc, char** argv)
         std::cerr << "quorvane-render: " << outcome.reason << " (try --help)\n";
         return ES_BadRequest;
     case ParseOutcome::PO_Batch:
+        // Every picture allocates and frees the same large buffers: kept in the heap rather
+        // than handed back to the system and faulted in again for the next picture.
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
         return RenderBatch(outcome.options, std::cin, std::cout, std::cerr);
     case ParseOutcome::PO_Run:
         break;

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Whole-process wall time of quorvane-render against gnuplot drawing the same 40 x 40
-# wireframe of x*y+sin(x) into a 457 x 455 PNG, measured side by side in one run.
+# Whole-process wall time of quorvane-render against gnuplot drawing the same surface,
+# x*y+sin(x), into a 457 x 455 PNG, measured side by side in one run:
+#
+#   - one picture at 40 x 40, plain wireframe (gnuplot: isosamples 40, with lines);
+#   - 80 x 80 and 160 x 160 with --fine --hidden (gnuplot: the same isosamples, set hidden3d);
+#   - where the single picture's time goes: an empty process (/bin/true), the renderer's
+#     start-up alone with its libraries loaded (--version), and the whole picture.
 #
 #   bench/render/compare.sh [RENDER_BINARY] [RUNS]
 #
-# The two commands alternate, so both see the same machine state; each figure is the median
-# of RUNS runs (default 40) after two warm-up runs each.
+# The two commands of a pair alternate, so both see the same machine state; each figure is the
+# median of RUNS runs (default 40) after two warm-up runs each.
 set -euo pipefail
 
 render=${1:-build/app/quorvane-render}
@@ -15,37 +20,60 @@ command -v gnuplot >/dev/null || { echo "compare.sh: gnuplot is not installed (s
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat >"$work/plot.gp" <<GP
-set term png size 457,455
-set output '$work/gnuplot.png'
-set isosamples 40
-splot x*y+sin(x) with lines
-GP
 
-run_render() { "$render" 'x*y+SIN(x)' --res 40 -o "$work/out.png"; }
-run_gnuplot() { gnuplot "$work/plot.gp"; }
+# gnuplot's script for N isosamples, with hidden3d when the second argument is "hidden".
+gnuplot_script() {
+    {
+        echo "set term png size 457,455"
+        echo "set output '$work/gnuplot.png'"
+        echo "set isosamples $1"
+        [ "${2:-}" = hidden ] && echo "set hidden3d"
+        echo "splot x*y+sin(x) with lines"
+    } >"$work/plot-$1${2:+-$2}.gp"
+    echo "$work/plot-$1${2:+-$2}.gp"
+}
 
-# Wall time of one run in microseconds.
+# Wall time of one run in microseconds, read from the shell's own clock (no process of its own).
 time_us() {
     local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
+    start=${EPOCHREALTIME/./}
+    "$@" >/dev/null 2>&1 || true
+    end=${EPOCHREALTIME/./}
+    echo $((end - start))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); if (NR % 2) print v[m]; else print int((v[m] + v[m + 1]) / 2) }'; }
+ms() { awk -v t="$1" 'BEGIN { printf "%.1f", t / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-for _ in 1 2; do run_render >/dev/null 2>&1; run_gnuplot >/dev/null 2>&1; done
-: >"$work/render.txt"
-: >"$work/gnuplot.txt"
-for ((i = 0; i < runs; i++)); do
-    time_us run_render >>"$work/render.txt"
-    time_us run_gnuplot >>"$work/gnuplot.txt"
+# Times two commands given as strings, alternately; prints "median_a median_b".
+pair() {
+    local a=$1 b=$2
+    for _ in 1 2; do eval "$a" >/dev/null 2>&1 || true; eval "$b" >/dev/null 2>&1 || true; done
+    : >"$work/a.txt"
+    : >"$work/b.txt"
+    for ((i = 0; i < runs; i++)); do
+        time_us eval "$a" >>"$work/a.txt"
+        time_us eval "$b" >>"$work/b.txt"
+    done
+    echo "$(median <"$work/a.txt") $(median <"$work/b.txt")"
+}
+
+printf '| surface | quorvane-render | gnuplot | ratio | target |\n|---|---:|---:|---:|---:|\n'
+read -r r g < <(pair "'$render' 'x*y+SIN(x)' --res 40 -o '$work/out.png'" "gnuplot '$(gnuplot_script 40)'")
+printf '| 40 x 40, wireframe | %s ms | %s ms | %s | 0.40 |\n' "$(ms "$r")" "$(ms "$g")" "$(ratio "$r" "$g")"
+for n in 80 160; do
+    read -r r g < <(pair "'$render' 'x*y+SIN(x)' --fine --hidden --res $n -o '$work/out.png'" \
+        "gnuplot '$(gnuplot_script $n hidden)'")
+    printf '| %s x %s, hidden lines | %s ms | %s ms | %s | 0.20 |\n' "$n" "$n" "$(ms "$r")" "$(ms "$g")" \
+        "$(ratio "$r" "$g")"
 done
 
-r=$(median <"$work/render.txt")
-g=$(median <"$work/gnuplot.txt")
-echo "quorvane-render 'x*y+SIN(x)' --res 40 -o out.png : $(awk -v t="$r" 'BEGIN { printf "%.1f", t / 1000 }') ms (median of $runs)"
-echo "gnuplot (png 457x455, isosamples 40, splot with lines): $(awk -v t="$g" 'BEGIN { printf "%.1f", t / 1000 }') ms (median of $runs)"
-echo "ratio quorvane-render / gnuplot: $(awk -v a="$r" -v b="$g" 'BEGIN { printf "%.2f", a / b }') (target: at most 0.50)"
+echo
+read -r full startup < <(pair "'$render' 'x*y+SIN(x)' --res 40 -o '$work/out.png'" "'$render' --version")
+read -r empty _ < <(pair "/bin/true" "'$render' --version")
+echo "Where the single picture's time goes (medians of $runs, each pair alternating):"
+echo "- the whole picture: $(ms "$full") ms"
+echo "- start-up with the libraries loaded, and exit (--version): $(ms "$startup") ms"
+echo "  of which an empty process (/bin/true) takes $(ms "$empty") ms"
+echo "- the work (the picture less --version): $(ms $((full - startup))) ms"
