@@ -29,10 +29,6 @@ int Run(int argc, char** argv)
         std::cerr << "quorvane-render: " << outcome.reason << " (try --help)\n";
         return ES_BadRequest;
     case ParseOutcome::PO_Batch:
-        // Every picture allocates and frees the same large buffers: kept in the heap rather
-        // than handed back to the system and faulted in again for the next picture.
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
         return RenderBatch(outcome.options, std::cin, std::cout, std::cerr);
     case ParseOutcome::PO_Run:
         break;
@@ -45,6 +41,11 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     quorvane::TreatFileSizeLimitAsWriteFailure();
+    // A picture allocates and frees large buffers again and again (images, strips and their
+    // copies), and so does every picture of a batch: they stay in the heap rather than going
+    // back to the system and being faulted in afresh.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // Whatever the layers below cannot handle (memory for a huge picture, say) still ends in
     // one line and the status for a request that could not be carried out.
     try {

@@ -381,12 +381,19 @@ void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int
             crossings.push_back(e->x + (y - e->top) * e->dx / (e->bottom - e->top));
         std::sort(crossings.begin(), crossings.end());
         auto* line = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(row)));
+        // The first pixel whose centre lies at or right of x, within 0..width.
+        const double width = image.width();
+        const auto firstRightOf = [width](double x) {
+            const double v = std::clamp(x - 0.5, 0.0, width);
+            const auto whole = static_cast<int64_t>(v);  // v >= 0: truncation is floor
+            return whole + (double(whole) < v ? 1 : 0);
+        };
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             // Pixels whose centres x + 0.5 lie in [left, right).
-            const double left = std::max(std::ceil(crossings[k] - 0.5), 0.0);
-            const double right = std::min(std::ceil(crossings[k + 1] - 0.5), double(image.width()));
+            const int64_t left = firstRightOf(crossings[k]);
+            const int64_t right = firstRightOf(crossings[k + 1]);
             if (left < right)
-                std::fill(line + int64_t(left), line + int64_t(right), pixel);
+                std::fill(line + left, line + right, pixel);
         }
     }
 }

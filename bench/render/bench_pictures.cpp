@@ -1,0 +1,36 @@
+// The renderer's work for one picture, inside the process (no start-up): DrawPicture from the
+// options to the PNG bytes, plain at 40 x 40 and with --fine --hidden at 80 x 80 and 160 x 160.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "render/RenderPlot.h"
+
+namespace {
+
+using quorvane::render::RenderOptions;
+
+void BM_Picture(benchmark::State& state, int32_t res, bool hidden)
+{
+    RenderOptions options;
+    options.formula = "x*y+SIN(x)";
+    options.resX = options.resY = res;
+    options.fine = res > 40;
+    options.hidden = hidden;
+    for (auto _ : state) {
+        std::ostringstream err;
+        std::vector<uint8_t> bytes;
+        quorvane::render::DrawPicture(options, err, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_Picture, plain40, 40, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Picture, hidden80, 80, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Picture, hidden160, 160, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
