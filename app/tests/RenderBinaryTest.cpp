@@ -392,6 +392,15 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
 
 bool HaveRsvgConvert() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
 
+// The SVG drawn again as a bitmap by rsvg-convert (written to png); a null image if it fails.
+QImage RasteriseAgain(const fs::path& svg, const fs::path& png)
+{
+    const std::string command = "rsvg-convert " + Quoted(svg.string()) + " -o " + Quoted(png.string()) + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return QImage();
+    return QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+}
+
 // An SVG holds the lines of the bitmap drawn with the same options: one path for each axis and
 // one for the mesh, a segment for every edge, and rasterised again the same pixels give or take
 // the last pixel of a line and a neighbour.
@@ -432,11 +441,8 @@ TEST_F(RenderBinary, SvgHoldsTheLinesOfTheBitmap)
             segments += static_cast<int>(PathPixels(path).size()) - 1;
         EXPECT_EQ(segments, c.segments) << name;
 
-        const std::string command =
-            "rsvg-convert " + Quoted(svg.string()) + " -o " + Quoted(back.string()) + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << name;
         const QImage bitmap = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
-        const QImage again = QImage(QString::fromStdString(back.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage again = RasteriseAgain(svg, back);
         ASSERT_EQ(again.size(), bitmap.size()) << name;
         // Every line pixel of the bitmap has a line pixel of the SVG within one pixel.
         int lines = 0, near = 0, same = 0;
@@ -614,11 +620,8 @@ TEST_F(RenderBinary, HiddenSvgPaintsTheCellsOfTheBitmap)
         EXPECT_GT(pieces, 20) << name << ": the axes, cut into pieces";
         EXPECT_EQ(std::count(document.fills.begin(), document.fills.end(), QString("#201F30")), c.cells) << name;
 
-        const std::string command =
-            "rsvg-convert " + Quoted(svg.string()) + " -o " + Quoted(back.string()) + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << name;
         const QImage bitmap = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
-        const QImage again = QImage(QString::fromStdString(back.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage again = RasteriseAgain(svg, back);
         ASSERT_EQ(again.size(), bitmap.size()) << name;
         int same = 0;
         for (int y = 0; y < bitmap.height(); ++y)
