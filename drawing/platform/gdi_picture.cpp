@@ -2,10 +2,10 @@
 // or PNG.
 #include "gdi_internal.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -98,6 +98,59 @@ void MonoRow(const uint32_t* row, int w, uint32_t one, uchar* out)
             bits |= unsigned(row[x + k] == one) << (7 - k);
         out[x >> 3] = uchar(bits);
     }
+}
+
+// What libpng is told about a picture.
+struct PngLayout {
+    int width, height;
+    int bitDepth;    // 1 or 8
+    int colourType;  // PNG_COLOR_TYPE_PALETTE or PNG_COLOR_TYPE_RGB
+    int level;       // zlib's compression level
+    bool rgb32;      // rows of 0xFFRRGGBB words, stored as red, green and blue bytes
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (...) {
+        png_error(png, "out of memory");
+    }
+}
+
+void NoFlush(png_structp) {}
+
+// libpng reports a failure by a jump back into this function, so it keeps no object that
+// needs a destructor between the jump's target and the library's calls.
+bool WritePng(const PngLayout& layout, const std::vector<png_color>& palette, const std::vector<png_const_bytep>& rows,
+              std::vector<uint8_t>& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &out, AppendPngBytes, NoFlush);
+    png_set_compression_level(png, layout.level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    png_write_info(png, info);
+    if (layout.rgb32) {
+        png_set_bgr(png);  // the words' bytes in memory are blue, green, red, unused
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    }
+    for (const png_const_bytep row : rows)
+        png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 // The picture with a palette when it has few colours: PNG then compresses a
@@ -270,20 +323,22 @@ std::vector<uint8_t> Picture::PngBytes() const
     std::vector<uint8_t> out;
     if (!m_Impl)
         return out;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Qt's PNG compression runs from 0 to 100 and maps to zlib's levels 0 to 9.
-    // A one-bit picture is small already, and deflating it costs about twenty
-    // times the rest of the writing for a quarter less file: it is stored.
-    // Other pictures get zlib's fastest level.
+    // A one-bit picture is small already, and deflating it costs about twenty times the rest
+    // of the writing for a quarter less file: it is stored. Other pictures get zlib's fastest
+    // level.
     const QImage picture = PaletteImage(m_Impl->image);
-    writer.setCompression(picture.format() == QImage::Format_Mono ? 0 : 11);
-    if (!writer.write(picture))
-        return out;
-    out.assign(reinterpret_cast<const uint8_t*>(bytes.constData()),
-               reinterpret_cast<const uint8_t*>(bytes.constData()) + bytes.size());
+    const bool mono = picture.format() == QImage::Format_Mono;
+    std::vector<png_color> palette;
+    for (const QRgb colour : picture.colorTable())
+        palette.push_back(png_color{png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+    std::vector<png_const_bytep> rows(static_cast<size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y)
+        rows[static_cast<size_t>(y)] = picture.constScanLine(y);
+    const PngLayout layout{picture.width(), picture.height(),
+                           mono ? 1 : 8,    palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+                           mono ? 0 : 1,    palette.empty()};
+    if (!WritePng(layout, palette, rows, out))
+        out.clear();
     return out;
 }
 
