@@ -1,6 +1,7 @@
 #include "plot/CLandScape.h"
 
 #include <cassert>
+#include <utility>
 
 #include "plot/RaisedError.h"
 
@@ -92,14 +93,14 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
 
 HANDLE CLandScape::CreateStrip()
 {
-    const std::vector<POINT3D> strip = BuildStrip();
+    std::vector<POINT3D> strip = BuildStrip();
     if (m_hObject != kNoStrip)
         Space().Remove(m_hObject);
     if (strip.empty()) {
         m_hObject = kNoStrip;
         return m_hObject;
     }
-    m_hObject = Space().Add(strip);
+    m_hObject = Space().Add(std::move(strip));
     return m_hObject;
 }
 

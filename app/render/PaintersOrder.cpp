@@ -70,8 +70,8 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE 
     double cellEdge = 1;  // the length a piece of a line should have, in world units
 
     if (space.InUse(mesh)) {
-        const std::vector<POINT3D> vertices = space.Vertices(mesh);
-        const std::vector<POINTAPI> points = space.Points(mesh);
+        const std::vector<POINT3D>& vertices = space.Vertices(mesh);
+        const std::vector<POINTAPI>& points = space.Points(mesh);
         const std::size_t cells = vertices.size() / kQuadVertices;
         unsorted.points.reserve(cells * 4);
         unsorted.items.reserve(cells);
@@ -91,7 +91,7 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE 
     for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot) {
         if (slot == mesh || !space.InUse(slot))
             continue;
-        const std::vector<POINT3D> line = space.Vertices(slot);
+        const std::vector<POINT3D>& line = space.Vertices(slot);
         for (std::size_t s = 0; s + 1 < line.size(); ++s) {
             const POINT3D& a = line[s];
             const POINT3D& b = line[s + 1];

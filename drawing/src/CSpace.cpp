@@ -100,14 +100,16 @@ HANDLE CSpace::FindFreeSlot()
     return first;
 }
 
-HANDLE CSpace::Add(const std::vector<POINT3D>& TriangleStrip)
+HANDLE CSpace::Add(const std::vector<POINT3D>& TriangleStrip) { return Add(std::vector<POINT3D>(TriangleStrip)); }
+
+HANDLE CSpace::Add(std::vector<POINT3D>&& TriangleStrip)
 {
     if (TriangleStrip.empty())
         throw RaisedError::Range(kSource);
     // Projected before a slot is taken: a strip that cannot be projected leaves the store as
     // it was, since the caller gets no handle for it.
     StripSlot strip;
-    strip.Vertices = TriangleStrip;
+    strip.Vertices = std::move(TriangleStrip);
     ProjectStrip(strip);
     strip.InUse = true;
     const HANDLE index = FindFreeSlot();
@@ -228,17 +230,19 @@ bool CSpace::InUse(HANDLE Index) const
     return Index >= 0 && static_cast<size_t>(Index) < m_Slots.size() && m_Slots[Index].InUse;
 }
 
-std::vector<POINT3D> CSpace::Vertices(HANDLE Index) const
+const std::vector<POINT3D>& CSpace::Vertices(HANDLE Index) const
 {
+    static const std::vector<POINT3D> none;
     if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size())
-        return {};
+        return none;
     return m_Slots[Index].Vertices;
 }
 
-std::vector<POINTAPI> CSpace::Points(HANDLE Index) const
+const std::vector<POINTAPI>& CSpace::Points(HANDLE Index) const
 {
+    static const std::vector<POINTAPI> none;
     if (Index < 0 || static_cast<size_t>(Index) >= m_Slots.size())
-        return {};
+        return none;
     return m_Slots[Index].Points;
 }
 

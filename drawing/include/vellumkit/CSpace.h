@@ -51,6 +51,8 @@ public:
     // An empty sequence fails with error 9; a strip that cannot be projected
     // fails with the projection's error. In both cases no slot is taken.
     HANDLE Add(const std::vector<POINT3D>& TriangleStrip);
+    // The same, taking over the caller's vertices instead of copying them.
+    HANDLE Add(std::vector<POINT3D>&& TriangleStrip);
     // Frees the slot; above the highest slot: ignored; negative: error 9.
     void Remove(HANDLE Index);
     // Selects the pen, then draws every strip in use with Polyline, slot 0 upward.
@@ -67,8 +69,9 @@ public:
     int32_t HighestSlot() const;
     // Whether the slot holds a strip; false for a free slot and for any other number.
     bool InUse(HANDLE Index) const;
-    std::vector<POINT3D> Vertices(HANDLE Index) const;
-    std::vector<POINTAPI> Points(HANDLE Index) const;
+    // The references stay valid until the strip or its slot changes.
+    const std::vector<POINT3D>& Vertices(HANDLE Index) const;
+    const std::vector<POINTAPI>& Points(HANDLE Index) const;
     // The points a strip of these vertices would get in the current projection, without
     // storing it; fails as the projection of an added strip does.
     std::vector<POINTAPI> Project(const std::vector<POINT3D>& Vertices) const;
