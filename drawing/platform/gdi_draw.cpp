@@ -346,8 +346,25 @@ void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int
         double top, bottom;  // top < bottom
         double x, dx;        // x at y = top, and its change down to bottom
     };
-    std::vector<Edge> edges;
-    edges.reserve(static_cast<size_t>(count));
+    // The edges, the ones that meet the current row, and where they meet it: on the stack
+    // for the small polygons a picture may hold many thousands of.
+    constexpr int32_t kSmall = 8;
+    Edge smallEdges[kSmall];
+    const Edge* smallActive[kSmall];
+    double smallCrossings[kSmall];
+    std::vector<Edge> bigEdges;
+    std::vector<const Edge*> bigActive;
+    std::vector<double> bigCrossings;
+    if (count > kSmall) {
+        bigEdges.resize(static_cast<size_t>(count));
+        bigActive.resize(static_cast<size_t>(count));
+        bigCrossings.resize(static_cast<size_t>(count));
+    }
+    Edge* const edges = count > kSmall ? bigEdges.data() : smallEdges;
+    const Edge** const active = count > kSmall ? bigActive.data() : smallActive;
+    double* const crossings = count > kSmall ? bigCrossings.data() : smallCrossings;
+
+    size_t edgeCount = 0;
     for (int32_t i = 0; i < count; ++i) {
         const POINTAPI& a = points[i];
         const POINTAPI& b = points[i + 1 < count ? i + 1 : 0];
@@ -355,40 +372,46 @@ void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int
             continue;
         const POINTAPI& upper = a.y < b.y ? a : b;
         const POINTAPI& lower = a.y < b.y ? b : a;
-        edges.push_back(Edge{double(upper.y), double(lower.y), double(upper.x), double(lower.x) - double(upper.x)});
+        edges[edgeCount++] = Edge{double(upper.y), double(lower.y), double(upper.x), double(lower.x) - double(upper.x)};
     }
-    if (edges.empty())
+    if (edgeCount == 0)
         return;
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
-    double bottom = edges.front().bottom;
-    for (const Edge& e : edges)
-        bottom = std::max(bottom, e.bottom);
+    std::sort(edges, edges + edgeCount, [](const Edge& l, const Edge& r) { return l.top < r.top; });
+    double bottom = edges[0].bottom;
+    for (size_t e = 1; e < edgeCount; ++e)
+        bottom = std::max(bottom, edges[e].bottom);
     // Rows whose centres lie between the highest top and the lowest bottom.
-    const int64_t firstRow = std::max<int64_t>(0, int64_t(std::ceil(edges.front().top - 0.5)));
+    const int64_t firstRow = std::max<int64_t>(0, int64_t(std::ceil(edges[0].top - 0.5)));
     const int64_t endRow = std::min<int64_t>(image.height(), int64_t(std::ceil(bottom - 0.5)));
+    if (firstRow >= endRow)
+        return;
 
-    std::vector<const Edge*> active;
-    std::vector<double> crossings;
-    size_t next = 0;
+    const PixelTarget target = PixelsOf(image);
+    // The first pixel whose centre lies at or right of x, within 0..width.
+    const double width = target.Width;
+    const auto firstRightOf = [width](double x) {
+        const double v = std::clamp(x - 0.5, 0.0, width);
+        const auto whole = static_cast<int64_t>(v);  // v >= 0: truncation is floor
+        return whole + (double(whole) < v ? 1 : 0);
+    };
+    size_t next = 0, activeCount = 0;
     for (int64_t row = firstRow; row < endRow; ++row) {
         const double y = double(row) + 0.5;
-        while (next < edges.size() && edges[next].top < y)
-            active.push_back(&edges[next++]);
-        std::erase_if(active, [y](const Edge* e) { return e->bottom < y; });
-        crossings.clear();
+        while (next < edgeCount && edges[next].top < y)
+            active[activeCount++] = &edges[next++];
+        size_t kept = 0;
+        for (size_t a = 0; a < activeCount; ++a)
+            if (active[a]->bottom > y)
+                active[kept++] = active[a];
+        activeCount = kept;
         // Multiplied before dividing: a centre that lies on an edge is found exactly there.
-        for (const Edge* e : active)
-            crossings.push_back(e->x + (y - e->top) * e->dx / (e->bottom - e->top));
-        std::sort(crossings.begin(), crossings.end());
-        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(row)));
-        // The first pixel whose centre lies at or right of x, within 0..width.
-        const double width = image.width();
-        const auto firstRightOf = [width](double x) {
-            const double v = std::clamp(x - 0.5, 0.0, width);
-            const auto whole = static_cast<int64_t>(v);  // v >= 0: truncation is floor
-            return whole + (double(whole) < v ? 1 : 0);
-        };
-        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+        for (size_t a = 0; a < activeCount; ++a) {
+            const Edge& e = *active[a];
+            crossings[a] = e.x + (y - e.top) * e.dx / (e.bottom - e.top);
+        }
+        std::sort(crossings, crossings + activeCount);
+        uint32_t* const line = target.Bits + row * target.Stride;
+        for (size_t k = 0; k + 1 < activeCount; k += 2) {
             // Pixels whose centres x + 0.5 lie in [left, right).
             const int64_t left = firstRightOf(crossings[k]);
             const int64_t right = firstRightOf(crossings[k + 1]);
