@@ -353,6 +353,7 @@ ParseErrors CParser::ParseInfix(const std::string& Formula)
 {
     m_LastError = PE_NoError;
     m_Program.reset();
+    ForgetQuickRun();
     FormItems tokens;
     if (!TokenizeInfix(PrepareInfix(Formula), tokens)) {
         // The tokens before the fault would make a program, but a parser in this state
@@ -369,6 +370,7 @@ ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string&
 {
     m_LastError = PE_NoError;
     m_Program.reset();
+    ForgetQuickRun();
     FormItems program;
     if (!TokenizePostfix(PreparePostfix(Formula, Delimiter), Delimiter, program)) {
         m_LastError = PE_InvalidTerm;
@@ -381,6 +383,7 @@ ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string&
 void CParser::Reset()
 {
     m_Program.reset();
+    ForgetQuickRun();
     m_LastError = PE_NoError;
 }
 

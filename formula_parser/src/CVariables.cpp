@@ -43,14 +43,16 @@ uint64_t CVariables::NextGeneration() noexcept
 CVariables::CVariables() = default;
 
 CVariables::CVariables(const CVariables& Other)
-    : m_Slots(Other.m_Slots), m_Index(Other.m_Index), m_OneChar(Other.m_OneChar)
+    : m_Slots(Other.m_Slots), m_Values(Other.m_Values), m_Index(Other.m_Index), m_OneChar(Other.m_OneChar)
 {
 }
 
 CVariables::CVariables(CVariables&& Other) noexcept
-    : m_Slots(std::move(Other.m_Slots)), m_Index(std::move(Other.m_Index)), m_OneChar(Other.m_OneChar)
+    : m_Slots(std::move(Other.m_Slots)), m_Values(std::move(Other.m_Values)), m_Index(std::move(Other.m_Index)),
+      m_OneChar(Other.m_OneChar)
 {
     Other.m_Slots.clear();
+    Other.m_Values.clear();
     Other.m_Index.clear();
     Other.ForgetOneChars();
     Other.m_lGeneration = NextGeneration();
@@ -60,6 +62,7 @@ CVariables& CVariables::operator=(const CVariables& Other)
 {
     if (this != &Other) {
         m_Slots = Other.m_Slots;
+        m_Values = Other.m_Values;
         m_Index = Other.m_Index;
         m_OneChar = Other.m_OneChar;
         m_lGeneration = NextGeneration();
@@ -71,9 +74,11 @@ CVariables& CVariables::operator=(CVariables&& Other) noexcept
 {
     if (this != &Other) {
         m_Slots = std::move(Other.m_Slots);
+        m_Values = std::move(Other.m_Values);
         m_Index = std::move(Other.m_Index);
         m_OneChar = Other.m_OneChar;
         Other.m_Slots.clear();
+        Other.m_Values.clear();
         Other.m_Index.clear();
         Other.ForgetOneChars();
         m_lGeneration = NextGeneration();
@@ -82,38 +87,35 @@ CVariables& CVariables::operator=(CVariables&& Other) noexcept
     return *this;
 }
 
-const CVariables::Slot* CVariables::Find(std::string_view VarName) const
+std::size_t CVariables::Find(std::string_view VarName) const
 {
     if (m_Slots.size() <= kScanLimit) {
-        for (const Slot& slot : m_Slots) {
-            if (slot.m_bLive && SameName(slot.m_sKey, VarName))
-                return &slot;
+        for (std::size_t index = 0; index < m_Slots.size(); ++index) {
+            if (m_Slots[index].m_bLive && SameName(m_Slots[index].m_sKey, VarName))
+                return index;
         }
-        return nullptr;
+        return kNotFound;
     }
     const auto found = m_Index.find(detail::ToUpper1252(VarName));
-    return found == m_Index.end() ? nullptr : &m_Slots[found->second];
-}
-
-CVariables::Slot* CVariables::Find(std::string_view VarName)
-{
-    return const_cast<Slot*>(static_cast<const CVariables*>(this)->Find(VarName));
+    return found == m_Index.end() ? kNotFound : found->second;
 }
 
 void CVariables::Add(std::string_view VarName, double Value)
 {
-    if (Find(VarName) != nullptr)
+    if (Find(VarName) != kNotFound)
         RaisePresent();
     std::string key = detail::ToUpper1252(VarName);
     std::size_t index = 0;
     while (index < m_Slots.size() && m_Slots[index].m_bLive)
         ++index;
-    if (index == m_Slots.size())
+    if (index == m_Slots.size()) {
         m_Slots.emplace_back();
+        m_Values.emplace_back();
+    }
     Slot& slot = m_Slots[index];
     slot.m_sKey = key;
-    slot.m_dValue = Value;
     slot.m_bLive = true;
+    m_Values[index] = Value;
     if (index < kNoSlot)
         MarkOneChar(key, static_cast<uint16_t>(index));
     m_Index.emplace(std::move(key), index);
@@ -122,19 +124,21 @@ void CVariables::Add(std::string_view VarName, double Value)
 
 void CVariables::Remove(std::string_view VarName)
 {
-    Slot* slot = Find(VarName);
-    if (slot == nullptr)
+    const std::size_t index = Find(VarName);
+    if (index == kNotFound)
         RaiseMissing();
-    m_Index.erase(slot->m_sKey);
-    MarkOneChar(slot->m_sKey, kNoSlot);
-    slot->m_bLive = false;
-    slot->m_sKey.clear();
+    Slot& slot = m_Slots[index];
+    m_Index.erase(slot.m_sKey);
+    MarkOneChar(slot.m_sKey, kNoSlot);
+    slot.m_bLive = false;
+    slot.m_sKey.clear();
     m_lGeneration = NextGeneration();
 }
 
 void CVariables::Clear()
 {
     m_Slots.clear();
+    m_Values.clear();
     m_Index.clear();
     ForgetOneChars();
     m_lGeneration = NextGeneration();
@@ -154,18 +158,18 @@ void CVariables::ForgetOneChars() noexcept { m_OneChar.fill(kNoSlot); }
 
 double CVariables::ValueSlow(std::string_view VarName) const
 {
-    const Slot* slot = Find(VarName);
-    if (slot == nullptr)
+    const std::size_t index = Find(VarName);
+    if (index == kNotFound)
         RaiseMissing();
-    return slot->m_dValue;
+    return m_Values[index];
 }
 
 void CVariables::SetValueSlow(std::string_view VarName, double RHS)
 {
-    Slot* slot = Find(VarName);
-    if (slot == nullptr)
+    const std::size_t index = Find(VarName);
+    if (index == kNotFound)
         RaiseMissing();
-    slot->m_dValue = RHS;
+    m_Values[index] = RHS;
 }
 
 }  // namespace calcwright

@@ -1,13 +1,20 @@
-// CParser::Execute: the evaluator of compiled programs.
+// The evaluators of compiled programs.
 //
-// Two evaluators share the handlers below: Evaluate runs every program, Execute runs a
-// program of plain arithmetic itself (Program::Arithmetic) and hands anything else to
-// Evaluate. Without a call on its way Execute needs no saved registers and no frame, which
-// is most of the cost of a short formula. Evaluating has no effect but its result and
-// LastError, so where the quick path meets a failure, or a power that std::pow must decide,
-// Evaluate runs the program again from its start and decides.
+// CParser::Evaluate runs every program and decides every failure. A program that it alone
+// can run (one that fails at every run, or holds a G_ operator or NOT, whose errors are
+// raised) has no quick run; every other program gets one (ChooseQuickRun), which CParser::
+// Execute calls straight from the caller's code:
+// - a program of one instruction, a function of its own that computes that instruction;
+// - a program of plain arithmetic (+ - * / in every form, loads, squares, whole powers, SGN,
+//   ABS), RunArithmetic: without a call on its way it needs no saved registers and no frame,
+//   which is most of the cost of a short formula;
+// - any other, RunWithCalls.
+// A quick run returns a value that is not finite wherever it meets a failure, or a power that
+// std::pow must decide. Evaluating has no effect but its result and LastError, so Execute
+// then has Evaluate run the program again from its start and decide.
 
 #include <cmath>
+#include <limits>
 
 #include "Arithmetic.h"
 #include "Program.h"
@@ -97,24 +104,21 @@ namespace calcwright {
     L_FN_##NAME : __VA_ARGS__;                                                                                         \
     NEXT;
 
-// Labels of the codes the quick path leaves to Evaluate.
+// Labels of the codes a quick run leaves to Evaluate.
 #define CALC_HAND_ON(NAME) L_PUSHV_##NAME : L_FN_##NAME:
 
 #define CALC_LABEL(name) &&L_##name,
 
-double CParser::Execute()
+namespace detail {
+
+namespace {
+
+constexpr double kHandOn = std::numeric_limits<double>::quiet_NaN();
+
+double RunArithmetic(const Instruction* ip, double* sp) noexcept
 {
     static const void* const kHandlers[] = {CALC_CODES(CALC_LABEL)};
 
-    using namespace detail;
-    if (m_LastError != PE_NoError)
-        return 0;
-    Program* const program = m_Program.get();
-    if (program == nullptr || !program->Arithmetic() || !program->BoundTo(*m_Variables))
-        return Evaluate();
-
-    const Program::Instruction* ip = program->Code();
-    double* sp = program->Stack();
     double acc = 0;
     double t = 0;
     goto* kHandlers[ip->m_Code];
@@ -131,7 +135,7 @@ L_PUSH_POW_VC:
     CALC_FUNCTION_HANDLERS(SGN, acc = Sgn(acc))
     CALC_FUNCTION_HANDLERS(ABS, acc = std::fabs(acc))
 
-    // Never reached: a program of such codes is not Arithmetic.
+    // Never reached: a program of such codes runs through RunWithCalls or Evaluate.
 L_FAIL:
 L_G_SS:
 L_G_RSS:
@@ -150,6 +154,125 @@ L_G_VM:
     CALC_HAND_ON(SQR)
     CALC_HAND_ON(NOT)
 fail:
+    return kHandOn;
+}
+
+double RunWithCalls(const Instruction* ip, double* sp) noexcept
+{
+    static const void* const kHandlers[] = {CALC_CODES(CALC_LABEL)};
+
+    double acc = 0;
+    double t = 0;
+    goto* kHandlers[ip->m_Code];
+
+    CALC_LOAD_HANDLERS
+L_POW_MC:
+    CHECKED(WholePowerOk(acc, static_cast<int>(ip->m_dConst), acc));
+L_PUSH_POW_VC:
+    *sp++ = acc;
+    CHECKED(WholePowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));
+
+    CALC_ARITHMETIC_HANDLERS
+
+    CALC_FUNCTION_HANDLERS(SIN, acc = std::sin(acc))
+    CALC_FUNCTION_HANDLERS(COS, acc = std::cos(acc))
+    CALC_FUNCTION_HANDLERS(TAN, acc = std::tan(acc))
+    CALC_FUNCTION_HANDLERS(ATN, acc = std::atan(acc))
+    CALC_FUNCTION_HANDLERS(EXP, FAIL_UNLESS(ExpOk(acc, acc)))
+    CALC_FUNCTION_HANDLERS(LN, FAIL_UNLESS(LnOk(acc, acc)))
+    CALC_FUNCTION_HANDLERS(LOG, FAIL_UNLESS(LogOk(acc, acc)))
+    CALC_FUNCTION_HANDLERS(SGN, acc = Sgn(acc))
+    CALC_FUNCTION_HANDLERS(FIX, acc = std::trunc(acc))
+    CALC_FUNCTION_HANDLERS(ABS, acc = std::fabs(acc))
+    CALC_FUNCTION_HANDLERS(SQR, FAIL_UNLESS(SqrOk(acc, acc)))
+
+    // Never reached: a program of such codes has no quick run.
+L_FAIL:
+L_G_SS:
+L_G_RSS:
+L_G_MC:
+L_G_MV:
+L_G_CM:
+L_G_VM:
+    CALC_HAND_ON(NOT)
+fail:
+    return kHandOn;
+}
+
+// A program of one instruction: the instruction's result is the program's, and a result
+// that is not finite is handed on by Execute, so the checks of + - * / are left to it.
+#define CALC_SINGLE(CODE, ...)                                                                                         \
+    case CODE:                                                                                                         \
+        return [](const Instruction* ip, double*) noexcept -> double { __VA_ARGS__; }
+#define CALC_SINGLE_ARITH(OP, SIGN)                                                                                    \
+    CALC_SINGLE(PUSH_##OP##_VW, return *ip->m_pA SIGN * ip->m_pB);                                                     \
+    CALC_SINGLE(PUSH_##OP##_VC, return *ip->m_pA SIGN ip->m_dConst);                                                   \
+    CALC_SINGLE(PUSH_##OP##_CV, return ip->m_dConst SIGN * ip->m_pA)
+#define CALC_SINGLE_CHECKED(CODE, KERNEL) CALC_SINGLE(CODE, double r = 0; return KERNEL(*ip->m_pA, r) ? r : kHandOn)
+
+QuickRun SingleRun(const Instruction& instruction) noexcept
+{
+    switch (instruction.m_Code) {
+        CALC_SINGLE(PUSH_C, return ip->m_dConst);
+        CALC_SINGLE(PUSH_V, return *ip->m_pA);
+        CALC_SINGLE(PUSH_NV, return -*ip->m_pA);
+        CALC_SINGLE(PUSH_POW_VC, double r = 0;
+                    return ProductPowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), r) ? r : kHandOn);
+        CALC_SINGLE_ARITH(ADD, +);
+        CALC_SINGLE_ARITH(SUB, -);
+        CALC_SINGLE_ARITH(MUL, *);
+        CALC_SINGLE_ARITH(DIV, /);
+        CALC_SINGLE(PUSHV_SIN, return std::sin(*ip->m_pA));
+        CALC_SINGLE(PUSHV_COS, return std::cos(*ip->m_pA));
+        CALC_SINGLE(PUSHV_TAN, return std::tan(*ip->m_pA));
+        CALC_SINGLE(PUSHV_ATN, return std::atan(*ip->m_pA));
+        CALC_SINGLE_CHECKED(PUSHV_EXP, ExpOk);
+        CALC_SINGLE_CHECKED(PUSHV_LN, LnOk);
+        CALC_SINGLE_CHECKED(PUSHV_LOG, LogOk);
+        CALC_SINGLE(PUSHV_SGN, return Sgn(*ip->m_pA));
+        CALC_SINGLE(PUSHV_FIX, return std::trunc(*ip->m_pA));
+        CALC_SINGLE(PUSHV_ABS, return std::fabs(*ip->m_pA));
+        CALC_SINGLE_CHECKED(PUSHV_SQR, SqrOk);
+    default:
+        return nullptr;
+    }
+}
+
+#undef CALC_SINGLE_CHECKED
+#undef CALC_SINGLE_ARITH
+#undef CALC_SINGLE
+
+}  // namespace
+
+QuickRun ChooseQuickRun(const std::vector<Instruction>& Code) noexcept
+{
+    bool calls = false;
+    for (const Instruction& instruction : Code) {
+        const uint8_t code = instruction.m_Code;
+        if (code == FAIL || (code >= G_SS && code <= G_VM) || code == FN_NOT || code == PUSHV_NOT)
+            return nullptr;
+        calls = calls || !IsArithmeticCode(code);
+    }
+    if (Code.size() == 2) {
+        if (const QuickRun single = SingleRun(Code.front()))
+            return single;
+    }
+    return calls ? RunWithCalls : RunArithmetic;
+}
+
+}  // namespace detail
+
+double CParser::ExecuteSlow()
+{
+    if (m_LastError != PE_NoError)
+        return 0;
+    detail::Program* const program = m_Program.get();
+    if (program != nullptr && program->Quick() != nullptr && program->Bound(*m_Variables)) {
+        m_pQuick = program->Quick();
+        m_pQuickCode = program->Code();
+        m_pQuickStack = program->Stack();
+        m_lQuickGeneration = m_Variables->m_lGeneration;
+    }
     return Evaluate();
 }
 
@@ -161,6 +284,7 @@ double CParser::Evaluate()
     Program* const program = m_Program.get();
     if (program == nullptr || !program->Bound(*m_Variables)) {
         m_LastError = PE_StackError;
+        ForgetQuickRun();
         return 0;
     }
 
@@ -222,6 +346,7 @@ double CParser::Evaluate()
     } catch (const RaisedError&) {
     }
     m_LastError = PE_StackError;
+    ForgetQuickRun();
     return 0;
 }
 

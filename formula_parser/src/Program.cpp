@@ -116,8 +116,7 @@ Program::Program(const FormItems& Items)
     } else {
         Emit(END);
     }
-    m_bArithmetic = std::all_of(m_Code.begin(), m_Code.end(),
-                                [](const Instruction& instruction) { return IsArithmeticCode(instruction.m_Code); });
+    m_pQuick = ChooseQuickRun(m_Code);
     assert(m_lMaxDepth >= 0 && "the largest depth reached, which starts at 0");
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
@@ -414,10 +413,10 @@ bool Program::Bind(const CVariables& variables)
 {
     std::vector<const double*> values(m_VarNames.size());
     for (std::size_t i = 0; i < m_VarNames.size(); ++i) {
-        const CVariables::Slot* slot = variables.Find(m_VarNames[i]);
-        if (slot == nullptr)
+        const std::size_t slot = variables.Find(m_VarNames[i]);
+        if (slot == CVariables::kNotFound)
             return false;
-        values[i] = &slot->m_dValue;
+        values[i] = &variables.m_Values[slot];
     }
     for (Instruction& instruction : m_Code) {
         if (instruction.m_VarA != kNoVariable)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormItem.h"
+#include "calcwright/CParser.h"
 #include "calcwright/CVariables.h"
 
 namespace calcwright::detail {
@@ -72,7 +73,25 @@ inline bool IsArithmeticCode(uint8_t Code) noexcept
            Code == FN_SGN || Code == FN_ABS || Code == PUSHV_SGN || Code == PUSHV_ABS;
 }
 
-// A postfix program compiled for repeated evaluation (the evaluator is CParser::Execute).
+inline constexpr uint16_t kNoVariable = 0xFFFF;
+
+// One instruction of a compiled program.
+struct Instruction {
+    uint8_t m_Code = 0;
+    uint8_t m_Aux = 0;  // the operator of a G_ instruction
+    uint16_t m_VarA = kNoVariable;
+    uint16_t m_VarB = kNoVariable;
+    double m_dConst = 0;
+    const double* m_pA = nullptr;
+    const double* m_pB = nullptr;
+};
+
+// The quick evaluation of Code (QuickRun), or nullptr for a program that only the full
+// evaluation runs: one that fails at every run, or holds an operator other than + - * /
+// with no instruction of its own, or NOT. Defined with the evaluator (Evaluate.cpp).
+QuickRun ChooseQuickRun(const std::vector<Instruction>& Code) noexcept;
+
+// A postfix program compiled for repeated evaluation (the evaluators are in Evaluate.cpp).
 //
 // Compiling walks the items once with the depth of the value stack, which a straight-line
 // program fixes in advance, so a missing operand is known before any run. Constant parts
@@ -85,17 +104,8 @@ inline bool IsArithmeticCode(uint8_t Code) noexcept
 // Clear of the table; their values are read at every run.
 class Program {
 public:
-    static constexpr uint16_t kNoVariable = 0xFFFF;
-
-    struct Instruction {
-        uint8_t m_Code = 0;
-        uint8_t m_Aux = 0;  // the operator of a G_ instruction
-        uint16_t m_VarA = kNoVariable;
-        uint16_t m_VarB = kNoVariable;
-        double m_dConst = 0;
-        const double* m_pA = nullptr;
-        const double* m_pB = nullptr;
-    };
+    static constexpr uint16_t kNoVariable = detail::kNoVariable;
+    using Instruction = detail::Instruction;
 
     explicit Program(const FormItems& Items);
 
@@ -104,8 +114,8 @@ public:
     bool Bound(const CVariables& Variables) { return m_lBoundGeneration == Variables.m_lGeneration || Bind(Variables); }
     // Whether the instructions point at the slots of this table as it is now.
     bool BoundTo(const CVariables& Variables) const noexcept { return m_lBoundGeneration == Variables.m_lGeneration; }
-    // Whether every instruction is plain arithmetic (IsArithmeticCode): no library call.
-    bool Arithmetic() const noexcept { return m_bArithmetic; }
+    // The program's quick evaluation (ChooseQuickRun), or nullptr.
+    QuickRun Quick() const noexcept { return m_pQuick; }
     const Instruction* Code() const noexcept { return m_Code.data(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
@@ -143,7 +153,7 @@ private:
     int m_lDepth = 0;  // computed values while compiling
     int m_lMaxDepth = 0;
     bool m_bAlwaysFails = false;
-    bool m_bArithmetic = false;
+    QuickRun m_pQuick = nullptr;
     uint64_t m_lBoundGeneration = 0;  // 0: never bound
 };
 

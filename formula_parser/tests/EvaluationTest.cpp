@@ -213,6 +213,75 @@ TEST_F(ParserTest, RemovedVariableFailsTheNextEvaluation)
     EXPECT_EQ(m_Parser.LastError(), kStack);
 }
 
+// After a first Execute, later ones take a shorter road for most programs (one instruction,
+// plain arithmetic, arithmetic with function calls); each still sees every change of the
+// table, every failure, and results that are not finite but are no failure.
+TEST_F(ParserTest, RepeatedEvaluationSeesEveryChange)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const char* formula : {"x*y", "x*y*1", "x*y+FIX(y)*0"}) {
+        SCOPED_TRACE(formula);
+        CVariables& table = *m_Parser.Variables();
+        table.Clear();
+        table.Add("x", 2);
+        table.Add("y", 3);
+        ASSERT_EQ(m_Parser.ParseInfix(formula), kNo);
+        EXPECT_EQ(m_Parser.Execute(), 6);
+        EXPECT_EQ(m_Parser.Execute(), 6);
+        table.SetValue("x", -1);
+        EXPECT_EQ(m_Parser.Execute(), -3);
+
+        // Slots that move: y removed and added again, then a new table assigned.
+        table.Remove("y");
+        table.Add("b", 100);
+        table.Add("Y", 4);
+        EXPECT_EQ(m_Parser.Execute(), -4);
+        CVariables other;
+        other.Add("y", 5);
+        other.Add("x", 7);
+        table = other;
+        EXPECT_EQ(m_Parser.Execute(), 35);
+        EXPECT_EQ(m_Parser.Execute(), 35);
+
+        // A missing variable fails, and the failure stays after it is back.
+        table.Remove("x");
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        table.Add("x", 1);
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
+
+        // A new parse evaluates again; an overflow fails and stays failed.
+        ASSERT_EQ(m_Parser.ParseInfix(formula), kNo);
+        EXPECT_EQ(m_Parser.Execute(), 5);
+        table.SetValue("x", 1e300);
+        table.SetValue("y", 1e300);
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        table.SetValue("x", 1);
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
+        m_Parser.Reset();
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
+    }
+
+    // A variable or function alone may give infinity or NaN without failing; the next
+    // finite value comes out as before.
+    m_Parser.Variables()->SetValue("x", kInf);
+    for (const char* formula : {"x", "-x", "FIX(x)", "ABS(-x)", "SIN(-x)"}) {
+        SCOPED_TRACE(formula);
+        ASSERT_EQ(m_Parser.ParseInfix(formula), kNo);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(std::isfinite(m_Parser.Execute()));
+            EXPECT_EQ(m_Parser.LastError(), kNo);
+        }
+        m_Parser.Variables()->SetValue("x", 0);
+        EXPECT_TRUE(std::isfinite(m_Parser.Execute()));
+        m_Parser.Variables()->SetValue("x", kInf);
+        EXPECT_FALSE(std::isfinite(m_Parser.Execute()));
+        EXPECT_EQ(m_Parser.LastError(), kNo);
+    }
+}
+
 // A failing constant part fails every evaluation after each parse.
 TEST_F(ParserTest, ConstantFailuresAppearAtEveryParse)
 {

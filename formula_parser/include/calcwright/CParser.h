@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,11 @@ class CParser;
 
 namespace detail {
 class Program;
+struct Instruction;
+// A program's quick evaluation (src/Evaluate.cpp): the program's value wherever the full
+// evaluation gives that same finite value without a failure, and a value that is not finite
+// everywhere else (a failure, or a case the full evaluation must decide).
+using QuickRun = double (*)(const Instruction* Code, double* Stack) noexcept;
 // The compiled program as a listing of its instructions, for reading and for tests
 // (src/ProgramListing.h); not part of the published interface.
 std::string ProgramListing(const CParser& Parser);
@@ -43,19 +50,40 @@ public:
     // or PE_InvalidTerm for a numeric token beyond the range of a double.
     ParseErrors ParsePostfix(const std::string& Formula, const std::string& Delimiter = " ");
     // The value of the program for the variables' current values; 0 on any failure.
-    double Execute();
+    double Execute()
+    {
+        // Called once per sample point, so a program that has a quick evaluation runs it from
+        // here, without a call into the library first. m_lQuickGeneration is 0 (which no
+        // table has) until the first Execute after a parse sets the quick run up, and again
+        // after a failure; a change of the table (a new generation) passes it over too.
+        if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]] {
+            const double result = m_pQuick(m_pQuickCode, m_pQuickStack);
+            if (std::isfinite(result)) [[likely]]
+                return result;
+        }
+        return ExecuteSlow();
+    }
     // Drops the program and clears LastError; the variables stay.
     void Reset();
 
 private:
     friend std::string detail::ProgramListing(const CParser& Parser);
 
-    // Execute's evaluation of every program, and of every case its quick path hands on.
+    // Execute without its quick run: checks LastError, sets the quick run up for a program
+    // that has one, and evaluates in full.
+    double ExecuteSlow();
+    // The full evaluation of every program, and of every case the quick run hands on.
     double Evaluate();
+    void ForgetQuickRun() noexcept { m_lQuickGeneration = 0; }
 
     ParseErrors m_LastError = PE_NoError;
     std::shared_ptr<CVariables> m_Variables;
     std::unique_ptr<detail::Program> m_Program;  // none after construction and Reset
+    // The quick run of m_Program, valid while the table's generation is m_lQuickGeneration.
+    detail::QuickRun m_pQuick = nullptr;
+    const detail::Instruction* m_pQuickCode = nullptr;
+    double* m_pQuickStack = nullptr;
+    uint64_t m_lQuickGeneration = 0;
 };
 
 }  // namespace calcwright

@@ -10,6 +10,7 @@
 
 namespace calcwright {
 
+class CParser;
 namespace detail {
 class Program;
 }
@@ -38,41 +39,40 @@ public:
     void Clear();
     double Value(std::string_view VarName) const
     {
-        const Slot* slot = FindOneChar(VarName);
-        return slot != nullptr ? slot->m_dValue : ValueSlow(VarName);
+        const uint16_t slot = OneCharSlot(VarName);
+        return slot != kNoSlot ? m_Values[slot] : ValueSlow(VarName);
     }
     void SetValue(std::string_view VarName, double RHS)
     {
         // Written once per variable and sample point, so a one-character name is found
         // here without a call or a search.
-        if (Slot* slot = FindOneChar(VarName)) [[likely]] {
-            slot->m_dValue = RHS;
+        const uint16_t slot = OneCharSlot(VarName);
+        if (slot != kNoSlot) [[likely]] {
+            m_Values[slot] = RHS;
             return;
         }
         SetValueSlow(VarName, RHS);
     }
 
 private:
+    friend class CParser;  // compares m_lGeneration on every Execute
     friend class detail::Program;
 
     struct Slot {
         std::string m_sKey;  // the name folded to upper case
-        double m_dValue = 0;
         bool m_bLive = false;
     };
 
     // Tables up to this many slots are searched by a scan, larger ones through m_Index.
     static constexpr std::size_t kScanLimit = 8;
     static constexpr uint16_t kNoSlot = 0xFFFF;
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-    // The slot of a live variable with a one-character name, by m_OneChar; nullptr for
-    // any other name (which may still be present).
-    Slot* FindOneChar(std::string_view VarName) const noexcept
+    // The slot of a live variable with a one-character name, by m_OneChar; kNoSlot for any
+    // other name (which may still be present).
+    uint16_t OneCharSlot(std::string_view VarName) const noexcept
     {
-        if (VarName.size() != 1)
-            return nullptr;
-        const uint16_t index = m_OneChar[static_cast<unsigned char>(VarName[0])];
-        return index != kNoSlot ? const_cast<Slot*>(&m_Slots[index]) : nullptr;
+        return VarName.size() == 1 ? m_OneChar[static_cast<unsigned char>(VarName[0])] : kNoSlot;
     }
     // Points every character that names the one-character variable of Key, in either
     // letter case, at Index (kNoSlot to forget it).
@@ -82,9 +82,8 @@ private:
     double ValueSlow(std::string_view VarName) const;
     void SetValueSlow(std::string_view VarName, double RHS);
 
-    // The slot of a live variable, or nullptr.
-    const Slot* Find(std::string_view VarName) const;
-    Slot* Find(std::string_view VarName);
+    // The slot of a live variable, or kNotFound.
+    std::size_t Find(std::string_view VarName) const;
 
     static constexpr std::array<uint16_t, 256> MakeNoSlots() noexcept
     {
@@ -93,13 +92,14 @@ private:
         return table;
     }
 
-    // A number no table state has had before, in any table of the process.
+    // A number no table state has had before, in any table of the process; never 0.
     static uint64_t NextGeneration() noexcept;
 
     // Slots keep their place while variables are only written, so a compiled formula may
     // hold pointers to their values; every Add, Remove, Clear, copy, move and assignment
     // gives m_lGeneration a new number, which tells it to look its variables up again.
     std::vector<Slot> m_Slots;
+    std::vector<double> m_Values;                          // by slot: the values, apart so that a write is one store
     std::unordered_map<std::string, std::size_t> m_Index;  // folded key -> slot, live ones only
     // By character: the slot of the live variable that this one character names, else
     // kNoSlot.
