@@ -138,6 +138,14 @@ inline bool PowOk(double a, double b, double& r) noexcept
     return std::isfinite(r);
 }
 
+// a to the power b by std::pow, checked as PowOk: what PowOk does for every b other than 2
+// and the whole powers it takes as products.
+inline bool PowCallOk(double a, double b, double& r) noexcept
+{
+    r = std::pow(a, b);
+    return std::isfinite(r);
+}
+
 // a to the whole power n (|n| <= kMaxProductPower), checked as PowOk.
 inline bool WholePowerOk(double a, int n, double& r) noexcept
 {

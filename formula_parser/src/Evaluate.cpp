@@ -97,6 +97,30 @@ namespace calcwright {
     CALC_FUSED_OUTER_HANDLERS(MUL, detail::MulOk)                                                                      \
     CALC_FUSED_OUTER_HANDLERS(DIV, detail::DivOk)
 
+// Whole powers, alone and as the right operand of + - * /. POWER_OK is WholePowerOk, or
+// ProductPowerOk where a power that std::pow must decide is handed on.
+#define CALC_POWER_FUSED_HANDLER(OUTER, OUTER_KERNEL, POWER_OK)                                                        \
+    L_##OUTER##_M_POW_VC : FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                        \
+    CHECKED(OUTER_KERNEL(acc, t, acc));
+#define CALC_POWER_HANDLERS(POWER_OK)                                                                                  \
+    L_POW_MC:                                                                                                          \
+    CHECKED(POWER_OK(acc, static_cast<int>(ip->m_dConst), acc));                                                       \
+    L_PUSH_POW_VC:                                                                                                     \
+    *sp++ = acc;                                                                                                       \
+    CHECKED(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));                                                 \
+    CALC_POWER_FUSED_HANDLER(ADD, detail::AddOk, POWER_OK)                                                             \
+    CALC_POWER_FUSED_HANDLER(SUB, detail::SubOk, POWER_OK)                                                             \
+    CALC_POWER_FUSED_HANDLER(MUL, detail::MulOk, POWER_OK)                                                             \
+    CALC_POWER_FUSED_HANDLER(DIV, detail::DivOk, POWER_OK)
+
+// Any other constant power, by std::pow.
+#define CALC_POWER_CALL_HANDLERS                                                                                       \
+    L_FPOW_MC:                                                                                                         \
+    CHECKED(PowCallOk(acc, ip->m_dConst, acc));                                                                        \
+    L_PUSH_FPOW_VC:                                                                                                    \
+    *sp++ = acc;                                                                                                       \
+    CHECKED(PowCallOk(*ip->m_pA, ip->m_dConst, acc));
+
 // A function of acc, and the same of a variable loaded as a new top value.
 #define CALC_FUNCTION_HANDLERS(NAME, ...)                                                                              \
     L_PUSHV_##NAME : * sp++ = acc;                                                                                     \
@@ -124,19 +148,15 @@ double RunArithmetic(const Instruction* ip, double* sp) noexcept
     goto* kHandlers[ip->m_Code];
 
     CALC_LOAD_HANDLERS
-L_POW_MC:
-    FAIL_UNLESS(ProductPowerOk(acc, static_cast<int>(ip->m_dConst), acc));
-    NEXT;
-L_PUSH_POW_VC:
-    *sp++ = acc;
-    FAIL_UNLESS(ProductPowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));
-    NEXT;
+    CALC_POWER_HANDLERS(ProductPowerOk)
     CALC_ARITHMETIC_HANDLERS
     CALC_FUNCTION_HANDLERS(SGN, acc = Sgn(acc))
     CALC_FUNCTION_HANDLERS(ABS, acc = std::fabs(acc))
 
     // Never reached: a program of such codes runs through RunWithCalls or Evaluate.
 L_FAIL:
+L_FPOW_MC:
+L_PUSH_FPOW_VC:
 L_G_SS:
 L_G_RSS:
 L_G_MC:
@@ -166,12 +186,8 @@ double RunWithCalls(const Instruction* ip, double* sp) noexcept
     goto* kHandlers[ip->m_Code];
 
     CALC_LOAD_HANDLERS
-L_POW_MC:
-    CHECKED(WholePowerOk(acc, static_cast<int>(ip->m_dConst), acc));
-L_PUSH_POW_VC:
-    *sp++ = acc;
-    CHECKED(WholePowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));
-
+    CALC_POWER_HANDLERS(WholePowerOk)
+    CALC_POWER_CALL_HANDLERS
     CALC_ARITHMETIC_HANDLERS
 
     CALC_FUNCTION_HANDLERS(SIN, acc = std::sin(acc))
@@ -218,6 +234,7 @@ QuickRun SingleRun(const Instruction& instruction) noexcept
         CALC_SINGLE(PUSH_NV, return -*ip->m_pA);
         CALC_SINGLE(PUSH_POW_VC, double r = 0;
                     return ProductPowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), r) ? r : kHandOn);
+        CALC_SINGLE(PUSH_FPOW_VC, return std::pow(*ip->m_pA, ip->m_dConst));
         CALC_SINGLE_ARITH(ADD, +);
         CALC_SINGLE_ARITH(SUB, -);
         CALC_SINGLE_ARITH(MUL, *);
@@ -299,12 +316,8 @@ double CParser::Evaluate()
         CALC_LOAD_HANDLERS
     L_FAIL:
         goto fail;
-    L_POW_MC:
-        CHECKED(WholePowerOk(acc, static_cast<int>(ip->m_dConst), acc));
-    L_PUSH_POW_VC:
-        *sp++ = acc;
-        CHECKED(WholePowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));
-
+        CALC_POWER_HANDLERS(WholePowerOk)
+        CALC_POWER_CALL_HANDLERS
         CALC_ARITHMETIC_HANDLERS
 
     // The other operators raise their errors from the shared arithmetic.
@@ -353,6 +366,9 @@ double CParser::Evaluate()
 #undef CALC_LABEL
 #undef CALC_HAND_ON
 #undef CALC_FUNCTION_HANDLERS
+#undef CALC_POWER_CALL_HANDLERS
+#undef CALC_POWER_HANDLERS
+#undef CALC_POWER_FUSED_HANDLER
 #undef CALC_ARITHMETIC_HANDLERS
 #undef CALC_FUSED_OUTER_HANDLERS
 #undef CALC_FUSED_HANDLERS

@@ -28,6 +28,7 @@ static_assert(int{PUSHV_SIN} == int{FN_SIN} + int{FN_Unknown} && int{PUSHV_NOT} 
 static_assert(int{SUB_M_ADD_VW} == int{ADD_M_ADD_VW} + 4 * int{FF_COUNT});
 static_assert(int{DIV_S_DIV_MV} == int{ADD_M_ADD_VW} + 16 * int{FF_COUNT} - 1);
 static_assert(int{G_VM} == int{G_SS} + int{F_VM});
+static_assert(int{DIV_M_POW_VC} == int{ADD_M_POW_VC} + 3);
 
 // Operator texts in BinaryOp order, as formulas write them.
 constexpr std::string_view kOperatorTexts[] = {"+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0"};
@@ -40,6 +41,44 @@ uint8_t ArithmeticCode(uint8_t op, Form form) { return static_cast<uint8_t>(ADD_
 uint8_t FusedCode(uint8_t outer, uint8_t inner, FusedForm form)
 {
     return static_cast<uint8_t>(ADD_M_ADD_VW + (outer * 4 + inner) * FF_COUNT + form);
+}
+
+// Turns Inner, the last instruction of a value, into the one instruction for acc = S outer
+// (that value): where Inner makes the value from constants and variables alone (a PUSH_ form
+// of + - * / or a whole power of a variable) or from acc and one of them (op_MC, op_MV).
+// PushOnly allows the first kind alone. False, and Inner unchanged, where no such form exists.
+bool Fuse(Instruction& inner, uint8_t outer, bool pushOnly)
+{
+    if (inner.m_Code == PUSH_POW_VC) {
+        inner.m_Code = static_cast<uint8_t>(ADD_M_POW_VC + outer);
+        return true;
+    }
+    if (inner.m_Code < ADD_SS || inner.m_Code > PUSH_DIV_CV)
+        return false;
+    const auto op = static_cast<uint8_t>((inner.m_Code - ADD_SS) / F_COUNT);
+    switch ((inner.m_Code - ADD_SS) % F_COUNT) {
+    case F_PUSH_VW:
+        inner.m_Code = FusedCode(outer, op, FF_M_VW);
+        return true;
+    case F_PUSH_VC:
+        inner.m_Code = FusedCode(outer, op, FF_M_VC);
+        return true;
+    case F_PUSH_CV:
+        inner.m_Code = FusedCode(outer, op, FF_M_CV);
+        return true;
+    case F_MC:
+        if (pushOnly)
+            return false;
+        inner.m_Code = FusedCode(outer, op, FF_S_MC);
+        return true;
+    case F_MV:
+        if (pushOnly)
+            return false;
+        inner.m_Code = FusedCode(outer, op, FF_S_MV);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The reciprocal of C when multiplying by it gives exactly the bits of dividing by C: C is
@@ -63,9 +102,9 @@ enum class Operands : uint8_t { None, C, V, VW, VC, CV };
 
 Operands OperandsOf(uint8_t code)
 {
-    if (code == PUSH_C || code == POW_MC)
+    if (code == PUSH_C || code == POW_MC || code == FPOW_MC)
         return Operands::C;
-    if (code == PUSH_POW_VC)
+    if (code == PUSH_POW_VC || code == PUSH_FPOW_VC || (code >= ADD_M_POW_VC && code <= DIV_M_POW_VC))
         return Operands::VC;
     if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT))
         return Operands::V;
@@ -149,36 +188,29 @@ void Program::Grow(int delta)
     m_lMaxDepth = std::max(m_lMaxDepth, m_lDepth);
 }
 
-// S op acc for two computed values. When the last instruction made acc from constants and
-// variables alone, or from acc and one of them, the two become one instruction.
-void Program::EmitCombine(uint8_t op)
+// S op acc for two computed values, the left one's code from LeftStart, the right one's
+// from RightStart to the end. When the right one is made by its last instruction from
+// constants and variables alone, or from acc and one of them, the two become one
+// instruction; + and * take their operands in either order with the same bits, so a left
+// one made by one instruction alone moves behind the right one and becomes one with the
+// operation there.
+void Program::EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightStart)
 {
     Grow(-1);
     if (!IsArithmetic(op)) {
         Emit(G_SS, 0, kNoVariable, kNoVariable, op);
         return;
     }
-    Instruction& last = m_Code.back();
-    if (last.m_Code >= ADD_SS && last.m_Code <= PUSH_DIV_CV) {
-        const auto inner = static_cast<uint8_t>((last.m_Code - ADD_SS) / F_COUNT);
-        switch ((last.m_Code - ADD_SS) % F_COUNT) {
-        case F_PUSH_VW:
-            last.m_Code = FusedCode(op, inner, FF_M_VW);
+    if (Fuse(m_Code.back(), op, false))
+        return;
+    if ((op == OP_Add || op == OP_Mul) && rightStart == leftStart + 1) {
+        Instruction left = m_Code[leftStart];
+        if (Fuse(left, op, true)) {
+            // The right one's code works on the value stack relative to its top, so it runs
+            // the same one place lower.
+            m_Code.erase(m_Code.begin() + static_cast<std::ptrdiff_t>(leftStart));
+            m_Code.push_back(left);
             return;
-        case F_PUSH_VC:
-            last.m_Code = FusedCode(op, inner, FF_M_VC);
-            return;
-        case F_PUSH_CV:
-            last.m_Code = FusedCode(op, inner, FF_M_CV);
-            return;
-        case F_MC:
-            last.m_Code = FusedCode(op, inner, FF_S_MC);
-            return;
-        case F_MV:
-            last.m_Code = FusedCode(op, inner, FF_S_MV);
-            return;
-        default:
-            break;
         }
     }
     Emit(ArithmeticCode(op, F_SS));
@@ -187,6 +219,7 @@ void Program::EmitCombine(uint8_t op)
 // Turns a constant or variable into a computed value on top of the stack.
 void Program::Load(Operand& operand)
 {
+    const std::size_t start = m_Code.size();
     switch (operand.m_Kind) {
     case Kind::Const:
         Emit(PUSH_C, operand.m_dConst);
@@ -201,12 +234,15 @@ void Program::Load(Operand& operand)
         return;
     }
     operand.m_Kind = Kind::Computed;
+    operand.m_lStart = start;
     Grow(1);
 }
 
 bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
 {
     result = Operand{};
+    // The code of a computed a comes first, then that of b, then what this adds.
+    result.m_lStart = a.m_Kind == Kind::Computed ? a.m_lStart : b.m_Kind == Kind::Computed ? b.m_lStart : m_Code.size();
     if (a.m_Kind == Kind::Const && b.m_Kind == Kind::Const) {
         try {
             result.m_Kind = Kind::Const;
@@ -215,6 +251,12 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
         } catch (const RaisedError&) {
             return false;
         }
+    }
+    double inverse = 0;
+    if (op == OP_Root && b.m_Kind == Kind::Const && DivOk(1.0, b.m_dConst, inverse)) {
+        // The root is taken as the power 1 / b (ApplyOperator): the same arithmetic.
+        op = OP_Pow;
+        b.m_dConst = inverse;
     }
     if (op == OP_Pow && b.m_Kind == Kind::Const && b.m_dConst == 2.0) {
         // PowOk squares by multiplying, so this is the same arithmetic and the same check.
@@ -236,6 +278,17 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
         } else {
             Load(a);
             Emit(POW_MC, power);
+        }
+        return true;
+    }
+    if (op == OP_Pow && b.m_Kind == Kind::Const) {
+        // PowOk takes any other constant power by std::pow: the same call and check.
+        if (a.m_Kind == Kind::Var) {
+            Emit(PUSH_FPOW_VC, b.m_dConst, a.m_Var);
+            Grow(1);
+        } else {
+            Load(a);
+            Emit(FPOW_MC, b.m_dConst);
         }
         return true;
     }
@@ -277,7 +330,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
     if (a.m_Kind == Kind::Computed) {
         switch (b.m_Kind) {
         case Kind::Computed:
-            EmitCombine(op);
+            EmitCombine(op, a.m_lStart, b.m_lStart);
             break;
         case Kind::Const:
             emit(F_MC, b.m_dConst);
@@ -287,19 +340,21 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
             break;
         case Kind::NegVar:
             Load(b);
-            EmitCombine(op);
+            EmitCombine(op, a.m_lStart, b.m_lStart);
             break;
         }
         return true;
     }
 
-    // a is a constant or variable below the computed b.
+    // a is a constant or variable below the computed b. + and * give the same bits in
+    // either order, and their acc-first forms pair with what comes next.
+    const bool commutative = op == OP_Add || op == OP_Mul;
     switch (a.m_Kind) {
     case Kind::Const:
-        emit(F_CM, a.m_dConst);
+        emit(commutative ? F_MC : F_CM, a.m_dConst);
         break;
     case Kind::Var:
-        emit(F_VM, 0, a.m_Var);
+        emit(commutative ? F_MV : F_VM, 0, a.m_Var);
         break;
     default:
         Load(a);  // now on top, b below it
@@ -313,6 +368,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
 bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result)
 {
     result = Operand{};
+    result.m_lStart = x.m_Kind == Kind::Computed ? x.m_lStart : m_Code.size();
     if (x.m_Kind == Kind::Const) {
         try {
             result.m_Kind = Kind::Const;

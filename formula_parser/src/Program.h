@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -22,9 +23,9 @@ namespace calcwright::detail {
 //   outer_M_inner_VW, _VC, _CV         acc = acc outer (V inner W), ...
 //   outer_S_inner_MC, _MV              acc = S outer (acc inner C), S outer (acc inner V)
 // SQUARE_M is acc = acc * acc; POW_MC and PUSH_POW_VC raise acc or V to a whole power C
-// other than 2 (WholePower). G_ codes are the plain forms for the other operators (the
-// operator in m_Aux); FN_ apply a function to acc, PUSHV_ to a variable loaded as a new top
-// value.
+// other than 2 (WholePower), outer_M_POW_VC is acc = acc outer V ^ C for such a power;
+// FPOW_MC and PUSH_FPOW_VC raise acc or V to any other constant power (std::pow). G_ codes are the plain forms for the
+// other operators (the operator in m_Aux); FN_ apply a function to acc, PUSHV_ to a variable loaded as a new top value.
 // One instruction family a line reads better than a list packed to the column limit.
 // clang-format off
 #define CALC_ARITH_CODES(X, OP) \
@@ -46,7 +47,9 @@ namespace calcwright::detail {
     X(PUSHV_SIN) X(PUSHV_COS) X(PUSHV_TAN) X(PUSHV_ATN) X(PUSHV_EXP) X(PUSHV_LN) \
     X(PUSHV_LOG) X(PUSHV_SGN) X(PUSHV_FIX) X(PUSHV_ABS) X(PUSHV_SQR) X(PUSHV_NOT) \
     CALC_FUSED_OUTER_CODES(X, ADD) CALC_FUSED_OUTER_CODES(X, SUB) \
-    CALC_FUSED_OUTER_CODES(X, MUL) CALC_FUSED_OUTER_CODES(X, DIV)
+    CALC_FUSED_OUTER_CODES(X, MUL) CALC_FUSED_OUTER_CODES(X, DIV) \
+    X(ADD_M_POW_VC) X(SUB_M_POW_VC) X(MUL_M_POW_VC) X(DIV_M_POW_VC) \
+    X(FPOW_MC) X(PUSH_FPOW_VC)
 // clang-format on
 
 enum Code : uint8_t {
@@ -69,7 +72,7 @@ static_assert(std::size(kCodeNames) == CODE_COUNT, "every code has a name");
 // the instructions whose work needs no library call (END included, FAIL not).
 inline bool IsArithmeticCode(uint8_t Code) noexcept
 {
-    return Code == END || (Code >= PUSH_C && Code <= PUSH_DIV_CV) || (Code >= ADD_M_ADD_VW && Code <= DIV_S_DIV_MV) ||
+    return Code == END || (Code >= PUSH_C && Code <= PUSH_DIV_CV) || (Code >= ADD_M_ADD_VW && Code <= DIV_M_POW_VC) ||
            Code == FN_SGN || Code == FN_ABS || Code == PUSHV_SGN || Code == PUSHV_ABS;
 }
 
@@ -134,13 +137,14 @@ private:
         Kind m_Kind = Kind::Computed;
         double m_dConst = 0;
         uint16_t m_Var = kNoVariable;
+        std::size_t m_lStart = 0;  // Computed: the index of the first instruction that makes it
     };
 
     void Compile(const FormItems& items);
     uint16_t VariableIndex(const std::string& name);
     void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable,
               uint8_t aux = 0);
-    void EmitCombine(uint8_t op);
+    void EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightStart);
     void Load(Operand& operand);
     bool CompileOperator(uint8_t op, Operand a, Operand b, Operand& result);
     bool CompileFunction(uint8_t fn, Operand x, Operand& result);

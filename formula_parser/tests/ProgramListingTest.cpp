@@ -80,13 +80,13 @@ const ListingCase kCases[] = {
     {In, "SIN(x)-y", "PUSHV_SIN x\nSUB_MV y\nEND\n"},
     {In, "SIN(x)*y", "PUSHV_SIN x\nMUL_MV y\nEND\n"},
     {In, "SIN(x)/y", "PUSHV_SIN x\nDIV_MV y\nEND\n"},
-    {In, "1+SIN(x)", "PUSHV_SIN x\nADD_CM 1\nEND\n"},
+    {In, "1+SIN(x)", "PUSHV_SIN x\nADD_MC 1\nEND\n"},
     {In, "1-SIN(x)", "PUSHV_SIN x\nSUB_CM 1\nEND\n"},
-    {In, "3*SIN(x)", "PUSHV_SIN x\nMUL_CM 3\nEND\n"},
+    {In, "3*SIN(x)", "PUSHV_SIN x\nMUL_MC 3\nEND\n"},
     {In, "4/SIN(x)", "PUSHV_SIN x\nDIV_CM 4\nEND\n"},
-    {In, "y+SIN(x)", "PUSHV_SIN x\nADD_VM y\nEND\n"},
+    {In, "y+SIN(x)", "PUSHV_SIN x\nADD_MV y\nEND\n"},
     {In, "y-SIN(x)", "PUSHV_SIN x\nSUB_VM y\nEND\n"},
-    {In, "y*SIN(x)", "PUSHV_SIN x\nMUL_VM y\nEND\n"},
+    {In, "y*SIN(x)", "PUSHV_SIN x\nMUL_MV y\nEND\n"},
     {In, "y/SIN(x)", "PUSHV_SIN x\nDIV_VM y\nEND\n"},
     {In, "x*y+1", "PUSH_MUL_VW x y\nADD_MC 1\nEND\n"},
     {In, "-x*2", "PUSH_NV x\nMUL_MC 2\nEND\n"},
@@ -120,20 +120,38 @@ const ListingCase kCases[] = {
     {In, "x^-2", "PUSH_POW_VC x -2\nEND\n"},
     {In, "x^64", "PUSH_POW_VC x 64\nEND\n"},
     {In, "x^-64", "PUSH_POW_VC x -64\nEND\n"},
-    {In, "x^65", "PUSH_V x\nG_MC ^ 65\nEND\n"},
-    {In, "x^-65", "PUSH_V x\nG_MC ^ -65\nEND\n"},
-    {In, "x^2.5", "PUSH_V x\nG_MC ^ 2.5\nEND\n"},
+    {In, "x^65", "PUSH_FPOW_VC x 65\nEND\n"},
+    {In, "x^-65", "PUSH_FPOW_VC x -65\nEND\n"},
+    {In, "x^2.5", "PUSH_FPOW_VC x 2.5\nEND\n"},
     {In, "x^(1+2)", "PUSH_POW_VC x 3\nEND\n"},
     {In, "-x^3", "PUSH_NV x\nPOW_MC 3\nEND\n"},
     {In, "SIN(x)^4", "PUSHV_SIN x\nPOW_MC 4\nEND\n"},
     {In, "(x+y)^-1", "PUSH_ADD_VW x y\nPOW_MC -1\nEND\n"},
-    {In, "SIN(y)+x^3", "PUSHV_SIN y\nPUSH_POW_VC x 3\nADD_SS\nEND\n"},
+    {In, "SIN(y)+x^3", "PUSHV_SIN y\nADD_M_POW_VC x 3\nEND\n"},
+    {In, "SIN(y)-x^3", "PUSHV_SIN y\nSUB_M_POW_VC x 3\nEND\n"},
+    {In, "SIN(y)*x^-1", "PUSHV_SIN y\nMUL_M_POW_VC x -1\nEND\n"},
+    {In, "SIN(y)/x^64", "PUSHV_SIN y\nDIV_M_POW_VC x 64\nEND\n"},
+    {In, "SIN(y)+x^65", "PUSHV_SIN y\nPUSH_FPOW_VC x 65\nADD_SS\nEND\n"},
     {In, "2^3", "PUSH_C 8\nEND\n"},
+
+    // Any other constant power: of a variable a load with the power, of anything else
+    // FPOW_MC. A root by a constant is the power of its reciprocal, and takes that power's
+    // form; the root by 0 stays with the plain operator.
+    {In, "x^0.5", "PUSH_FPOW_VC x 0.5\nEND\n"},
+    {In, "SIN(x)^1.5", "PUSHV_SIN x\nFPOW_MC 1.5\nEND\n"},
+    {In, "-x^-0.25", "PUSH_NV x\nFPOW_MC -0.25\nEND\n"},
+    {In, "(x+y)^100", "PUSH_ADD_VW x y\nFPOW_MC 100\nEND\n"},
+    {In, "x?3", "PUSH_FPOW_VC x 0.3333333333333333\nEND\n"},
+    {In, "x?0.5", "PUSH_MUL_VW x x\nEND\n"},
+    {In, "x?-1", "PUSH_POW_VC x -1\nEND\n"},
+    {In, "SIN(x)?4", "PUSHV_SIN x\nFPOW_MC 0.25\nEND\n"},
+    {In, "x?0", "PUSH_V x\nG_MC ? 0\nEND\n"},
+    {Post, "x 4.9E-324 ?", "PUSH_V x\nG_MC ? 5e-324\nEND\n"},
 
     // The other operators: plain forms carrying the operator, no paired loads.
     {In, "x^y", "PUSH_V x\nG_MV ^ y\nEND\n"},
     {In, "2^x", "PUSH_C 2\nG_MV ^ x\nEND\n"},
-    {In, "x?2", "PUSH_V x\nG_MC ? 2\nEND\n"},
+    {In, "x?y", "PUSH_V x\nG_MV ? y\nEND\n"},
     {In, "x&y", "PUSH_V x\nG_MV & y\nEND\n"},
     {In, "x^^y", "PUSH_V x\nG_MV \xB0 y\nEND\n"},
     {Post, "x y \xB0", "PUSH_V x\nG_MV \xB0 y\nEND\n"},
@@ -223,8 +241,25 @@ const ListingCase kCases[] = {
     {In, "SIN(x)/(COS(y)-y)", "PUSHV_SIN x\nPUSHV_COS y\nDIV_S_SUB_MV y\nEND\n"},
     {Post, "x y * x y * y * -", "PUSH_MUL_VW x y\nPUSH_MUL_VW x y\nSUB_S_MUL_MV y\nEND\n"},
 
-    // What does not pair: a constant or variable in front of acc, a pair already made, the
-    // other operators.
+    // + and * with a constant or variable in front of acc take it after acc, and pair.
+    {In, "SIN(x)+2*COS(y)", "PUSHV_SIN x\nPUSHV_COS y\nADD_S_MUL_MC 2\nEND\n"},
+    {In, "SIN(x)-(y+COS(y))", "PUSHV_SIN x\nPUSHV_COS y\nSUB_S_ADD_MV y\nEND\n"},
+
+    // + and * with a left operand of one instruction: it moves behind the right one and
+    // pairs with the operation there; - and / keep the order.
+    {In, "x*y+SIN(x)", "PUSHV_SIN x\nADD_M_MUL_VW x y\nEND\n"},
+    {In, "(x+1)*COS(y)", "PUSHV_COS y\nMUL_M_ADD_VC x 1\nEND\n"},
+    {In, "2/x+SIN(y)", "PUSHV_SIN y\nADD_M_DIV_CV 2 x\nEND\n"},
+    {In, "x^3*SIN(y)", "PUSHV_SIN y\nMUL_M_POW_VC x 3\nEND\n"},
+    {In, "x*y+(SIN(x)+COS(y))", "PUSHV_SIN x\nPUSHV_COS y\nADD_SS\nADD_M_MUL_VW x y\nEND\n"},
+    {In, "x*y-SIN(x)", "PUSH_MUL_VW x y\nPUSHV_SIN x\nSUB_SS\nEND\n"},
+    {In, "x*y/SIN(x)", "PUSH_MUL_VW x y\nPUSHV_SIN x\nDIV_SS\nEND\n"},
+    {In, "x*y+1+SIN(x)", "PUSH_MUL_VW x y\nADD_MC 1\nPUSHV_SIN x\nADD_SS\nEND\n"},
+    {In, "x^0.5+SIN(x)", "PUSH_FPOW_VC x 0.5\nPUSHV_SIN x\nADD_SS\nEND\n"},
+    {Post, "x y * x SIN &", "PUSH_MUL_VW x y\nPUSHV_SIN x\nG_SS &\nEND\n"},
+
+    // What does not pair: a constant or variable in front of acc for - and /, a pair
+    // already made, the other operators.
     {In, "SIN(x)+(1-COS(y))", "PUSHV_SIN x\nPUSHV_COS y\nSUB_CM 1\nADD_SS\nEND\n"},
     {In, "SIN(x)+y/COS(y)", "PUSHV_SIN x\nPUSHV_COS y\nDIV_VM y\nADD_SS\nEND\n"},
     {In, "SIN(x)*(COS(y)+x*y)", "PUSHV_SIN x\nPUSHV_COS y\nADD_M_MUL_VW x y\nMUL_SS\nEND\n"},

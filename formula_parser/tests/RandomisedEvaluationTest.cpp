@@ -11,10 +11,14 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Arithmetic.h"
+#include "Program.h"
+#include "ProgramListing.h"
 #include "calcwright/CDoubleStack.h"
 #include "calcwright/CParser.h"
 #include "calcwright/RaisedError.h"
@@ -201,7 +205,8 @@ TEST(RandomisedEvaluation, CompiledAgreesWithStepByStepEvaluation)
     Generator random(20240614);
     int failures = 0;
     int successes = 0;
-    for (int program = 0; program < 4000; ++program) {
+    std::set<std::string> reached;  // instruction codes of the programs
+    for (int program = 0; program < 20000; ++program) {
         const std::vector<Item> items = random.Program();
         const std::string text = PostfixText(items);
         CParser parser;
@@ -209,6 +214,9 @@ TEST(RandomisedEvaluation, CompiledAgreesWithStepByStepEvaluation)
         variables.Add("x");
         variables.Add("y");
         ASSERT_EQ(parser.ParsePostfix(text), PE_NoError) << text;
+        std::istringstream listing(detail::ProgramListing(parser));
+        for (std::string line; std::getline(listing, line);)
+            reached.insert(line.substr(0, line.find(' ')));
 
         // A sweep over points, as the plot makes it: once a point fails, every later one
         // gives 0 and keeps the error; a new parse evaluates again.
@@ -241,8 +249,16 @@ TEST(RandomisedEvaluation, CompiledAgreesWithStepByStepEvaluation)
         }
     }
     // Both outcomes are common, so neither side is tested on one kind of case alone.
-    EXPECT_GT(successes, 5000);
-    EXPECT_GT(failures, 2000);
+    EXPECT_GT(successes, 25000);
+    EXPECT_GT(failures, 10000);
+    // And every instruction is among the programs compared, but the forms with a constant or
+    // variable in front of acc for + and *, which are compiled with acc first.
+    for (const char* code : detail::kCodeNames) {
+        const std::string name = code;
+        if (name == "ADD_CM" || name == "ADD_VM" || name == "MUL_CM" || name == "MUL_VM")
+            continue;
+        EXPECT_TRUE(reached.count(name)) << name << " is in no program";
+    }
 }
 
 // Whole powers are products; they stay within 1e-12 of std::pow and fail exactly where it
