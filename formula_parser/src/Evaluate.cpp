@@ -24,19 +24,25 @@
 namespace calcwright {
 
 // One label per instruction code, each ending in a jump straight to the handler of the
-// next instruction (threaded dispatch); the whole run is one call. Every arithmetic result
-// is checked where it is made, and a failure ends the run at once (goto fail).
+// next instruction (threaded dispatch); the whole run is one call. A failure ends the run at
+// once (goto fail). The result r of + - * / is checked by CALC_CHECK(kernel call, r), which
+// each evaluator defines: Evaluate stops at once, a quick run keeps the sum of all such
+// results and hands the run on at its end when that sum is not finite (CALC_RESULT), which
+// spares a test and a branch at every operation.
 #define NEXT goto* kHandlers[(++ip)->m_Code]
 #define FAIL_UNLESS(ok)                                                                                                \
     if (!(ok)) [[unlikely]]                                                                                            \
     goto fail
-#define CHECKED(ok)                                                                                                    \
+#define CHECKED(call, r)                                                                                               \
+    CALC_CHECK(call, r);                                                                                               \
+    NEXT
+#define ALWAYS_CHECKED(ok)                                                                                             \
     FAIL_UNLESS(ok);                                                                                                   \
     NEXT
 
 #define CALC_LOAD_HANDLERS                                                                                             \
     L_END:                                                                                                             \
-    return acc;                                                                                                        \
+    return CALC_RESULT(acc);                                                                                           \
     L_PUSH_C:                                                                                                          \
     *sp++ = acc;                                                                                                       \
     acc = ip->m_dConst;                                                                                                \
@@ -50,35 +56,35 @@ namespace calcwright {
     acc = -*ip->m_pA;                                                                                                  \
     NEXT;                                                                                                              \
     L_SQUARE_M:                                                                                                        \
-    CHECKED(detail::MulOk(acc, acc, acc));
+    CHECKED(detail::MulOk(acc, acc, acc), acc);
 
 #define CALC_ARITH_HANDLERS(OP, KERNEL)                                                                                \
     L_##OP##_SS : t = acc;                                                                                             \
-    CHECKED(KERNEL(*--sp, t, acc));                                                                                    \
+    CHECKED(KERNEL(*--sp, t, acc), acc);                                                                               \
     L_##OP##_RSS : t = *--sp;                                                                                          \
-    CHECKED(KERNEL(acc, t, acc));                                                                                      \
-    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc));                                                             \
-    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc));                                                                \
-    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc));                                                             \
-    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc));                                                                \
+    CHECKED(KERNEL(acc, t, acc), acc);                                                                                 \
+    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc), acc);                                                        \
+    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc), acc);                                                           \
+    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc), acc);                                                        \
+    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc), acc);                                                           \
     L_PUSH_##OP##_VW : * sp++ = acc;                                                                                   \
-    CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc));                                                                        \
+    CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc), acc);                                                                   \
     L_PUSH_##OP##_VC : * sp++ = acc;                                                                                   \
-    CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc));                                                                     \
+    CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc), acc);                                                                \
     L_PUSH_##OP##_CV : * sp++ = acc;                                                                                   \
-    CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc));
+    CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc), acc);
 
 #define CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL)                                                  \
-    L_##OUTER##_M_##INNER##_VW : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t));                                   \
-    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
-    L_##OUTER##_M_##INNER##_VC : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t));                                \
-    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
-    L_##OUTER##_M_##INNER##_CV : FAIL_UNLESS(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t));                                \
-    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
-    L_##OUTER##_S_##INNER##_MC : FAIL_UNLESS(INNER_KERNEL(acc, ip->m_dConst, t));                                      \
-    CHECKED(OUTER_KERNEL(*--sp, t, acc));                                                                              \
-    L_##OUTER##_S_##INNER##_MV : FAIL_UNLESS(INNER_KERNEL(acc, *ip->m_pA, t));                                         \
-    CHECKED(OUTER_KERNEL(*--sp, t, acc));
+    L_##OUTER##_M_##INNER##_VW : CALC_CHECK(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t), t);                                 \
+    CHECKED(OUTER_KERNEL(acc, t, acc), acc);                                                                           \
+    L_##OUTER##_M_##INNER##_VC : CALC_CHECK(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t), t);                              \
+    CHECKED(OUTER_KERNEL(acc, t, acc), acc);                                                                           \
+    L_##OUTER##_M_##INNER##_CV : CALC_CHECK(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t), t);                              \
+    CHECKED(OUTER_KERNEL(acc, t, acc), acc);                                                                           \
+    L_##OUTER##_S_##INNER##_MC : CALC_CHECK(INNER_KERNEL(acc, ip->m_dConst, t), t);                                    \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc), acc);                                                                         \
+    L_##OUTER##_S_##INNER##_MV : CALC_CHECK(INNER_KERNEL(acc, *ip->m_pA, t), t);                                       \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc), acc);
 
 #define CALC_FUSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL)                                                                 \
     CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, detail::AddOk)                                                       \
@@ -101,13 +107,13 @@ namespace calcwright {
 // ProductPowerOk where a power that std::pow must decide is handed on.
 #define CALC_POWER_FUSED_HANDLER(OUTER, OUTER_KERNEL, POWER_OK)                                                        \
     L_##OUTER##_M_POW_VC : FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                        \
-    CHECKED(OUTER_KERNEL(acc, t, acc));
+    CHECKED(OUTER_KERNEL(acc, t, acc), acc);
 #define CALC_POWER_HANDLERS(POWER_OK)                                                                                  \
     L_POW_MC:                                                                                                          \
-    CHECKED(POWER_OK(acc, static_cast<int>(ip->m_dConst), acc));                                                       \
+    ALWAYS_CHECKED(POWER_OK(acc, static_cast<int>(ip->m_dConst), acc));                                                \
     L_PUSH_POW_VC:                                                                                                     \
     *sp++ = acc;                                                                                                       \
-    CHECKED(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));                                                 \
+    ALWAYS_CHECKED(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));                                          \
     CALC_POWER_FUSED_HANDLER(ADD, detail::AddOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(SUB, detail::SubOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(MUL, detail::MulOk, POWER_OK)                                                             \
@@ -116,10 +122,10 @@ namespace calcwright {
 // Any other constant power, by std::pow.
 #define CALC_POWER_CALL_HANDLERS                                                                                       \
     L_FPOW_MC:                                                                                                         \
-    CHECKED(PowCallOk(acc, ip->m_dConst, acc));                                                                        \
+    CHECKED(PowCallOk(acc, ip->m_dConst, acc), acc);                                                                   \
     L_PUSH_FPOW_VC:                                                                                                    \
     *sp++ = acc;                                                                                                       \
-    CHECKED(PowCallOk(*ip->m_pA, ip->m_dConst, acc));
+    CHECKED(PowCallOk(*ip->m_pA, ip->m_dConst, acc), acc);
 
 // A function of acc, and the same of a variable loaded as a new top value.
 #define CALC_FUNCTION_HANDLERS(NAME, ...)                                                                              \
@@ -133,6 +139,14 @@ namespace calcwright {
 
 #define CALC_LABEL(name) &&L_##name,
 
+// A quick run's checks: see NEXT. A sum that is not finite hands on; one that overflows while
+// every result is finite hands on too, and Evaluate then finds no failure. acc - (s - s) is
+// acc, -0 included, while s is finite, and NaN once it is not.
+#define CALC_CHECK(call, r)                                                                                            \
+    static_cast<void>(call);                                                                                           \
+    s += r
+#define CALC_RESULT(value) ((value) - (s - s))
+
 namespace detail {
 
 namespace {
@@ -145,6 +159,7 @@ double RunArithmetic(const Instruction* ip, double* sp) noexcept
 
     double acc = 0;
     double t = 0;
+    double s = 0;
     goto* kHandlers[ip->m_Code];
 
     CALC_LOAD_HANDLERS
@@ -183,6 +198,7 @@ double RunWithCalls(const Instruction* ip, double* sp) noexcept
 
     double acc = 0;
     double t = 0;
+    double s = 0;
     goto* kHandlers[ip->m_Code];
 
     CALC_LOAD_HANDLERS
@@ -293,6 +309,12 @@ double CParser::ExecuteSlow()
     return Evaluate();
 }
 
+// Evaluate's checks stop at the first failure.
+#undef CALC_RESULT
+#undef CALC_CHECK
+#define CALC_CHECK(call, r) FAIL_UNLESS(call)
+#define CALC_RESULT(value) (value)
+
 double CParser::Evaluate()
 {
     static const void* const kHandlers[] = {CALC_CODES(CALC_LABEL)};
@@ -374,6 +396,9 @@ double CParser::Evaluate()
 #undef CALC_FUSED_HANDLERS
 #undef CALC_ARITH_HANDLERS
 #undef CALC_LOAD_HANDLERS
+#undef CALC_RESULT
+#undef CALC_CHECK
+#undef ALWAYS_CHECKED
 #undef CHECKED
 #undef FAIL_UNLESS
 #undef NEXT
