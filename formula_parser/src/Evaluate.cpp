@@ -86,6 +86,20 @@ namespace calcwright {
     L_##OUTER##_S_##INNER##_MV : CALC_CHECK(INNER_KERNEL(acc, *ip->m_pA, t), t);                                       \
     CHECKED(OUTER_KERNEL(*--sp, t, acc), acc);
 
+#define CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL)                                               \
+    L_##OUTER##_R_##INNER##_VW : CALC_CHECK(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t), t);                                 \
+    CHECKED(OUTER_KERNEL(t, acc, acc), acc);                                                                           \
+    L_##OUTER##_R_##INNER##_VC : CALC_CHECK(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t), t);                              \
+    CHECKED(OUTER_KERNEL(t, acc, acc), acc);                                                                           \
+    L_##OUTER##_R_##INNER##_CV : CALC_CHECK(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t), t);                              \
+    CHECKED(OUTER_KERNEL(t, acc, acc), acc);
+
+#define CALC_REVERSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL)                                                              \
+    CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, detail::AddOk)                                                    \
+    CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, detail::SubOk)                                                    \
+    CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, detail::MulOk)                                                    \
+    CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, DIV, detail::DivOk)
+
 #define CALC_FUSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL)                                                                 \
     CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, detail::AddOk)                                                       \
     CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, SUB, detail::SubOk)                                                       \
@@ -101,7 +115,9 @@ namespace calcwright {
     CALC_FUSED_OUTER_HANDLERS(ADD, detail::AddOk)                                                                      \
     CALC_FUSED_OUTER_HANDLERS(SUB, detail::SubOk)                                                                      \
     CALC_FUSED_OUTER_HANDLERS(MUL, detail::MulOk)                                                                      \
-    CALC_FUSED_OUTER_HANDLERS(DIV, detail::DivOk)
+    CALC_FUSED_OUTER_HANDLERS(DIV, detail::DivOk)                                                                      \
+    CALC_REVERSED_OUTER_HANDLERS(SUB, detail::SubOk)                                                                   \
+    CALC_REVERSED_OUTER_HANDLERS(DIV, detail::DivOk)
 
 // Whole powers, alone and as the right operand of + - * /. POWER_OK is WholePowerOk, or
 // ProductPowerOk where a power that std::pow must decide is handed on.
@@ -117,7 +133,13 @@ namespace calcwright {
     CALC_POWER_FUSED_HANDLER(ADD, detail::AddOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(SUB, detail::SubOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(MUL, detail::MulOk, POWER_OK)                                                             \
-    CALC_POWER_FUSED_HANDLER(DIV, detail::DivOk, POWER_OK)
+    CALC_POWER_FUSED_HANDLER(DIV, detail::DivOk, POWER_OK)                                                             \
+    L_SUB_R_POW_VC:                                                                                                    \
+    FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                                               \
+    CHECKED(detail::SubOk(t, acc, acc), acc);                                                                          \
+    L_DIV_R_POW_VC:                                                                                                    \
+    FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                                               \
+    CHECKED(detail::DivOk(t, acc, acc), acc);
 
 // Any other constant power, by std::pow.
 #define CALC_POWER_CALL_HANDLERS                                                                                       \
@@ -393,6 +415,8 @@ double CParser::Evaluate()
 #undef CALC_POWER_FUSED_HANDLER
 #undef CALC_ARITHMETIC_HANDLERS
 #undef CALC_FUSED_OUTER_HANDLERS
+#undef CALC_REVERSED_OUTER_HANDLERS
+#undef CALC_REVERSED_HANDLERS
 #undef CALC_FUSED_HANDLERS
 #undef CALC_ARITH_HANDLERS
 #undef CALC_LOAD_HANDLERS

@@ -29,6 +29,10 @@ static_assert(int{SUB_M_ADD_VW} == int{ADD_M_ADD_VW} + 4 * int{FF_COUNT});
 static_assert(int{DIV_S_DIV_MV} == int{ADD_M_ADD_VW} + 16 * int{FF_COUNT} - 1);
 static_assert(int{G_VM} == int{G_SS} + int{F_VM});
 static_assert(int{DIV_M_POW_VC} == int{ADD_M_POW_VC} + 3);
+// The other order, for - and /: 3 forms of each inner operator, then the power.
+constexpr int kReversedPerOuter = 4 * 3 + 1;
+static_assert(int{SUB_R_ADD_VW} == int{DIV_M_POW_VC} + 1 && int{SUB_R_POW_VC} == int{SUB_R_ADD_VW} + 12);
+static_assert(int{DIV_R_POW_VC} == int{SUB_R_ADD_VW} + 2 * kReversedPerOuter - 1);
 
 // Operator texts in BinaryOp order, as formulas write them.
 constexpr std::string_view kOperatorTexts[] = {"+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0"};
@@ -97,6 +101,26 @@ bool ExactReciprocal(double c, double& reciprocal)
     return true;
 }
 
+// Turns Inner, an instruction that makes a value from constants and variables alone (a PUSH_
+// form of + - * / or a whole power of a variable), into the one instruction for acc = (that
+// value) outer acc, outer - or /. False, and Inner unchanged, where it is no such instruction.
+bool FuseReversed(Instruction& inner, uint8_t outer)
+{
+    const int base = int{SUB_R_ADD_VW} + (outer == OP_Div ? kReversedPerOuter : 0);
+    if (inner.m_Code == PUSH_POW_VC) {
+        inner.m_Code = static_cast<uint8_t>(base + 12);
+        return true;
+    }
+    if (inner.m_Code < ADD_SS || inner.m_Code > PUSH_DIV_CV)
+        return false;
+    const int op = (inner.m_Code - ADD_SS) / F_COUNT;
+    const int form = (inner.m_Code - ADD_SS) % F_COUNT;
+    if (form < F_PUSH_VW)
+        return false;
+    inner.m_Code = static_cast<uint8_t>(base + op * 3 + (form - F_PUSH_VW));
+    return true;
+}
+
 // What an instruction reads besides acc and S, in the order its operation takes them.
 enum class Operands : uint8_t { None, C, V, VW, VC, CV };
 
@@ -104,8 +128,19 @@ Operands OperandsOf(uint8_t code)
 {
     if (code == PUSH_C || code == POW_MC || code == FPOW_MC)
         return Operands::C;
-    if (code == PUSH_POW_VC || code == PUSH_FPOW_VC || (code >= ADD_M_POW_VC && code <= DIV_M_POW_VC))
+    if (code == PUSH_POW_VC || code == PUSH_FPOW_VC || (code >= ADD_M_POW_VC && code <= DIV_M_POW_VC) ||
+        code == SUB_R_POW_VC || code == DIV_R_POW_VC)
         return Operands::VC;
+    if (code >= SUB_R_ADD_VW && code <= DIV_R_POW_VC) {
+        switch ((code - SUB_R_ADD_VW) % kReversedPerOuter % 3) {
+        case 0:
+            return Operands::VW;
+        case 1:
+            return Operands::VC;
+        default:
+            return Operands::CV;
+        }
+    }
     if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT))
         return Operands::V;
     if ((code >= ADD_SS && code <= PUSH_DIV_CV) || (code >= G_SS && code <= G_VM)) {
@@ -191,9 +226,9 @@ void Program::Grow(int delta)
 // S op acc for two computed values, the left one's code from LeftStart, the right one's
 // from RightStart to the end. When the right one is made by its last instruction from
 // constants and variables alone, or from acc and one of them, the two become one
-// instruction; + and * take their operands in either order with the same bits, so a left
-// one made by one instruction alone moves behind the right one and becomes one with the
-// operation there.
+// instruction. A left one made by one instruction alone moves behind the right one and
+// becomes one with the operation there: + and * take their operands in either order with
+// the same bits, - and / have forms of their own for it.
 void Program::EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightStart)
 {
     Grow(-1);
@@ -203,9 +238,9 @@ void Program::EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightSt
     }
     if (Fuse(m_Code.back(), op, false))
         return;
-    if ((op == OP_Add || op == OP_Mul) && rightStart == leftStart + 1) {
+    if (rightStart == leftStart + 1) {
         Instruction left = m_Code[leftStart];
-        if (Fuse(left, op, true)) {
+        if (op == OP_Add || op == OP_Mul ? Fuse(left, op, true) : FuseReversed(left, op)) {
             // The right one's code works on the value stack relative to its top, so it runs
             // the same one place lower.
             m_Code.erase(m_Code.begin() + static_cast<std::ptrdiff_t>(leftStart));

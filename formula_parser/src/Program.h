@@ -22,8 +22,11 @@ namespace calcwright::detail {
 // and for each pair of them (outer, inner), one instruction for two:
 //   outer_M_inner_VW, _VC, _CV         acc = acc outer (V inner W), ...
 //   outer_S_inner_MC, _MV              acc = S outer (acc inner C), S outer (acc inner V)
+// and for outer - and /, the other order:
+//   outer_R_inner_VW, _VC, _CV         acc = (V inner W) outer acc, ...
 // SQUARE_M is acc = acc * acc; POW_MC and PUSH_POW_VC raise acc or V to a whole power C
-// other than 2 (WholePower), outer_M_POW_VC is acc = acc outer V ^ C for such a power;
+// other than 2 (WholePower), outer_M_POW_VC is acc = acc outer V ^ C for such a power
+// (SUB_R_POW_VC and DIV_R_POW_VC: V ^ C outer acc);
 // FPOW_MC and PUSH_FPOW_VC raise acc or V to any other constant power (std::pow). G_ codes are the plain forms for the
 // other operators (the operator in m_Aux); FN_ apply a function to acc, PUSHV_ to a variable loaded as a new top value.
 // One instruction family a line reads better than a list packed to the column limit.
@@ -34,6 +37,11 @@ namespace calcwright::detail {
 #define CALC_FUSED_CODES(X, OUTER, INNER) \
     X(OUTER##_M_##INNER##_VW) X(OUTER##_M_##INNER##_VC) X(OUTER##_M_##INNER##_CV) \
     X(OUTER##_S_##INNER##_MC) X(OUTER##_S_##INNER##_MV)
+#define CALC_REVERSED_CODES(X, OUTER, INNER) \
+    X(OUTER##_R_##INNER##_VW) X(OUTER##_R_##INNER##_VC) X(OUTER##_R_##INNER##_CV)
+#define CALC_REVERSED_OUTER_CODES(X, OUTER) \
+    CALC_REVERSED_CODES(X, OUTER, ADD) CALC_REVERSED_CODES(X, OUTER, SUB) \
+    CALC_REVERSED_CODES(X, OUTER, MUL) CALC_REVERSED_CODES(X, OUTER, DIV) X(OUTER##_R_POW_VC)
 #define CALC_FUSED_OUTER_CODES(X, OUTER) \
     CALC_FUSED_CODES(X, OUTER, ADD) CALC_FUSED_CODES(X, OUTER, SUB) \
     CALC_FUSED_CODES(X, OUTER, MUL) CALC_FUSED_CODES(X, OUTER, DIV)
@@ -49,6 +57,7 @@ namespace calcwright::detail {
     CALC_FUSED_OUTER_CODES(X, ADD) CALC_FUSED_OUTER_CODES(X, SUB) \
     CALC_FUSED_OUTER_CODES(X, MUL) CALC_FUSED_OUTER_CODES(X, DIV) \
     X(ADD_M_POW_VC) X(SUB_M_POW_VC) X(MUL_M_POW_VC) X(DIV_M_POW_VC) \
+    CALC_REVERSED_OUTER_CODES(X, SUB) CALC_REVERSED_OUTER_CODES(X, DIV) \
     X(FPOW_MC) X(PUSH_FPOW_VC)
 // clang-format on
 
@@ -72,7 +81,7 @@ static_assert(std::size(kCodeNames) == CODE_COUNT, "every code has a name");
 // the instructions whose work needs no library call (END included, FAIL not).
 inline bool IsArithmeticCode(uint8_t Code) noexcept
 {
-    return Code == END || (Code >= PUSH_C && Code <= PUSH_DIV_CV) || (Code >= ADD_M_ADD_VW && Code <= DIV_M_POW_VC) ||
+    return Code == END || (Code >= PUSH_C && Code <= PUSH_DIV_CV) || (Code >= ADD_M_ADD_VW && Code <= DIV_R_POW_VC) ||
            Code == FN_SGN || Code == FN_ABS || Code == PUSHV_SGN || Code == PUSHV_ABS;
 }
 

@@ -245,17 +245,26 @@ const ListingCase kCases[] = {
     {In, "SIN(x)+2*COS(y)", "PUSHV_SIN x\nPUSHV_COS y\nADD_S_MUL_MC 2\nEND\n"},
     {In, "SIN(x)-(y+COS(y))", "PUSHV_SIN x\nPUSHV_COS y\nSUB_S_ADD_MV y\nEND\n"},
 
-    // + and * with a left operand of one instruction: it moves behind the right one and
-    // pairs with the operation there; - and / keep the order.
+    // A left operand of one instruction moves behind the right one and pairs with the
+    // operation there: + and * in either order, - and / by the forms of the other order.
     {In, "x*y+SIN(x)", "PUSHV_SIN x\nADD_M_MUL_VW x y\nEND\n"},
     {In, "(x+1)*COS(y)", "PUSHV_COS y\nMUL_M_ADD_VC x 1\nEND\n"},
     {In, "2/x+SIN(y)", "PUSHV_SIN y\nADD_M_DIV_CV 2 x\nEND\n"},
     {In, "x^3*SIN(y)", "PUSHV_SIN y\nMUL_M_POW_VC x 3\nEND\n"},
     {In, "x*y+(SIN(x)+COS(y))", "PUSHV_SIN x\nPUSHV_COS y\nADD_SS\nADD_M_MUL_VW x y\nEND\n"},
-    {In, "x*y-SIN(x)", "PUSH_MUL_VW x y\nPUSHV_SIN x\nSUB_SS\nEND\n"},
-    {In, "x*y/SIN(x)", "PUSH_MUL_VW x y\nPUSHV_SIN x\nDIV_SS\nEND\n"},
+    {In, "x*y-SIN(x)", "PUSHV_SIN x\nSUB_R_MUL_VW x y\nEND\n"},
+    {In, "(x+y)-SIN(x)", "PUSHV_SIN x\nSUB_R_ADD_VW x y\nEND\n"},
+    {In, "(x-3)-SIN(x)", "PUSHV_SIN x\nSUB_R_SUB_VC x 3\nEND\n"},
+    {In, "2/y-SIN(x)", "PUSHV_SIN x\nSUB_R_DIV_CV 2 y\nEND\n"},
+    {In, "x^3-SIN(x)", "PUSHV_SIN x\nSUB_R_POW_VC x 3\nEND\n"},
+    {In, "x*y/SIN(x)", "PUSHV_SIN x\nDIV_R_MUL_VW x y\nEND\n"},
+    {In, "x/3/SIN(x)", "PUSHV_SIN x\nDIV_R_DIV_VC x 3\nEND\n"},
+    {In, "(1-y)/SIN(x)", "PUSHV_SIN x\nDIV_R_SUB_CV 1 y\nEND\n"},
+    {In, "x^-2/SIN(x)", "PUSHV_SIN x\nDIV_R_POW_VC x -2\nEND\n"},
+    {In, "x^3-3*x*y^2", "PUSH_MUL_CV 3 x\nMUL_M_MUL_VW y y\nSUB_R_POW_VC x 3\nEND\n"},
     {In, "x*y+1+SIN(x)", "PUSH_MUL_VW x y\nADD_MC 1\nPUSHV_SIN x\nADD_SS\nEND\n"},
     {In, "x^0.5+SIN(x)", "PUSH_FPOW_VC x 0.5\nPUSHV_SIN x\nADD_SS\nEND\n"},
+    {In, "x^0.5-SIN(x)", "PUSH_FPOW_VC x 0.5\nPUSHV_SIN x\nSUB_SS\nEND\n"},
     {Post, "x y * x SIN &", "PUSH_MUL_VW x y\nPUSHV_SIN x\nG_SS &\nEND\n"},
 
     // What does not pair: a constant or variable in front of acc for - and /, a pair

@@ -206,7 +206,7 @@ TEST(RandomisedEvaluation, CompiledAgreesWithStepByStepEvaluation)
     int failures = 0;
     int successes = 0;
     std::set<std::string> reached;  // instruction codes of the programs
-    for (int program = 0; program < 20000; ++program) {
+    for (int program = 0; program < 25000; ++program) {
         const std::vector<Item> items = random.Program();
         const std::string text = PostfixText(items);
         CParser parser;
