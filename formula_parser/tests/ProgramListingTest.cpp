@@ -113,7 +113,8 @@ const ListingCase kCases[] = {
     {In, "SIN(y)+x^2", "PUSHV_SIN y\nADD_M_MUL_VW x x\nEND\n"},
 
     // Other whole powers up to 64 of either sign: of a variable a load with the power, of
-    // anything else POW_MC; larger or broken powers stay with the plain operator.
+    // anything else POW_MC, after acc a pair with the operation; larger or broken powers call
+    // std::pow (FPOW).
     {In, "x^3", "PUSH_POW_VC x 3\nEND\n"},
     {In, "x^0", "PUSH_POW_VC x 0\nEND\n"},
     {In, "x^1", "PUSH_POW_VC x 1\nEND\n"},
