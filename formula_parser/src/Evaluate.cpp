@@ -9,9 +9,9 @@
 //   ABS), RunArithmetic: without a call on its way it needs no saved registers and no frame,
 //   which is most of the cost of a short formula;
 // - any other, RunWithCalls.
-// A quick run returns a value that is not finite wherever it meets a failure, or a power that
-// std::pow must decide. Evaluating has no effect but its result and LastError, so Execute
-// then has Evaluate run the program again from its start and decide.
+// A quick run returns NaN wherever it meets a failure, or a power that std::pow must decide.
+// Evaluating has no effect but its result and LastError, so Execute then has Evaluate run
+// the program again from its start and decide.
 
 #include <cmath>
 #include <limits>
@@ -163,7 +163,8 @@ namespace calcwright {
 
 // A quick run's checks: see NEXT. A sum that is not finite hands on; one that overflows while
 // every result is finite hands on too, and Evaluate then finds no failure. acc - (s - s) is
-// acc, -0 included, while s is finite, and NaN once it is not.
+// acc, -0 included, while s is finite, and NaN once it is not. acc may then be infinite only
+// where no check has seen it (a variable loaded last, ABS or FIX of it), as in Evaluate.
 #define CALC_CHECK(call, r)                                                                                            \
     static_cast<void>(call);                                                                                           \
     s += r
@@ -253,15 +254,18 @@ fail:
     return kHandOn;
 }
 
-// A program of one instruction: the instruction's result is the program's, and a result
-// that is not finite is handed on by Execute, so the checks of + - * / are left to it.
+// R itself where it is finite, -0 included, and NaN where it is not.
+inline double NaNUnlessFinite(double r) noexcept { return r - (r - r); }
+
+// A program of one instruction: the instruction's result is the program's, so the check of
+// + - * / is the NaN that hands it on.
 #define CALC_SINGLE(CODE, ...)                                                                                         \
     case CODE:                                                                                                         \
         return [](const Instruction* ip, double*) noexcept -> double { __VA_ARGS__; }
 #define CALC_SINGLE_ARITH(OP, SIGN)                                                                                    \
-    CALC_SINGLE(PUSH_##OP##_VW, return *ip->m_pA SIGN * ip->m_pB);                                                     \
-    CALC_SINGLE(PUSH_##OP##_VC, return *ip->m_pA SIGN ip->m_dConst);                                                   \
-    CALC_SINGLE(PUSH_##OP##_CV, return ip->m_dConst SIGN * ip->m_pA)
+    CALC_SINGLE(PUSH_##OP##_VW, return NaNUnlessFinite(*ip->m_pA SIGN * ip->m_pB));                                    \
+    CALC_SINGLE(PUSH_##OP##_VC, return NaNUnlessFinite(*ip->m_pA SIGN ip->m_dConst));                                  \
+    CALC_SINGLE(PUSH_##OP##_CV, return NaNUnlessFinite(ip->m_dConst SIGN * ip->m_pA))
 #define CALC_SINGLE_CHECKED(CODE, KERNEL) CALC_SINGLE(CODE, double r = 0; return KERNEL(*ip->m_pA, r) ? r : kHandOn)
 
 QuickRun SingleRun(const Instruction& instruction) noexcept
@@ -272,7 +276,7 @@ QuickRun SingleRun(const Instruction& instruction) noexcept
         CALC_SINGLE(PUSH_NV, return -*ip->m_pA);
         CALC_SINGLE(PUSH_POW_VC, double r = 0;
                     return ProductPowerOk(*ip->m_pA, static_cast<int>(ip->m_dConst), r) ? r : kHandOn);
-        CALC_SINGLE(PUSH_FPOW_VC, return std::pow(*ip->m_pA, ip->m_dConst));
+        CALC_SINGLE(PUSH_FPOW_VC, return NaNUnlessFinite(std::pow(*ip->m_pA, ip->m_dConst)));
         CALC_SINGLE_ARITH(ADD, +);
         CALC_SINGLE_ARITH(SUB, -);
         CALC_SINGLE_ARITH(MUL, *);

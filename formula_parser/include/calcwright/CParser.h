@@ -15,9 +15,9 @@ class CParser;
 namespace detail {
 class Program;
 struct Instruction;
-// A program's quick evaluation (src/Evaluate.cpp): the program's value wherever the full
-// evaluation gives that same finite value without a failure, and a value that is not finite
-// everywhere else (a failure, or a case the full evaluation must decide).
+// A program's quick evaluation (src/Evaluate.cpp): the value the full evaluation gives
+// without a failure, or NaN, which leaves it to the full evaluation (a failure, a case only it
+// decides, or a result that is NaN).
 using QuickRun = double (*)(const Instruction* Code, double* Stack) noexcept;
 // The compiled program as a listing of its instructions, for reading and for tests
 // (src/ProgramListing.h); not part of the published interface.
@@ -58,7 +58,7 @@ public:
         // after a failure; a change of the table (a new generation) passes it over too.
         if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]] {
             const double result = m_pQuick(m_pQuickCode, m_pQuickStack);
-            if (std::isfinite(result)) [[likely]]
+            if (!std::isnan(result)) [[likely]]
                 return result;
         }
         return ExecuteSlow();
