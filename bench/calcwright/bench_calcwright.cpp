@@ -2,7 +2,7 @@
 // hand-written C++, per sample point of a 40 x 40 grid over -5..5, as the plot function
 // takes it: write "x" and "y" by name, then Execute.
 //
-//   bench_calcwright --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   bench_calcwright --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
 // Benchmarks are named <engine>/<formula number>; the number is the row of kSuite (Suite.h).
 

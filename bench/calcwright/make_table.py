@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Turns the JSON output of bench_calcwright runs into the Markdown tables of README.md.
 
-    bench_calcwright --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \\
+    bench_calcwright --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \\
         --benchmark_format=json > run1.json
     ... (as many runs as wanted)
     make_table.py run1.json run2.json run3.json
 
-Each figure is the median over the runs of each run's median of its repetitions. The
-formulas are read from Suite.h beside this script; an engine missing from the runs (a peer
-that was not built) is left out of the tables.
+Each figure is the median over the runs of each run's fastest repetition; on a shared
+machine other work only ever adds time, so the fastest repetition is the one least
+disturbed. A run made with --benchmark_report_aggregates_only=true holds no single
+repetitions, and its median is taken instead. The formulas are read from Suite.h beside this
+script; an engine missing from the runs (a peer that was not built) is left out of the
+tables.
 """
 import json
 import math
@@ -27,14 +30,18 @@ def formulas():
     return re.findall(r'^\s*\{"([^"]*)",', text, re.MULTILINE)
 
 
-def medians(report):
-    times = {}
+def run_times(report):
+    fastest = {}
+    medians = {}
     for run in report["benchmarks"]:
-        if run.get("aggregate_name") != "median":
-            continue
         assert run["time_unit"] == "ns"
-        times[run["run_name"]] = run["real_time"]
-    return times
+        name = run["run_name"]
+        if run.get("run_type") == "aggregate":
+            if run.get("aggregate_name") == "median":
+                medians[name] = run["real_time"]
+        else:
+            fastest[name] = min(fastest.get(name, math.inf), run["real_time"])
+    return fastest or medians
 
 
 def median(values):
@@ -51,7 +58,7 @@ def main():
     runs = []
     for path in sys.argv[1:]:
         with open(path) as source:
-            runs.append(medians(json.load(source)))
+            runs.append(run_times(json.load(source)))
     names = set(runs[0])
     times = {name: median([run[name] for run in runs if name in run]) for name in names}
     suite = formulas()
