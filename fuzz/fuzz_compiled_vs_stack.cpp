@@ -39,6 +39,7 @@
 #include <calcwright/RaisedError.h>
 
 #include "FuzzSupport.h"
+#include "StackReference.h"
 
 namespace {
 
@@ -334,30 +335,7 @@ std::optional<std::string> InfixText(const Program& P)
 // The program item by item on a CDoubleStack; empty when anything raised.
 std::optional<double> StackValue(const Program& P, const CVariables& Variables)
 {
-    CDoubleStack stack;
-    try {
-        for (const Item& item : P.items) {
-            switch (item.kind) {
-            case Item::Number:
-                stack.Push(item.number);
-                break;
-            case Item::Variable: {
-                const double value = Variables.Value(item.name);
-                stack.Push(item.negated ? -value : value);
-                break;
-            }
-            case Item::Operator:
-                stack.Execute(item.name);
-                break;
-            case Item::Function:
-                stack.ExecFunct(item.name);
-                break;
-            }
-        }
-        return stack.Pop();
-    } catch (const RaisedError&) {
-        return std::nullopt;
-    }
+    return quorvane_testing::StepByStepValue(P.items, Variables);
 }
 
 void Report(const char* Notation, const std::string& Text, const Program& P, std::optional<double> Expected,

@@ -23,6 +23,8 @@
 #include "calcwright/CParser.h"
 #include "calcwright/RaisedError.h"
 
+#include "StackReference.h"
+
 namespace calcwright {
 namespace {
 
@@ -167,30 +169,7 @@ std::string PostfixText(const std::vector<Item>& items)
 // The program item by item on a CDoubleStack; empty when anything raised.
 std::optional<double> StepByStep(const std::vector<Item>& items, const CVariables& variables)
 {
-    CDoubleStack stack;
-    try {
-        for (const Item& item : items) {
-            switch (item.kind) {
-            case Item::Number:
-                stack.Push(item.number);
-                break;
-            case Item::Variable: {
-                const double value = variables.Value(item.name);
-                stack.Push(item.negated ? -value : value);
-                break;
-            }
-            case Item::Operator:
-                stack.Execute(item.name);
-                break;
-            case Item::Function:
-                stack.ExecFunct(item.name);
-                break;
-            }
-        }
-        return stack.Pop();
-    } catch (const RaisedError&) {
-        return std::nullopt;
-    }
+    return quorvane_testing::StepByStepValue(items, variables);
 }
 
 bool SameBits(double a, double b)
