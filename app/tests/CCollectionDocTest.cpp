@@ -19,6 +19,8 @@
 namespace quorvane {
 namespace {
 
+using quorvane_testing::FileSizeLimit;
+
 class CollectionDocument : public ::testing::Test {
 protected:
     TestFolder Folder;

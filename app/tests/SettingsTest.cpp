@@ -25,6 +25,8 @@
 namespace quorvane {
 namespace {
 
+using quorvane_testing::FileSizeLimit;
+
 // Each test gets a folder of its own for the settings file, and the shared values and the
 // plot-area hook as they were before it.
 class SettingsFile : public ::testing::Test {

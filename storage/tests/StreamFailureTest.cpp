@@ -1,9 +1,8 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "scrivory/CFile.h"
 #include "scrivory/RaisedError.h"
@@ -80,29 +79,7 @@ TEST_F(StreamFailureTest, ReadingAFileTheSystemOpenedForWritingOnlyRaisesAndKeep
     EXPECT_EQ(ReadBytes(path), "abcdefZ");
 }
 
-// A file size limit makes writes fail part-way, as a full disk does, also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t Bytes)
-    {
-        m_PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_Previous);
-        rlimit limit = m_Previous;
-        limit.rlim_cur = Bytes;
-        m_bActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_Previous);
-        std::signal(SIGXFSZ, m_PreviousHandler);
-    }
-    bool Active() const { return m_bActive; }
-
-private:
-    rlimit m_Previous{};
-    void (*m_PreviousHandler)(int) = SIG_DFL;
-    bool m_bActive = false;
-};
+using quorvane_testing::FileSizeLimit;
 
 TEST_F(StreamFailureTest, WriteThatCannotExtendTheFileRaisesAndKeepsThePointer)
 {

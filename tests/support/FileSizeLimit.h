@@ -7,7 +7,7 @@
 
 #include <sys/resource.h>
 
-namespace quorvane {
+namespace quorvane_testing {
 
 class FileSizeLimit {
 public:
@@ -17,17 +17,20 @@ public:
         ::getrlimit(RLIMIT_FSIZE, &m_Previous);
         rlimit limit = m_Previous;
         limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        m_bActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
     {
         ::setrlimit(RLIMIT_FSIZE, &m_Previous);
         std::signal(SIGXFSZ, m_PreviousHandler);
     }
+    // Whether the limit was set.
+    bool Active() const { return m_bActive; }
 
 private:
     rlimit m_Previous{};
     void (*m_PreviousHandler)(int) = SIG_DFL;
+    bool m_bActive = false;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane_testing
