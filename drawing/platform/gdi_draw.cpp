@@ -241,47 +241,57 @@ QRectF ShapeBox(int32_t l, int32_t t, int32_t r, int32_t b)
     return QRectF(x0 + 0.5, y0 + 0.5, std::max(x1 - x0 - 1.0, 0.0), std::max(y1 - y0 - 1.0, 0.0));
 }
 
+// A shape on context h: 0 for an unknown context or arguments that are not valid, else 1.
+// Draw(image, context) runs only when the context has an image to draw on, and the window
+// is told of the drawing afterwards.
+template <typename Draw>
+int32_t DrawShape(hDC h, bool argumentsValid, Draw&& draw)
+{
+    ContextObject* dc = FindContext(h);
+    if (!dc || !argumentsValid)
+        return 0;
+    QImage* image = TargetImage(*dc);
+    if (!image)
+        return 1;
+    draw(*image, *dc);
+    Drawn(*dc);
+    return 1;
+}
+
 enum class ArcKind { Arc, Chord, Pie };
 
 int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
                  int32_t y4)
 {
-    ContextObject* dc = FindContext(h);
-    if (!dc)
-        return 0;
-    QImage* image = TargetImage(*dc);
-    if (!image)
-        return 1;
-    const QRectF box = ShapeBox(l, t, r, b);
-    const double cx = (double(l) + r) / 2.0;
-    const double cy = (double(t) + b) / 2.0;
-    const double rx = std::max(std::abs(double(r) - l) / 2.0, 0.5);
-    const double ry = std::max(std::abs(double(b) - t) / 2.0, 0.5);
-    // Angles of the radials, counter-clockwise on the screen (y grows downward).
-    auto angle = [&](int32_t x, int32_t y) { return std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / M_PI; };
-    const double start = angle(x3, y3);
-    double span = angle(x4, y4) - start;
-    while (span <= 0)
-        span += 360.0;
-    const int a16 = static_cast<int>(std::lround(start * 16.0));
-    const int s16 = static_cast<int>(std::lround(span * 16.0));
-    QPainter painter(image);
-    Prepare(painter, *dc);
-    switch (kind) {
-    case ArcKind::Arc:
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(box, a16, s16);
-        break;
-    case ArcKind::Chord:
-        painter.drawChord(box, a16, s16);
-        break;
-    case ArcKind::Pie:
-        painter.drawPie(box, a16, s16);
-        break;
-    }
-    painter.end();
-    Drawn(*dc);
-    return 1;
+    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
+        const QRectF box = ShapeBox(l, t, r, b);
+        const double cx = (double(l) + r) / 2.0;
+        const double cy = (double(t) + b) / 2.0;
+        const double rx = std::max(std::abs(double(r) - l) / 2.0, 0.5);
+        const double ry = std::max(std::abs(double(b) - t) / 2.0, 0.5);
+        // Angles of the radials, counter-clockwise on the screen (y grows downward).
+        auto angle = [&](int32_t x, int32_t y) { return std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / M_PI; };
+        const double start = angle(x3, y3);
+        double span = angle(x4, y4) - start;
+        while (span <= 0)
+            span += 360.0;
+        const int a16 = static_cast<int>(std::lround(start * 16.0));
+        const int s16 = static_cast<int>(std::lround(span * 16.0));
+        QPainter painter(&image);
+        Prepare(painter, dc);
+        switch (kind) {
+        case ArcKind::Arc:
+            painter.setBrush(Qt::NoBrush);
+            painter.drawArc(box, a16, s16);
+            break;
+        case ArcKind::Chord:
+            painter.drawChord(box, a16, s16);
+            break;
+        case ArcKind::Pie:
+            painter.drawPie(box, a16, s16);
+            break;
+        }
+    });
 }
 
 // The bodies of the public calls below, which record them. Each returns as soon
@@ -443,89 +453,64 @@ void FillPolygon(QImage& image, const ContextObject& dc, const POINTAPI* points,
 
 int32_t PolygonImpl(hDC h, const POINTAPI* points, int32_t count)
 {
-    ContextObject* dc = FindContext(h);
-    if (!dc || !points || count < 2)
-        return 0;
-    QImage* image = TargetImage(*dc);
-    if (!image)
-        return 1;
-    if (dc->brush && !dc->brush->IsHollow())
-        FillPolygon(*image, *dc, points, count);
-    Outline(*image, *dc, points, count, true);
-    Drawn(*dc);
-    return 1;
+    return DrawShape(h, points && count >= 2, [&](QImage& image, const ContextObject& dc) {
+        if (dc.brush && !dc.brush->IsHollow())
+            FillPolygon(image, dc, points, count);
+        Outline(image, dc, points, count, true);
+    });
 }
 
 int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    ContextObject* dc = FindContext(h);
-    if (!dc)
-        return 0;
-    QImage* image = TargetImage(*dc);
-    if (!image)
-        return 1;
-    const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
-    const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
-    const bool nullPen = !dc->pen || dc->pen->IsNull();
-    // Without a pen the platform fills one pixel less to the right and bottom.
-    const int64_t fillRight = nullPen ? x1 - 1 : x1, fillBottom = nullPen ? y1 - 1 : y1;
-    if (dc->brush && !dc->brush->IsHollow()) {
-        if (dc->brush->style == BS_SOLID) {
-            FillSolid(*image, x0, y0, fillRight, fillBottom, ToPixel(dc->brush->colour));
-        } else if (x0 < fillRight && y0 < fillBottom) {
-            QPainter painter(image);
-            Prepare(painter, *dc);
-            painter.fillRect(QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0), Limit(fillBottom) - Limit(y0)),
-                             BrushOf(dc->brush));
+    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
+        const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
+        const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
+        const bool nullPen = !dc.pen || dc.pen->IsNull();
+        // Without a pen the platform fills one pixel less to the right and bottom.
+        const int64_t fillRight = nullPen ? x1 - 1 : x1, fillBottom = nullPen ? y1 - 1 : y1;
+        if (dc.brush && !dc.brush->IsHollow()) {
+            if (dc.brush->style == BS_SOLID) {
+                FillSolid(image, x0, y0, fillRight, fillBottom, ToPixel(dc.brush->colour));
+            } else if (x0 < fillRight && y0 < fillBottom) {
+                QPainter painter(&image);
+                Prepare(painter, dc);
+                painter.fillRect(
+                    QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0), Limit(fillBottom) - Limit(y0)),
+                    BrushOf(dc.brush));
+            }
         }
-    }
-    if (!nullPen && x1 - x0 >= 1 && y1 - y0 >= 1) {
-        const POINTAPI ring[4] = {{int32_t(x0), int32_t(y0)},
-                                  {int32_t(x1 - 1), int32_t(y0)},
-                                  {int32_t(x1 - 1), int32_t(y1 - 1)},
-                                  {int32_t(x0), int32_t(y1 - 1)}};
-        if (x1 - x0 == 1 || y1 - y0 == 1) {
-            // A one-pixel-thin rectangle: the stepper would leave its far end out.
-            FillSolid(*image, x0, y0, x1, y1, ToPixel(dc->pen->colour));
-        } else {
-            Outline(*image, *dc, ring, 4, true);
+        if (!nullPen && x1 - x0 >= 1 && y1 - y0 >= 1) {
+            const POINTAPI ring[4] = {{int32_t(x0), int32_t(y0)},
+                                      {int32_t(x1 - 1), int32_t(y0)},
+                                      {int32_t(x1 - 1), int32_t(y1 - 1)},
+                                      {int32_t(x0), int32_t(y1 - 1)}};
+            if (x1 - x0 == 1 || y1 - y0 == 1) {
+                // A one-pixel-thin rectangle: the stepper would leave its far end out.
+                FillSolid(image, x0, y0, x1, y1, ToPixel(dc.pen->colour));
+            } else {
+                Outline(image, dc, ring, 4, true);
+            }
         }
-    }
-    Drawn(*dc);
-    return 1;
+    });
 }
 
 int32_t RoundRectImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
 {
-    ContextObject* dc = FindContext(h);
-    if (!dc)
-        return 0;
-    QImage* image = TargetImage(*dc);
-    if (!image)
-        return 1;
-    QPainter painter(image);
-    Prepare(painter, *dc);
-    painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0, std::abs(Limit(eh)) / 2.0,
-                            Qt::AbsoluteSize);
-    painter.end();
-    Drawn(*dc);
-    return 1;
+    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
+        QPainter painter(&image);
+        Prepare(painter, dc);
+        painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0, std::abs(Limit(eh)) / 2.0,
+                                Qt::AbsoluteSize);
+    });
 }
 
 int32_t EllipseImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    ContextObject* dc = FindContext(h);
-    if (!dc)
-        return 0;
-    QImage* image = TargetImage(*dc);
-    if (!image)
-        return 1;
-    QPainter painter(image);
-    Prepare(painter, *dc);
-    painter.drawEllipse(ShapeBox(l, t, r, b));
-    painter.end();
-    Drawn(*dc);
-    return 1;
+    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
+        QPainter painter(&image);
+        Prepare(painter, dc);
+        painter.drawEllipse(ShapeBox(l, t, r, b));
+    });
 }
 
 int32_t FillRectImpl(hDC h, const RECT* area, HBRUSH hBrush)
