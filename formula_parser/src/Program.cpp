@@ -190,7 +190,7 @@ Program::Program(const FormItems& Items)
     } else {
         Emit(END);
     }
-    m_pQuick = ChooseQuickRun(m_Code);
+    m_pQuick = ChooseQuickRun(m_Code, m_lMaxDepth);
     assert(m_lMaxDepth >= 0 && "the largest depth reached, which starts at 0");
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
@@ -515,6 +515,8 @@ bool Program::Bind(const CVariables& variables)
         if (instruction.m_VarB != kNoVariable)
             instruction.m_pB = values[instruction.m_VarB];
     }
+    if (m_pQuick != nullptr)
+        BuildQuickCode(m_Code, m_pQuick, m_QuickCode);
     m_lBoundGeneration = variables.m_lGeneration;
     return true;
 }

@@ -98,10 +98,24 @@ struct Instruction {
     const double* m_pB = nullptr;
 };
 
+// One step of a program's quick form: the address of its handler in the quick run it was
+// built for, and up to four operands, each a variable's value or a constant of the program.
+struct QuickStep {
+    const void* m_pHandler = nullptr;
+    const double* m_pA = nullptr;
+    const double* m_pB = nullptr;
+    const double* m_pC = nullptr;
+    const double* m_pD = nullptr;
+};
+
 // The quick evaluation of Code (QuickRun), or nullptr for a program that only the full
 // evaluation runs: one that fails at every run, or holds an operator other than + - * /
-// with no instruction of its own, or NOT. Defined with the evaluator (Evaluate.cpp).
-QuickRun ChooseQuickRun(const std::vector<Instruction>& Code) noexcept;
+// with no instruction of its own, or NOT, or keeps more than a quick run's stack of values
+// (MaxDepth). Defined with the evaluator (Evaluate.cpp).
+QuickRun ChooseQuickRun(const std::vector<Instruction>& Code, int MaxDepth) noexcept;
+// Rewrites Steps as the quick form of Code, bound as Code is, for Run (a QuickRun that
+// ChooseQuickRun gave for Code).
+void BuildQuickCode(const std::vector<Instruction>& Code, QuickRun Run, std::vector<QuickStep>& Steps);
 
 // A postfix program compiled for repeated evaluation (the evaluators are in Evaluate.cpp).
 //
@@ -129,6 +143,8 @@ public:
     // The program's quick evaluation (ChooseQuickRun), or nullptr.
     QuickRun Quick() const noexcept { return m_pQuick; }
     const Instruction* Code() const noexcept { return m_Code.data(); }
+    // The quick form of the program as last bound (BuildQuickCode), for Quick().
+    const QuickStep* QuickCode() const noexcept { return m_QuickCode.data(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
 
@@ -161,6 +177,7 @@ private:
     bool Bind(const CVariables& variables);
 
     std::vector<Instruction> m_Code;
+    std::vector<QuickStep> m_QuickCode;  // for m_pQuick, rebuilt at every Bind
     std::vector<std::string> m_VarNames;
     std::vector<double> m_Stack;
     int m_lDepth = 0;  // computed values while compiling

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,11 +13,12 @@ class CParser;
 
 namespace detail {
 class Program;
-struct Instruction;
-// A program's quick evaluation (src/Evaluate.cpp): the value the full evaluation gives
-// without a failure, or NaN, which leaves it to the full evaluation (a failure, a case only it
-// decides, or a result that is NaN).
-using QuickRun = double (*)(const Instruction* Code, double* Stack) noexcept;
+struct QuickStep;
+struct QuickAccess;
+// A program's quick evaluation (src/Evaluate.cpp): the value the full evaluation gives. It
+// hands every case that the full evaluation must decide (a failure, a power only std::pow
+// takes, a result that is NaN) on to that evaluation.
+using QuickRun = double (*)(CParser& Parser) noexcept;
 // The compiled program as a listing of its instructions, for reading and for tests
 // (src/ProgramListing.h); not part of the published interface.
 std::string ProgramListing(const CParser& Parser);
@@ -56,11 +56,8 @@ public:
         // here, without a call into the library first. m_lQuickGeneration is 0 (which no
         // table has) until the first Execute after a parse sets the quick run up, and again
         // after a failure; a change of the table (a new generation) passes it over too.
-        if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]] {
-            const double result = m_pQuick(m_pQuickCode, m_pQuickStack);
-            if (!std::isnan(result)) [[likely]]
-                return result;
-        }
+        if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]]
+            return m_pQuick(*this);
         return ExecuteSlow();
     }
     // Drops the program and clears LastError; the variables stay.
@@ -68,6 +65,7 @@ public:
 
 private:
     friend std::string detail::ProgramListing(const CParser& Parser);
+    friend struct detail::QuickAccess;
 
     // Execute without its quick run: checks LastError, sets the quick run up for a program
     // that has one, and evaluates in full.
@@ -81,8 +79,7 @@ private:
     std::unique_ptr<detail::Program> m_Program;  // none after construction and Reset
     // The quick run of m_Program, valid while the table's generation is m_lQuickGeneration.
     detail::QuickRun m_pQuick = nullptr;
-    const detail::Instruction* m_pQuickCode = nullptr;
-    double* m_pQuickStack = nullptr;
+    const detail::QuickStep* m_pQuickCode = nullptr;
     uint64_t m_lQuickGeneration = 0;
 };
 
