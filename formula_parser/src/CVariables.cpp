@@ -43,18 +43,19 @@ uint64_t CVariables::NextGeneration() noexcept
 CVariables::CVariables() = default;
 
 CVariables::CVariables(const CVariables& Other)
-    : m_Slots(Other.m_Slots), m_Values(Other.m_Values), m_Index(Other.m_Index), m_OneChar(Other.m_OneChar)
+    : m_Slots(Other.m_Slots), m_Values(Other.m_Values), m_Index(Other.m_Index)
 {
+    PointOneChars();
 }
 
 CVariables::CVariables(CVariables&& Other) noexcept
-    : m_Slots(std::move(Other.m_Slots)), m_Values(std::move(Other.m_Values)), m_Index(std::move(Other.m_Index)),
-      m_OneChar(Other.m_OneChar)
+    : m_Slots(std::move(Other.m_Slots)), m_Values(std::move(Other.m_Values)), m_Index(std::move(Other.m_Index))
 {
+    PointOneChars();
     Other.m_Slots.clear();
     Other.m_Values.clear();
     Other.m_Index.clear();
-    Other.ForgetOneChars();
+    Other.PointOneChars();
     Other.m_lGeneration = NextGeneration();
 }
 
@@ -64,7 +65,7 @@ CVariables& CVariables::operator=(const CVariables& Other)
         m_Slots = Other.m_Slots;
         m_Values = Other.m_Values;
         m_Index = Other.m_Index;
-        m_OneChar = Other.m_OneChar;
+        PointOneChars();
         m_lGeneration = NextGeneration();
     }
     return *this;
@@ -76,11 +77,11 @@ CVariables& CVariables::operator=(CVariables&& Other) noexcept
         m_Slots = std::move(Other.m_Slots);
         m_Values = std::move(Other.m_Values);
         m_Index = std::move(Other.m_Index);
-        m_OneChar = Other.m_OneChar;
+        PointOneChars();
         Other.m_Slots.clear();
         Other.m_Values.clear();
         Other.m_Index.clear();
-        Other.ForgetOneChars();
+        Other.PointOneChars();
         m_lGeneration = NextGeneration();
         Other.m_lGeneration = NextGeneration();
     }
@@ -108,6 +109,7 @@ void CVariables::Add(std::string_view VarName, double Value)
     std::size_t index = 0;
     while (index < m_Slots.size() && m_Slots[index].m_bLive)
         ++index;
+    const double* const stored = m_Values.data();
     if (index == m_Slots.size()) {
         m_Slots.emplace_back();
         m_Values.emplace_back();
@@ -116,8 +118,10 @@ void CVariables::Add(std::string_view VarName, double Value)
     slot.m_sKey = key;
     slot.m_bLive = true;
     m_Values[index] = Value;
-    if (index < kNoSlot)
-        MarkOneChar(key, static_cast<uint16_t>(index));
+    if (m_Values.data() != stored)
+        PointOneChars();
+    else
+        MarkOneChar(key, &m_Values[index]);
     m_Index.emplace(std::move(key), index);
     m_lGeneration = NextGeneration();
 }
@@ -129,7 +133,7 @@ void CVariables::Remove(std::string_view VarName)
         RaiseMissing();
     Slot& slot = m_Slots[index];
     m_Index.erase(slot.m_sKey);
-    MarkOneChar(slot.m_sKey, kNoSlot);
+    MarkOneChar(slot.m_sKey, nullptr);
     slot.m_bLive = false;
     slot.m_sKey.clear();
     m_lGeneration = NextGeneration();
@@ -140,21 +144,28 @@ void CVariables::Clear()
     m_Slots.clear();
     m_Values.clear();
     m_Index.clear();
-    ForgetOneChars();
+    PointOneChars();
     m_lGeneration = NextGeneration();
 }
 
-void CVariables::MarkOneChar(const std::string& Key, uint16_t Index) noexcept
+void CVariables::MarkOneChar(const std::string& Key, double* Value) noexcept
 {
     if (Key.size() != 1)
         return;
     for (std::size_t ch = 0; ch < m_OneChar.size(); ++ch) {
         if (detail::Upper1252(static_cast<char>(ch)) == Key[0])
-            m_OneChar[ch] = Index;
+            m_OneChar[ch] = Value;
     }
 }
 
-void CVariables::ForgetOneChars() noexcept { m_OneChar.fill(kNoSlot); }
+void CVariables::PointOneChars() noexcept
+{
+    m_OneChar.fill(nullptr);
+    for (std::size_t index = 0; index < m_Slots.size(); ++index) {
+        if (m_Slots[index].m_bLive)
+            MarkOneChar(m_Slots[index].m_sKey, &m_Values[index]);
+    }
+}
 
 double CVariables::ValueSlow(std::string_view VarName) const
 {

@@ -39,16 +39,15 @@ public:
     void Clear();
     double Value(std::string_view VarName) const
     {
-        const uint16_t slot = OneCharSlot(VarName);
-        return slot != kNoSlot ? m_Values[slot] : ValueSlow(VarName);
+        const double* const value = OneCharValue(VarName);
+        return value != nullptr ? *value : ValueSlow(VarName);
     }
     void SetValue(std::string_view VarName, double RHS)
     {
         // Written once per variable and sample point, so a one-character name is found
         // here without a call or a search.
-        const uint16_t slot = OneCharSlot(VarName);
-        if (slot != kNoSlot) [[likely]] {
-            m_Values[slot] = RHS;
+        if (double* const value = OneCharValue(VarName)) [[likely]] {
+            *value = RHS;
             return;
         }
         SetValueSlow(VarName, RHS);
@@ -65,32 +64,26 @@ private:
 
     // Tables up to this many slots are searched by a scan, larger ones through m_Index.
     static constexpr std::size_t kScanLimit = 8;
-    static constexpr uint16_t kNoSlot = 0xFFFF;
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-    // The slot of a live variable with a one-character name, by m_OneChar; kNoSlot for any
+    // The value of a live variable with a one-character name, by m_OneChar; nullptr for any
     // other name (which may still be present).
-    uint16_t OneCharSlot(std::string_view VarName) const noexcept
+    double* OneCharValue(std::string_view VarName) const noexcept
     {
-        return VarName.size() == 1 ? m_OneChar[static_cast<unsigned char>(VarName[0])] : kNoSlot;
+        return VarName.size() == 1 ? m_OneChar[static_cast<unsigned char>(VarName[0])] : nullptr;
     }
     // Points every character that names the one-character variable of Key, in either
-    // letter case, at Index (kNoSlot to forget it).
-    void MarkOneChar(const std::string& Key, uint16_t Index) noexcept;
-    void ForgetOneChars() noexcept;
+    // letter case, at Value (nullptr to forget it).
+    void MarkOneChar(const std::string& Key, double* Value) noexcept;
+    // Points m_OneChar at the values of the live one-character variables, as they are stored
+    // now.
+    void PointOneChars() noexcept;
 
     double ValueSlow(std::string_view VarName) const;
     void SetValueSlow(std::string_view VarName, double RHS);
 
     // The slot of a live variable, or kNotFound.
     std::size_t Find(std::string_view VarName) const;
-
-    static constexpr std::array<uint16_t, 256> MakeNoSlots() noexcept
-    {
-        std::array<uint16_t, 256> table{};  // not "slots", which Qt defines as a macro
-        table.fill(kNoSlot);
-        return table;
-    }
 
     // A number no table state has had before, in any table of the process; never 0.
     static uint64_t NextGeneration() noexcept;
@@ -101,9 +94,9 @@ private:
     std::vector<Slot> m_Slots;
     std::vector<double> m_Values;                          // by slot: the values, apart so that a write is one store
     std::unordered_map<std::string, std::size_t> m_Index;  // folded key -> slot, live ones only
-    // By character: the slot of the live variable that this one character names, else
-    // kNoSlot.
-    std::array<uint16_t, 256> m_OneChar = MakeNoSlots();
+    // By character: the value of the live variable that this one character names, else
+    // nullptr; pointed again whenever m_Values moves.
+    std::array<double*, 256> m_OneChar{};
     uint64_t m_lGeneration = NextGeneration();
 };
 
