@@ -225,12 +225,29 @@ namespace {
 // The value stack of a quick run lives in its frame; a deeper program has none.
 constexpr int kQuickDepth = 64;
 
-// A run is asked for its table of handlers (by QuickOp) with a parser that has no quick code.
+// A run is asked for its table of handlers with a parser that has no quick code: by QuickOp,
+// then the same for the last step before END.
 const void* const* g_pArithmeticHandlers = nullptr;
 const void* const* g_pCallHandlers = nullptr;
 
 #define CALC_Q_LABEL(name) &&L_##name,
+#define CALC_Q_LAST_LABEL(name) &&E_##name,
 #define CALC_Q_NEXT goto*(++ip)->m_pHandler
+// The end of a run: acc, or the hand-on where a result of + - * / was not finite (below).
+#define CALC_Q_FINISH                                                                                                  \
+    {                                                                                                                  \
+        const double result = acc - (s - s);                                                                           \
+        if (!std::isnan(result)) [[likely]]                                                                            \
+            return result;                                                                                             \
+        return QuickAccess::HandOn(parser);                                                                            \
+    }
+// A step's handler, L_NAME, and the same as the last step before END, E_NAME, which ends the
+// run itself instead of dispatching END.
+#define CALC_Q_STEP(NAME, ...)                                                                                         \
+    L_##NAME : __VA_ARGS__;                                                                                            \
+    CALC_Q_NEXT;                                                                                                       \
+    E_##NAME : __VA_ARGS__;                                                                                            \
+    CALC_Q_FINISH
 #define CALC_Q_SYM(OP) CALC_Q_SYM_##OP
 #define CALC_Q_SYM_ADD +
 #define CALC_Q_SYM_SUB -
@@ -252,55 +269,49 @@ const void* const* g_pCallHandlers = nullptr;
 // loaded last, ABS or FIX of it), as in Evaluate.
 // clang-format off
 #define CALC_Q_ARITH_HANDLERS(X, OP) \
-    L_Q_##OP##_SS: acc = *--sp CALC_Q_SYM(OP) acc; s += acc; CALC_Q_NEXT; \
-    L_Q_##OP##_RSS: acc = acc CALC_Q_SYM(OP) *--sp; s += acc; CALC_Q_NEXT; \
-    L_Q_##OP##_M_P: acc = acc CALC_Q_SYM(OP) CALC_Q_A; s += acc; CALC_Q_NEXT; \
-    L_Q_##OP##_R_P: acc = CALC_Q_A CALC_Q_SYM(OP) acc; s += acc; CALC_Q_NEXT; \
-    L_Q_PUSH_##OP##_PP: *sp++ = acc; acc = CALC_Q_A CALC_Q_SYM(OP) CALC_Q_B; s += acc; CALC_Q_NEXT;
+    CALC_Q_STEP(Q_##OP##_SS, acc = *--sp CALC_Q_SYM(OP) acc; s += acc) \
+    CALC_Q_STEP(Q_##OP##_RSS, acc = acc CALC_Q_SYM(OP) *--sp; s += acc) \
+    CALC_Q_STEP(Q_##OP##_M_P, acc = acc CALC_Q_SYM(OP) CALC_Q_A; s += acc) \
+    CALC_Q_STEP(Q_##OP##_R_P, acc = CALC_Q_A CALC_Q_SYM(OP) acc; s += acc) \
+    CALC_Q_STEP(Q_PUSH_##OP##_PP, *sp++ = acc; acc = CALC_Q_A CALC_Q_SYM(OP) CALC_Q_B; s += acc)
 #define CALC_Q_PAIR_HANDLERS(X, O, I) \
-    L_Q_##O##_M_##I##_PP: t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = acc CALC_Q_SYM(O) t; s += t + acc; CALC_Q_NEXT; \
-    L_Q_##O##_S_##I##_MP: t = acc CALC_Q_SYM(I) CALC_Q_A; acc = *--sp CALC_Q_SYM(O) t; s += t + acc; CALC_Q_NEXT; \
-    L_Q_##O##_R_##I##_PP: t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = t CALC_Q_SYM(O) acc; s += t + acc; CALC_Q_NEXT;
+    CALC_Q_STEP(Q_##O##_M_##I##_PP, t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = acc CALC_Q_SYM(O) t; s += t + acc) \
+    CALC_Q_STEP(Q_##O##_S_##I##_MP, t = acc CALC_Q_SYM(I) CALC_Q_A; acc = *--sp CALC_Q_SYM(O) t; s += t + acc) \
+    CALC_Q_STEP(Q_##O##_R_##I##_PP, t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = t CALC_Q_SYM(O) acc; s += t + acc)
 #define CALC_Q_PAIRS_HANDLERS(X, O) CALC_Q_EACH2(CALC_Q_PAIR_HANDLERS, X, O)
 #define CALC_Q_PUSH_PAIR_HANDLERS(X, I, O) \
-    L_Q_PUSH_##I##_##O##_P: *sp++ = acc; t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = t CALC_Q_SYM(O) CALC_Q_C; \
-    s += t + acc; CALC_Q_NEXT; \
-    L_Q_PUSH_##I##_R##O##_P: *sp++ = acc; t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = CALC_Q_C CALC_Q_SYM(O) t; \
-    s += t + acc; CALC_Q_NEXT;
+    CALC_Q_STEP(Q_PUSH_##I##_##O##_P, *sp++ = acc; t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = t CALC_Q_SYM(O) CALC_Q_C; \
+    s += t + acc) \
+    CALC_Q_STEP(Q_PUSH_##I##_R##O##_P, *sp++ = acc; t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; acc = CALC_Q_C CALC_Q_SYM(O) t; \
+    s += t + acc)
 #define CALC_Q_PUSH_PAIRS_HANDLERS(X, I) CALC_Q_EACH2(CALC_Q_PUSH_PAIR_HANDLERS, X, I)
 #define CALC_Q_TRIPLE_HANDLER(X, O, I, J) \
-    L_Q_##O##_M_##I##_##J##_PPP: t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; u = t CALC_Q_SYM(J) CALC_Q_C; \
-    acc = acc CALC_Q_SYM(O) u; s += (t + u) + acc; CALC_Q_NEXT;
+    CALC_Q_STEP(Q_##O##_M_##I##_##J##_PPP, t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; u = t CALC_Q_SYM(J) CALC_Q_C; \
+    acc = acc CALC_Q_SYM(O) u; s += (t + u) + acc)
 #define CALC_Q_TRIPLES_OF_HANDLERS(X, O, I) CALC_Q_EACH3(CALC_Q_TRIPLE_HANDLER, X, O, I)
 #define CALC_Q_TRIPLES_HANDLERS(X, O) CALC_Q_EACH2(CALC_Q_TRIPLES_OF_HANDLERS, X, O)
 #define CALC_Q_PUSH_TRIPLE_HANDLER(X, I, O, J) \
-    L_Q_PUSH_##I##_##O##_##J##_PPPP: *sp++ = acc; t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; \
-    u = CALC_Q_C CALC_Q_SYM(J) CALC_Q_D; acc = t CALC_Q_SYM(O) u; s += (t + u) + acc; CALC_Q_NEXT;
+    CALC_Q_STEP(Q_PUSH_##I##_##O##_##J##_PPPP, *sp++ = acc; t = CALC_Q_A CALC_Q_SYM(I) CALC_Q_B; \
+    u = CALC_Q_C CALC_Q_SYM(J) CALC_Q_D; acc = t CALC_Q_SYM(O) u; s += (t + u) + acc)
 #define CALC_Q_PUSH_TRIPLES_OF_HANDLERS(X, I, O) CALC_Q_EACH3(CALC_Q_PUSH_TRIPLE_HANDLER, X, I, O)
 #define CALC_Q_PUSH_TRIPLES_HANDLERS(X, I) CALC_Q_EACH2(CALC_Q_PUSH_TRIPLES_OF_HANDLERS, X, I)
 #define CALC_Q_POWER_HANDLER(POWER_OK, OP) \
-    L_Q_##OP##_M_POW_PP: CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
-    acc = acc CALC_Q_SYM(OP) t; s += acc; CALC_Q_NEXT;
+    CALC_Q_STEP(Q_##OP##_M_POW_PP, CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
+    acc = acc CALC_Q_SYM(OP) t; s += acc)
 
 // The handlers of both runs, but for the functions that call the library. POWER_OK is
 // WholePowerOk, or ProductPowerOk where a power that std::pow must decide is handed on.
 #define CALC_Q_COMMON_HANDLERS(POWER_OK) \
-    L_Q_END: { \
-        const double result = acc - (s - s); \
-        if (!std::isnan(result)) [[likely]] \
-            return result; \
-        return QuickAccess::HandOn(parser); \
-    } \
-    L_Q_PUSH_P: *sp++ = acc; acc = CALC_Q_A; CALC_Q_NEXT; \
-    L_Q_PUSH_NP: *sp++ = acc; acc = -CALC_Q_A; CALC_Q_NEXT; \
-    L_Q_SQUARE_M: acc = acc * acc; s += acc; CALC_Q_NEXT; \
-    L_Q_POW_M: CALC_Q_FAIL_UNLESS(POWER_OK(acc, static_cast<int>(CALC_Q_A), acc)); CALC_Q_NEXT; \
-    L_Q_PUSH_POW_PP: *sp++ = acc; CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), acc)); \
-    CALC_Q_NEXT; \
-    L_Q_SUB_R_POW_PP: CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
-    acc = t - acc; s += acc; CALC_Q_NEXT; \
-    L_Q_DIV_R_POW_PP: CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
-    acc = t / acc; s += acc; CALC_Q_NEXT; \
+    L_Q_END: E_Q_END: CALC_Q_FINISH; \
+    CALC_Q_STEP(Q_PUSH_P, *sp++ = acc; acc = CALC_Q_A) \
+    CALC_Q_STEP(Q_PUSH_NP, *sp++ = acc; acc = -CALC_Q_A) \
+    CALC_Q_STEP(Q_SQUARE_M, acc = acc * acc; s += acc) \
+    CALC_Q_STEP(Q_POW_M, CALC_Q_FAIL_UNLESS(POWER_OK(acc, static_cast<int>(CALC_Q_A), acc))) \
+    CALC_Q_STEP(Q_PUSH_POW_PP, *sp++ = acc; CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), acc))) \
+    CALC_Q_STEP(Q_SUB_R_POW_PP, CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
+    acc = t - acc; s += acc) \
+    CALC_Q_STEP(Q_DIV_R_POW_PP, CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
+    acc = t / acc; s += acc) \
     CALC_Q_EACH1(CALC_Q_POWER_HANDLER, POWER_OK) \
     CALC_Q_EACH1(CALC_Q_ARITH_HANDLERS, _) CALC_Q_EACH1(CALC_Q_PAIRS_HANDLERS, _) \
     CALC_Q_EACH1(CALC_Q_PUSH_PAIRS_HANDLERS, _) CALC_Q_EACH1(CALC_Q_TRIPLES_HANDLERS, _) \
@@ -314,14 +325,18 @@ const void* const* g_pCallHandlers = nullptr;
     L_Q_PUSHV_##NAME : * sp++ = acc;                                                                                   \
     acc = CALC_Q_A;                                                                                                    \
     L_Q_FN_##NAME : __VA_ARGS__;                                                                                       \
-    CALC_Q_NEXT;
+    CALC_Q_NEXT;                                                                                                       \
+    E_Q_PUSHV_##NAME : * sp++ = acc;                                                                                   \
+    acc = CALC_Q_A;                                                                                                    \
+    E_Q_FN_##NAME : __VA_ARGS__;                                                                                       \
+    CALC_Q_FINISH;
 
 // Labels of the codes a run never meets.
-#define CALC_Q_NEVER(NAME) L_Q_PUSHV_##NAME : L_Q_FN_##NAME:
+#define CALC_Q_NEVER(NAME) L_Q_PUSHV_##NAME : L_Q_FN_##NAME : E_Q_PUSHV_##NAME : E_Q_FN_##NAME:
 
 // The start of a run: its table, or when asked for that, only the table.
 #define CALC_Q_START(TABLE_OUT)                                                                                        \
-    static const void* const kHandlers[] = {CALC_QUICK_OPS(CALC_Q_LABEL)};                                             \
+    static const void* const kHandlers[] = {CALC_QUICK_OPS(CALC_Q_LABEL) CALC_QUICK_OPS(CALC_Q_LAST_LABEL)};           \
     const QuickStep* ip = QuickAccess::Code(parser);                                                                   \
     if (ip == nullptr) [[unlikely]] {                                                                                  \
         TABLE_OUT = kHandlers;                                                                                         \
@@ -344,6 +359,8 @@ double RunArithmetic(CParser& parser) noexcept
     // Never reached: a program of such codes runs through RunWithCalls.
 L_Q_FPOW_M:
 L_Q_PUSH_FPOW_PP:
+E_Q_FPOW_M:
+E_Q_PUSH_FPOW_PP:
     CALC_Q_NEVER(SIN)
     CALC_Q_NEVER(COS)
     CALC_Q_NEVER(TAN)
@@ -363,15 +380,8 @@ double RunWithCalls(CParser& parser) noexcept
 
     CALC_Q_COMMON_HANDLERS(WholePowerOk)
 
-L_Q_FPOW_M:
-    acc = std::pow(acc, CALC_Q_A);
-    s += acc;
-    CALC_Q_NEXT;
-L_Q_PUSH_FPOW_PP:
-    *sp++ = acc;
-    acc = std::pow(CALC_Q_A, CALC_Q_B);
-    s += acc;
-    CALC_Q_NEXT;
+    CALC_Q_STEP(Q_FPOW_M, acc = std::pow(acc, CALC_Q_A); s += acc)
+    CALC_Q_STEP(Q_PUSH_FPOW_PP, *sp++ = acc; acc = std::pow(CALC_Q_A, CALC_Q_B); s += acc)
 
     CALC_Q_FUNCTION_HANDLERS(SIN, acc = std::sin(acc))
     CALC_Q_FUNCTION_HANDLERS(COS, acc = std::cos(acc))
@@ -405,6 +415,14 @@ const void* const* HandlersOf(QuickRun run) noexcept
     return run == RunWithCalls ? calls : nullptr;
 }
 
+// Whether R is finite: R - R is 0 then, and NaN for an infinity or NaN (a test of one
+// subtraction, which std::isfinite takes two instructions more for).
+inline bool Finite(double r) noexcept
+{
+    const double zero = r - r;
+    return zero == zero;
+}
+
 // A program of one instruction: a function of its own computes it, and the check of
 // + - * / and of the checked functions is one test of the result.
 #define CALC_SINGLE(CODE, RESULT, OK)                                                                                  \
@@ -417,7 +435,7 @@ const void* const* HandlersOf(QuickRun run) noexcept
             return QuickAccess::HandOn(parser);                                                                        \
         }
 #define CALC_SINGLE_PLAIN(CODE, RESULT) CALC_SINGLE(CODE, RESULT, (static_cast<void>(r), true))
-#define CALC_SINGLE_FINITE(CODE, EXPRESSION) CALC_SINGLE(CODE, r, std::isfinite(r = (EXPRESSION)))
+#define CALC_SINGLE_FINITE(CODE, EXPRESSION) CALC_SINGLE(CODE, r, Finite(r = (EXPRESSION)))
 #define CALC_SINGLE_ARITH(OP)                                                                                          \
     CALC_SINGLE_FINITE(PUSH_##OP##_VW, CALC_Q_A CALC_Q_SYM(OP) CALC_Q_B);                                              \
     CALC_SINGLE_FINITE(PUSH_##OP##_VC, CALC_Q_A CALC_Q_SYM(OP) CALC_Q_B);                                              \
@@ -612,6 +630,16 @@ bool FusePush(const Instruction& in, int i, const Instruction& next, QuickStep& 
     return false;
 }
 
+// The form in which Execute computes Program itself.
+QuickForm QuickFormOf(const Program& program) noexcept
+{
+    const ArithForm form = Decode(program.Code()->m_Code);
+    if (program.Size() != 2 || form.m_Family != ArithForm::Plain || form.m_lForm < 6)
+        return QuickForm::Run;
+    static_assert(static_cast<int>(QuickForm::Div) - static_cast<int>(QuickForm::Add) == 3);
+    return static_cast<QuickForm>(static_cast<int>(QuickForm::Add) + form.m_lOp);
+}
+
 }  // namespace
 
 QuickRun ChooseQuickRun(const std::vector<Instruction>& Code, int MaxDepth) noexcept
@@ -636,6 +664,7 @@ void BuildQuickCode(const std::vector<Instruction>& Code, QuickRun Run, std::vec
 {
     const void* const* const handlers = HandlersOf(Run);
     Steps.clear();
+    QuickOp last = Q_END;
     for (std::size_t i = 0; i < Code.size(); ++i) {
         QuickStep step;
         QuickOp op = StepOf(Code[i], step);
@@ -645,7 +674,12 @@ void BuildQuickCode(const std::vector<Instruction>& Code, QuickRun Run, std::vec
             ++i;
         step.m_pHandler = handlers != nullptr ? handlers[op] : nullptr;
         Steps.push_back(step);
+        if (op != Q_END)
+            last = op;
     }
+    // The step before END ends the run.
+    if (handlers != nullptr && Steps.size() >= 2)
+        Steps[Steps.size() - 2].m_pHandler = handlers[QUICK_OP_COUNT + last];
 }
 
 }  // namespace detail
@@ -658,6 +692,9 @@ double CParser::ExecuteSlow()
     if (program != nullptr && program->Quick() != nullptr && program->Bound(*m_Variables)) {
         m_pQuick = program->Quick();
         m_pQuickCode = program->QuickCode();
+        m_QuickForm = detail::QuickFormOf(*program);
+        m_pQuickA = m_pQuickCode->m_pA;
+        m_pQuickB = m_pQuickCode->m_pB;
         m_lQuickGeneration = m_Variables->m_lGeneration;
     }
     return Evaluate();

@@ -98,16 +98,6 @@ struct Instruction {
     const double* m_pB = nullptr;
 };
 
-// One step of a program's quick form: the address of its handler in the quick run it was
-// built for, and up to four operands, each a variable's value or a constant of the program.
-struct QuickStep {
-    const void* m_pHandler = nullptr;
-    const double* m_pA = nullptr;
-    const double* m_pB = nullptr;
-    const double* m_pC = nullptr;
-    const double* m_pD = nullptr;
-};
-
 // The quick evaluation of Code (QuickRun), or nullptr for a program that only the full
 // evaluation runs: one that fails at every run, or holds an operator other than + - * /
 // with no instruction of its own, or NOT, or keeps more than a quick run's stack of values
@@ -143,6 +133,8 @@ public:
     // The program's quick evaluation (ChooseQuickRun), or nullptr.
     QuickRun Quick() const noexcept { return m_pQuick; }
     const Instruction* Code() const noexcept { return m_Code.data(); }
+    // The number of instructions, END included.
+    std::size_t Size() const noexcept { return m_Code.size(); }
     // The quick form of the program as last bound (BuildQuickCode), for Quick().
     const QuickStep* QuickCode() const noexcept { return m_QuickCode.data(); }
     // The value storage, large enough for the program.

@@ -13,12 +13,24 @@ class CParser;
 
 namespace detail {
 class Program;
-struct QuickStep;
 struct QuickAccess;
+// One step of a program's quick form (src/Evaluate.cpp): the address of its handler in the
+// quick run it was built for, and up to four operands, each a variable's value or a constant
+// of the program.
+struct QuickStep {
+    const void* m_pHandler = nullptr;
+    const double* m_pA = nullptr;
+    const double* m_pB = nullptr;
+    const double* m_pC = nullptr;
+    const double* m_pD = nullptr;
+};
 // A program's quick evaluation (src/Evaluate.cpp): the value the full evaluation gives. It
 // hands every case that the full evaluation must decide (a failure, a power only std::pow
 // takes, a result that is NaN) on to that evaluation.
 using QuickRun = double (*)(CParser& Parser) noexcept;
+// A program of one operation, + - * / of two variables or a variable and a constant, which
+// Execute computes itself; Run for every other program.
+enum class QuickForm : uint8_t { Run, Add, Sub, Mul, Div };
 // The compiled program as a listing of its instructions, for reading and for tests
 // (src/ProgramListing.h); not part of the published interface.
 std::string ProgramListing(const CParser& Parser);
@@ -56,8 +68,11 @@ public:
         // here, without a call into the library first. m_lQuickGeneration is 0 (which no
         // table has) until the first Execute after a parse sets the quick run up, and again
         // after a failure; a change of the table (a new generation) passes it over too.
-        if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]]
-            return m_pQuick(*this);
+        if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]] {
+            if (m_QuickForm == detail::QuickForm::Run)
+                return m_pQuick(*this);
+            return QuickOperation();
+        }
         return ExecuteSlow();
     }
     // Drops the program and clears LastError; the variables stay.
@@ -73,6 +88,33 @@ private:
     // The full evaluation of every program, and of every case the quick run hands on.
     double Evaluate();
     void ForgetQuickRun() noexcept { m_lQuickGeneration = 0; }
+    // The program of one operation (m_QuickForm), here in the caller's code: a call into the
+    // library costs more than the operation. A result that is not finite takes the quick
+    // run, which hands it on.
+    double QuickOperation() noexcept
+    {
+        const double a = *m_pQuickA;
+        const double b = *m_pQuickB;
+        double result = 0;
+        switch (m_QuickForm) {
+        case detail::QuickForm::Add:
+            result = a + b;
+            break;
+        case detail::QuickForm::Sub:
+            result = a - b;
+            break;
+        case detail::QuickForm::Mul:
+            result = a * b;
+            break;
+        default:
+            result = a / b;
+            break;
+        }
+        const double zero = result - result;  // 0, or NaN where result is not finite
+        if (zero == zero) [[likely]]
+            return result;
+        return m_pQuick(*this);
+    }
 
     ParseErrors m_LastError = PE_NoError;
     std::shared_ptr<CVariables> m_Variables;
@@ -80,6 +122,9 @@ private:
     // The quick run of m_Program, valid while the table's generation is m_lQuickGeneration.
     detail::QuickRun m_pQuick = nullptr;
     const detail::QuickStep* m_pQuickCode = nullptr;
+    detail::QuickForm m_QuickForm = detail::QuickForm::Run;
+    const double* m_pQuickA = nullptr;  // the operands of a program of one operation
+    const double* m_pQuickB = nullptr;
     uint64_t m_lQuickGeneration = 0;
 };
 
