@@ -100,6 +100,36 @@ TEST(CVariables, OneCharacterNamesFollowEveryChange)
     EXPECT_EQ(copy.Value("QQ"), 6);
 }
 
+// The values of one-character names are found again after they move: when the table
+// grows, and in a table moved or copied into another.
+TEST(CVariables, OneCharacterNamesFollowTheirValuesWhenTheyMove)
+{
+    CVariables variables;
+    variables.Add("x", 1);
+    for (int i = 0; i < 300; ++i)
+        variables.Add("w" + std::to_string(i), i);
+    variables.Add("y", 2);
+    variables.SetValue("X", 10);
+    variables.SetValue("y", 20);
+    EXPECT_EQ(variables.Value("x"), 10);
+    EXPECT_EQ(variables.Value("Y"), 20);
+    EXPECT_EQ(variables.Value("w299"), 299);
+
+    CVariables target;
+    target.Add("z", 5);
+    target = std::move(variables);
+    ExpectMissing([&] { target.Value("z"); });
+    target.SetValue("x", 11);
+    EXPECT_EQ(target.Value("X"), 11);
+    ExpectMissing([&] { variables.SetValue("x", 1); });  // NOLINT(bugprone-use-after-move): it is left empty
+
+    CVariables copy;
+    copy = target;
+    copy.SetValue("x", 12);
+    EXPECT_EQ(copy.Value("x"), 12);
+    EXPECT_EQ(target.Value("x"), 11);
+}
+
 // Large tables are looked up through an index rather than a scan.
 TEST(CVariables, LargeTablesKeepEveryRule)
 {

@@ -282,6 +282,62 @@ TEST_F(ParserTest, RepeatedEvaluationSeesEveryChange)
     }
 }
 
+// A formula of one operation, which Execute computes itself once the program has run: the
+// results, -0 included, and every failure, met on the first run or on a later one.
+TEST_F(ParserTest, OneOperationKeepsEveryRule)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* formula;
+        double x, y;
+        double value;  // NaN: the evaluation fails
+    };
+    const Case cases[] = {
+        {"x+y", 1, 2, 3},
+        {"x-y", 1, 2, -1},
+        {"x*y", -1, 0, -0.0},
+        {"x/y", 1, 4, 0.25},
+        {"x+2", -2, 0, 0},
+        {"2-x", 0.5, 0, 1.5},
+        {"x*3", 1e-320, 0, 3e-320},
+        {"3/x", -0.0, 0, kNaN},
+        {"x+y", 1e308, 1e308, kNaN},
+        {"x-y", -1e308, 1e308, kNaN},
+        {"x*y", 1e200, 1e200, kNaN},
+        {"x/y", 0, 0, kNaN},
+        {"x-3", kInf, 0, kNaN},
+        {"x*y", kNaN, 1, kNaN},
+        {"y/x", 1e-310, 1e10, kNaN},
+        {"x*2", 1e308, 0, kNaN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula + (" at x = " + std::to_string(c.x) + ", y = " + std::to_string(c.y)));
+        // First run, then the same values once more from the inline form.
+        for (const bool warm : {false, true}) {
+            ASSERT_EQ(m_Parser.ParseInfix(c.formula), kNo);
+            m_Parser.Variables()->SetValue("x", warm ? 1 : c.x);
+            m_Parser.Variables()->SetValue("y", warm ? 1 : c.y);
+            if (warm) {
+                ASSERT_TRUE(std::isfinite(m_Parser.Execute()));
+                m_Parser.Variables()->SetValue("x", c.x);
+                m_Parser.Variables()->SetValue("y", c.y);
+            }
+            for (int round = 0; round < 2; ++round) {
+                const double value = m_Parser.Execute();
+                if (std::isnan(c.value)) {
+                    EXPECT_EQ(value, 0);
+                    EXPECT_EQ(m_Parser.LastError(), kStack);
+                } else {
+                    EXPECT_EQ(value, c.value);
+                    EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+                    EXPECT_EQ(m_Parser.LastError(), kNo);
+                }
+            }
+        }
+    }
+}
+
 // A failing constant part fails every evaluation after each parse.
 TEST_F(ParserTest, ConstantFailuresAppearAtEveryParse)
 {
