@@ -105,7 +105,7 @@ namespace calcwright {
     CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, MUL, detail::MulOk)                                                       \
     CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, DIV, detail::DivOk)
 
-// The arithmetic of + - * / in every form, shared by both evaluators.
+// The arithmetic of + - * / in every form.
 #define CALC_ARITHMETIC_HANDLERS                                                                                       \
     CALC_ARITH_HANDLERS(ADD, detail::AddOk)                                                                            \
     CALC_ARITH_HANDLERS(SUB, detail::SubOk)                                                                            \
@@ -604,8 +604,9 @@ QuickOp StepOf(const Instruction& in, QuickStep& step) noexcept
     }
 }
 
-// The one step of In, a PUSH_i_ form (inner operator I), and Next: true when they fuse.
-bool FusePush(const Instruction& in, int i, const Instruction& next, QuickStep& step, QuickOp& op) noexcept
+// The one step of a PUSH_i_ instruction (inner operator I, its operands in Step) and Next:
+// true when they fuse.
+bool FusePush(int i, const Instruction& next, QuickStep& step, QuickOp& op) noexcept
 {
     const ArithForm form = Decode(next.m_Code);
     if (form.m_Family == ArithForm::Plain && form.m_lForm >= 2 && form.m_lForm <= 5) {
@@ -626,7 +627,6 @@ bool FusePush(const Instruction& in, int i, const Instruction& next, QuickStep& 
         }
         return true;
     }
-    static_cast<void>(in);
     return false;
 }
 
@@ -670,7 +670,7 @@ void BuildQuickCode(const std::vector<Instruction>& Code, QuickRun Run, std::vec
         QuickOp op = StepOf(Code[i], step);
         const ArithForm form = Decode(Code[i].m_Code);
         if (handlers != nullptr && form.m_Family == ArithForm::Plain && form.m_lForm >= 6 && i + 1 < Code.size() &&
-            FusePush(Code[i], form.m_lOp, Code[i + 1], step, op))
+            FusePush(form.m_lOp, Code[i + 1], step, op))
             ++i;
         step.m_pHandler = handlers != nullptr ? handlers[op] : nullptr;
         Steps.push_back(step);
