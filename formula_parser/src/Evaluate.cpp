@@ -397,8 +397,9 @@ fail:
     return QuickAccess::HandOn(parser);
 }
 
-// The table of handlers of Run, asked for once; nullptr for any other run.
-const void* const* HandlersOf(QuickRun run) noexcept
+// The table of handlers of Run, asked for once (which may raise std::bad_alloc); nullptr for
+// any other run.
+const void* const* HandlersOf(QuickRun run)
 {
     static const void* const* const arithmetic = [] {
         CParser probe;
