@@ -365,6 +365,26 @@ TEST_F(ParserTest, DeepValueStackGrows)
     EXPECT_EQ(m_Parser.Execute(), 3.0 * values);
 }
 
+// Programs around the depth of value stack that a quick run keeps in its frame: the deeper
+// ones take the full evaluation, every one gives its value at every run.
+TEST_F(ParserTest, ValueStackDepthsAroundTheQuickRunsOwn)
+{
+    for (int values = 60; values <= 70; ++values) {
+        std::string formula;
+        for (int i = 0; i < values; ++i)
+            formula += "x 1 + ";
+        for (int i = 1; i < values; ++i)
+            formula += "+ ";
+        SCOPED_TRACE(values);
+        ASSERT_EQ(m_Parser.ParsePostfix(formula), kNo);
+        for (const double x : {2.0, -1.0, 0.5}) {
+            m_Parser.Variables()->SetValue("x", x);
+            EXPECT_EQ(m_Parser.Execute(), (x + 1) * values);
+            EXPECT_EQ(m_Parser.Execute(), (x + 1) * values);
+        }
+    }
+}
+
 // Evaluates a postfix formula item by item on a CDoubleStack, as the published stack
 // operations define it; false when anything raised.
 bool ReferenceEvaluate(const std::string& formula, double x, double y, double& result)
