@@ -89,6 +89,23 @@ inline bool IsProductPower(double b, int& n) noexcept
 // in the last place: far inside 1e-12 of the exact power for n <= kMaxProductPower.
 inline double PowerProduct(double a, unsigned n) noexcept
 {
+    // The small powers written out, with the products the loop below forms, in its order.
+    switch (n) {
+    case 0:
+        return 1;
+    case 1:
+        return a;
+    case 2:
+        return a * a;
+    case 3:
+        return a * (a * a);
+    case 4: {
+        const double square = a * a;
+        return square * square;
+    }
+    default:
+        break;
+    }
     double result = 1;
     double base = a;
     for (;;) {
