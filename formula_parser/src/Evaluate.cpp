@@ -27,21 +27,18 @@ namespace calcwright {
 
 // One label per instruction code, each ending in a jump straight to the handler of the
 // next instruction (threaded dispatch); the whole run is one call. A failure ends the run at
-// once (goto fail). The result r of + - * / is checked by CALC_CHECK(kernel call, r).
+// once (goto fail); CHECKED(kernel call) ends a handler whose step may fail.
 #define NEXT goto* kHandlers[(++ip)->m_Code]
 #define FAIL_UNLESS(ok)                                                                                                \
     if (!(ok)) [[unlikely]]                                                                                            \
     goto fail
-#define CHECKED(call, r)                                                                                               \
-    CALC_CHECK(call, r);                                                                                               \
-    NEXT
-#define ALWAYS_CHECKED(ok)                                                                                             \
+#define CHECKED(ok)                                                                                                    \
     FAIL_UNLESS(ok);                                                                                                   \
     NEXT
 
 #define CALC_LOAD_HANDLERS                                                                                             \
     L_END:                                                                                                             \
-    return CALC_RESULT(acc);                                                                                           \
+    return acc;                                                                                                        \
     L_PUSH_C:                                                                                                          \
     *sp++ = acc;                                                                                                       \
     acc = ip->m_dConst;                                                                                                \
@@ -55,43 +52,43 @@ namespace calcwright {
     acc = -*ip->m_pA;                                                                                                  \
     NEXT;                                                                                                              \
     L_SQUARE_M:                                                                                                        \
-    CHECKED(detail::MulOk(acc, acc, acc), acc);
+    CHECKED(detail::MulOk(acc, acc, acc));
 
 #define CALC_ARITH_HANDLERS(OP, KERNEL)                                                                                \
     L_##OP##_SS : t = acc;                                                                                             \
-    CHECKED(KERNEL(*--sp, t, acc), acc);                                                                               \
+    CHECKED(KERNEL(*--sp, t, acc));                                                                                    \
     L_##OP##_RSS : t = *--sp;                                                                                          \
-    CHECKED(KERNEL(acc, t, acc), acc);                                                                                 \
-    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc), acc);                                                        \
-    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc), acc);                                                           \
-    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc), acc);                                                        \
-    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc), acc);                                                           \
+    CHECKED(KERNEL(acc, t, acc));                                                                                      \
+    L_##OP##_MC : CHECKED(KERNEL(acc, ip->m_dConst, acc));                                                             \
+    L_##OP##_MV : CHECKED(KERNEL(acc, *ip->m_pA, acc));                                                                \
+    L_##OP##_CM : CHECKED(KERNEL(ip->m_dConst, acc, acc));                                                             \
+    L_##OP##_VM : CHECKED(KERNEL(*ip->m_pA, acc, acc));                                                                \
     L_PUSH_##OP##_VW : * sp++ = acc;                                                                                   \
-    CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc), acc);                                                                   \
+    CHECKED(KERNEL(*ip->m_pA, *ip->m_pB, acc));                                                                        \
     L_PUSH_##OP##_VC : * sp++ = acc;                                                                                   \
-    CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc), acc);                                                                \
+    CHECKED(KERNEL(*ip->m_pA, ip->m_dConst, acc));                                                                     \
     L_PUSH_##OP##_CV : * sp++ = acc;                                                                                   \
-    CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc), acc);
+    CHECKED(KERNEL(ip->m_dConst, *ip->m_pA, acc));
 
 #define CALC_FUSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL)                                                  \
-    L_##OUTER##_M_##INNER##_VW : CALC_CHECK(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t), t);                                 \
-    CHECKED(OUTER_KERNEL(acc, t, acc), acc);                                                                           \
-    L_##OUTER##_M_##INNER##_VC : CALC_CHECK(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t), t);                              \
-    CHECKED(OUTER_KERNEL(acc, t, acc), acc);                                                                           \
-    L_##OUTER##_M_##INNER##_CV : CALC_CHECK(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t), t);                              \
-    CHECKED(OUTER_KERNEL(acc, t, acc), acc);                                                                           \
-    L_##OUTER##_S_##INNER##_MC : CALC_CHECK(INNER_KERNEL(acc, ip->m_dConst, t), t);                                    \
-    CHECKED(OUTER_KERNEL(*--sp, t, acc), acc);                                                                         \
-    L_##OUTER##_S_##INNER##_MV : CALC_CHECK(INNER_KERNEL(acc, *ip->m_pA, t), t);                                       \
-    CHECKED(OUTER_KERNEL(*--sp, t, acc), acc);
+    L_##OUTER##_M_##INNER##_VW : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t));                                   \
+    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
+    L_##OUTER##_M_##INNER##_VC : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t));                                \
+    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
+    L_##OUTER##_M_##INNER##_CV : FAIL_UNLESS(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t));                                \
+    CHECKED(OUTER_KERNEL(acc, t, acc));                                                                                \
+    L_##OUTER##_S_##INNER##_MC : FAIL_UNLESS(INNER_KERNEL(acc, ip->m_dConst, t));                                      \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc));                                                                              \
+    L_##OUTER##_S_##INNER##_MV : FAIL_UNLESS(INNER_KERNEL(acc, *ip->m_pA, t));                                         \
+    CHECKED(OUTER_KERNEL(*--sp, t, acc));
 
 #define CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, INNER, INNER_KERNEL)                                               \
-    L_##OUTER##_R_##INNER##_VW : CALC_CHECK(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t), t);                                 \
-    CHECKED(OUTER_KERNEL(t, acc, acc), acc);                                                                           \
-    L_##OUTER##_R_##INNER##_VC : CALC_CHECK(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t), t);                              \
-    CHECKED(OUTER_KERNEL(t, acc, acc), acc);                                                                           \
-    L_##OUTER##_R_##INNER##_CV : CALC_CHECK(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t), t);                              \
-    CHECKED(OUTER_KERNEL(t, acc, acc), acc);
+    L_##OUTER##_R_##INNER##_VW : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, *ip->m_pB, t));                                   \
+    CHECKED(OUTER_KERNEL(t, acc, acc));                                                                                \
+    L_##OUTER##_R_##INNER##_VC : FAIL_UNLESS(INNER_KERNEL(*ip->m_pA, ip->m_dConst, t));                                \
+    CHECKED(OUTER_KERNEL(t, acc, acc));                                                                                \
+    L_##OUTER##_R_##INNER##_CV : FAIL_UNLESS(INNER_KERNEL(ip->m_dConst, *ip->m_pA, t));                                \
+    CHECKED(OUTER_KERNEL(t, acc, acc));
 
 #define CALC_REVERSED_OUTER_HANDLERS(OUTER, OUTER_KERNEL)                                                              \
     CALC_REVERSED_HANDLERS(OUTER, OUTER_KERNEL, ADD, detail::AddOk)                                                    \
@@ -122,31 +119,31 @@ namespace calcwright {
 // ProductPowerOk where a power that std::pow must decide is handed on.
 #define CALC_POWER_FUSED_HANDLER(OUTER, OUTER_KERNEL, POWER_OK)                                                        \
     L_##OUTER##_M_POW_VC : FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                        \
-    CHECKED(OUTER_KERNEL(acc, t, acc), acc);
+    CHECKED(OUTER_KERNEL(acc, t, acc));
 #define CALC_POWER_HANDLERS(POWER_OK)                                                                                  \
     L_POW_MC:                                                                                                          \
-    ALWAYS_CHECKED(POWER_OK(acc, static_cast<int>(ip->m_dConst), acc));                                                \
+    CHECKED(POWER_OK(acc, static_cast<int>(ip->m_dConst), acc));                                                       \
     L_PUSH_POW_VC:                                                                                                     \
     *sp++ = acc;                                                                                                       \
-    ALWAYS_CHECKED(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));                                          \
+    CHECKED(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), acc));                                                 \
     CALC_POWER_FUSED_HANDLER(ADD, detail::AddOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(SUB, detail::SubOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(MUL, detail::MulOk, POWER_OK)                                                             \
     CALC_POWER_FUSED_HANDLER(DIV, detail::DivOk, POWER_OK)                                                             \
     L_SUB_R_POW_VC:                                                                                                    \
     FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                                               \
-    CHECKED(detail::SubOk(t, acc, acc), acc);                                                                          \
+    CHECKED(detail::SubOk(t, acc, acc));                                                                               \
     L_DIV_R_POW_VC:                                                                                                    \
     FAIL_UNLESS(POWER_OK(*ip->m_pA, static_cast<int>(ip->m_dConst), t));                                               \
-    CHECKED(detail::DivOk(t, acc, acc), acc);
+    CHECKED(detail::DivOk(t, acc, acc));
 
 // Any other constant power, by std::pow.
 #define CALC_POWER_CALL_HANDLERS                                                                                       \
     L_FPOW_MC:                                                                                                         \
-    CHECKED(PowCallOk(acc, ip->m_dConst, acc), acc);                                                                   \
+    CHECKED(PowCallOk(acc, ip->m_dConst, acc));                                                                        \
     L_PUSH_FPOW_VC:                                                                                                    \
     *sp++ = acc;                                                                                                       \
-    CHECKED(PowCallOk(*ip->m_pA, ip->m_dConst, acc), acc);
+    CHECKED(PowCallOk(*ip->m_pA, ip->m_dConst, acc));
 
 // A function of acc, and the same of a variable loaded as a new top value.
 #define CALC_FUNCTION_HANDLERS(NAME, ...)                                                                              \
@@ -257,9 +254,6 @@ const void* const* g_pCallHandlers = nullptr;
 #define CALC_Q_B (*ip->m_pB)
 #define CALC_Q_C (*ip->m_pC)
 #define CALC_Q_D (*ip->m_pD)
-#define CALC_Q_FAIL_UNLESS(ok)                                                                                         \
-    if (!(ok)) [[unlikely]]                                                                                            \
-    goto fail
 
 // The results of + - * / are not tested one by one: each step adds them to the sum s, and
 // the run's result acc - (s - s) is acc, -0 included, while s is finite, and NaN once it is
@@ -296,7 +290,7 @@ const void* const* g_pCallHandlers = nullptr;
 #define CALC_Q_PUSH_TRIPLES_OF_HANDLERS(X, I, O) CALC_Q_EACH3(CALC_Q_PUSH_TRIPLE_HANDLER, X, I, O)
 #define CALC_Q_PUSH_TRIPLES_HANDLERS(X, I) CALC_Q_EACH2(CALC_Q_PUSH_TRIPLES_OF_HANDLERS, X, I)
 #define CALC_Q_POWER_HANDLER(POWER_OK, OP) \
-    CALC_Q_STEP(Q_##OP##_M_POW_PP, CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
+    CALC_Q_STEP(Q_##OP##_M_POW_PP, FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
     acc = acc CALC_Q_SYM(OP) t; s += acc)
 
 // The handlers of both runs, but for the functions that call the library. POWER_OK is
@@ -306,11 +300,11 @@ const void* const* g_pCallHandlers = nullptr;
     CALC_Q_STEP(Q_PUSH_P, *sp++ = acc; acc = CALC_Q_A) \
     CALC_Q_STEP(Q_PUSH_NP, *sp++ = acc; acc = -CALC_Q_A) \
     CALC_Q_STEP(Q_SQUARE_M, acc = acc * acc; s += acc) \
-    CALC_Q_STEP(Q_POW_M, CALC_Q_FAIL_UNLESS(POWER_OK(acc, static_cast<int>(CALC_Q_A), acc))) \
-    CALC_Q_STEP(Q_PUSH_POW_PP, *sp++ = acc; CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), acc))) \
-    CALC_Q_STEP(Q_SUB_R_POW_PP, CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
+    CALC_Q_STEP(Q_POW_M, FAIL_UNLESS(POWER_OK(acc, static_cast<int>(CALC_Q_A), acc))) \
+    CALC_Q_STEP(Q_PUSH_POW_PP, *sp++ = acc; FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), acc))) \
+    CALC_Q_STEP(Q_SUB_R_POW_PP, FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
     acc = t - acc; s += acc) \
-    CALC_Q_STEP(Q_DIV_R_POW_PP, CALC_Q_FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
+    CALC_Q_STEP(Q_DIV_R_POW_PP, FAIL_UNLESS(POWER_OK(CALC_Q_A, static_cast<int>(CALC_Q_B), t)); \
     acc = t / acc; s += acc) \
     CALC_Q_EACH1(CALC_Q_POWER_HANDLER, POWER_OK) \
     CALC_Q_EACH1(CALC_Q_ARITH_HANDLERS, _) CALC_Q_EACH1(CALC_Q_PAIRS_HANDLERS, _) \
@@ -387,11 +381,11 @@ double RunWithCalls(CParser& parser) noexcept
     CALC_Q_FUNCTION_HANDLERS(COS, acc = std::cos(acc))
     CALC_Q_FUNCTION_HANDLERS(TAN, acc = std::tan(acc))
     CALC_Q_FUNCTION_HANDLERS(ATN, acc = std::atan(acc))
-    CALC_Q_FUNCTION_HANDLERS(EXP, CALC_Q_FAIL_UNLESS(ExpOk(acc, acc)))
-    CALC_Q_FUNCTION_HANDLERS(LN, CALC_Q_FAIL_UNLESS(LnOk(acc, acc)))
-    CALC_Q_FUNCTION_HANDLERS(LOG, CALC_Q_FAIL_UNLESS(LogOk(acc, acc)))
+    CALC_Q_FUNCTION_HANDLERS(EXP, FAIL_UNLESS(ExpOk(acc, acc)))
+    CALC_Q_FUNCTION_HANDLERS(LN, FAIL_UNLESS(LnOk(acc, acc)))
+    CALC_Q_FUNCTION_HANDLERS(LOG, FAIL_UNLESS(LogOk(acc, acc)))
     CALC_Q_FUNCTION_HANDLERS(FIX, acc = std::trunc(acc))
-    CALC_Q_FUNCTION_HANDLERS(SQR, CALC_Q_FAIL_UNLESS(SqrOk(acc, acc)))
+    CALC_Q_FUNCTION_HANDLERS(SQR, FAIL_UNLESS(SqrOk(acc, acc)))
 
 fail:
     return QuickAccess::HandOn(parser);
@@ -524,10 +518,9 @@ ArithForm Decode(uint8_t code) noexcept
 
 QuickOp Op(int base, int index) noexcept { return static_cast<QuickOp>(base + index); }
 
-// The step of one instruction (without fusing it with the next).
-QuickOp StepOf(const Instruction& in, QuickStep& step) noexcept
+// The step of one instruction, decoded as Form (without fusing it with the next).
+QuickOp StepOf(const Instruction& in, const ArithForm& form, QuickStep& step) noexcept
 {
-    const ArithForm form = Decode(in.m_Code);
     switch (form.m_Family) {
     case ArithForm::Plain:
         switch (form.m_lForm) {
@@ -555,10 +548,11 @@ QuickOp StepOf(const Instruction& in, QuickStep& step) noexcept
         TwoOperands(in, form.m_lForm, step.m_pA, step.m_pB);
         return Op(Q_ADD_M_ADD_PP, 3 * (4 * form.m_lOp + form.m_lInner));
     case ArithForm::Reversed:
-        step.m_pA = in.m_pA;
-        step.m_pB = ConstantOf(in);
-        if (form.m_lInner == 4)
+        if (form.m_lInner == 4) {
+            step.m_pA = in.m_pA;
+            step.m_pB = ConstantOf(in);
             return form.m_lOp == 3 ? Q_DIV_R_POW_PP : Q_SUB_R_POW_PP;
+        }
         TwoOperands(in, form.m_lForm, step.m_pA, step.m_pB);
         return Op(Q_ADD_R_ADD_PP, 3 * (4 * form.m_lOp + form.m_lInner));
     case ArithForm::None:
@@ -668,8 +662,8 @@ void BuildQuickCode(const std::vector<Instruction>& Code, QuickRun Run, std::vec
     QuickOp last = Q_END;
     for (std::size_t i = 0; i < Code.size(); ++i) {
         QuickStep step;
-        QuickOp op = StepOf(Code[i], step);
         const ArithForm form = Decode(Code[i].m_Code);
+        QuickOp op = StepOf(Code[i], form, step);
         if (handlers != nullptr && form.m_Family == ArithForm::Plain && form.m_lForm >= 6 && i + 1 < Code.size() &&
             FusePush(form.m_lOp, Code[i + 1], step, op))
             ++i;
@@ -700,10 +694,6 @@ double CParser::ExecuteSlow()
     }
     return Evaluate();
 }
-
-// Evaluate's checks stop at the first failure.
-#define CALC_CHECK(call, r) FAIL_UNLESS(call)
-#define CALC_RESULT(value) (value)
 
 double CParser::Evaluate()
 {
@@ -787,9 +777,6 @@ double CParser::Evaluate()
 #undef CALC_FUSED_HANDLERS
 #undef CALC_ARITH_HANDLERS
 #undef CALC_LOAD_HANDLERS
-#undef CALC_RESULT
-#undef CALC_CHECK
-#undef ALWAYS_CHECKED
 #undef CHECKED
 #undef FAIL_UNLESS
 #undef NEXT
