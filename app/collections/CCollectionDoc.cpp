@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include <scrivory/CFile.h>
@@ -40,6 +42,21 @@ std::string ReadField(const char16_t (&Field)[CollectionFieldUnits])
     return AnsiFromUtf16(units.substr(first, last - first + 1));
 }
 
+// The number of texts a body holds: one more than its 0 bytes; none for an empty body.
+std::size_t EntryCount(const std::string& Body)
+{
+    return Body.empty() ? 0 : static_cast<std::size_t>(std::count(Body.begin(), Body.end(), '\0')) + 1;
+}
+
+// 4000000 as "4,000,000".
+std::string GroupedNumber(std::uintmax_t Value)
+{
+    std::string digits = std::to_string(Value);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
+}
+
 // The body's texts: split at every 0 byte, keeping empty texts; an empty body has none.
 std::vector<std::string> SplitBody(const std::string& Body)
 {
@@ -47,7 +64,7 @@ std::vector<std::string> SplitBody(const std::string& Body)
     if (Body.empty())
         return texts;
     // Sized once: a body of many short texts costs one text object each and no regrowth.
-    texts.reserve(static_cast<std::size_t>(std::count(Body.begin(), Body.end(), '\0')) + 1);
+    texts.reserve(EntryCount(Body));
     std::size_t start = 0;
     for (;;) {
         const std::size_t zero = Body.find('\0', start);
@@ -92,7 +109,15 @@ void CCollectionDoc::SetData(std::vector<std::string> Data) { m_List = std::move
 
 bool CCollectionDoc::Load(const std::string& FileName)
 {
+    m_sLoadRefusal.clear();
     try {
+        std::error_code error;
+        if (const std::uintmax_t size = std::filesystem::file_size(FileName, error);
+            !error && size > LargestCollectionFile) {
+            m_sLoadRefusal = "the file is " + GroupedNumber(size) + " bytes long; a collection has at most " +
+                             GroupedNumber(LargestCollectionFile);
+            return false;
+        }
         if (m_File->OpenFile(FileName, scrivory::OF_OPENEXISTING) == 0)
             return false;
         const auto input = m_File->InputStream();
@@ -101,7 +126,13 @@ bool CCollectionDoc::Load(const std::string& FileName)
         CollectionHeader header{};
         if (!input->ReadStruct(&header, CollectionHeaderSize))
             return false;
-        std::vector<std::string> texts = SplitBody(input->ReadToEnd());
+        const std::string body = input->ReadToEnd();
+        if (const std::size_t count = EntryCount(body); count > MostCollectionEntries) {
+            m_sLoadRefusal = "it holds " + GroupedNumber(count) + " entries; a collection has at most " +
+                             GroupedNumber(MostCollectionEntries);
+            return false;
+        }
+        std::vector<std::string> texts = SplitBody(body);
         m_Header = header;
         m_List = std::move(texts);
         return true;
@@ -116,7 +147,8 @@ bool CCollectionDoc::Save(const std::string& FileName)
     // Written beside the old file and renamed over it once complete, by the program's one rule
     // for the files it writes: a save that fails half-way keeps the old collection, and only
     // an ordinary file is ever replaced.
-    if (!ReplaceFile(FileName, [this](const std::string& Name) { return WriteTo(Name); }).empty())
+    m_sSaveFailure = ReplaceFile(FileName, [this](const std::string& Name) { return WriteTo(Name); });
+    if (!m_sSaveFailure.empty())
         return false;
     ReopenSaved(FileName);
     return true;

@@ -36,6 +36,11 @@ static_assert(offsetof(CollectionHeader, Title) == 100 && offsetof(CollectionHea
 
 inline constexpr int32_t CollectionHeaderSize = sizeof(CollectionHeader);
 inline constexpr std::size_t CollectionFieldUnits = 50;
+// The largest collection a document takes: beyond these a file is no collection a person keeps
+// (a file of 50 MB of 0 bytes holds 50 million empty entries), and holding it would take
+// gigabytes. A million entries of the usual length are a file of about 15 MB.
+inline constexpr std::uintmax_t LargestCollectionFile = std::uintmax_t{256} << 20;
+inline constexpr std::size_t MostCollectionEntries = 10'000'000;
 
 class CCollectionDoc {
 public:
@@ -65,14 +70,21 @@ public:
 
     // Reads header and list from FileName; true when it was read. False, with the document
     // unchanged, when the file is missing or cannot be opened, is shorter than 216 bytes, or
-    // cannot be read to its end. The header is taken as stored, whatever its bytes hold.
+    // cannot be read to its end, or is larger than LargestCollectionFile or holds more than
+    // MostCollectionEntries texts. The header is taken as stored, whatever its bytes hold.
     bool Load(const std::string& FileName);
+    // Why the last Load returned false when the file was too large to take (the number of
+    // entries, or of bytes, against the limit); empty otherwise.
+    const std::string& LoadRefusal() const { return m_sLoadRefusal; }
 
     // Sets Changed to now and writes the document over FileName (an existing file is
     // replaced); true when the file was created and written. Author and Created are written
     // as they are: a new document's, or those of the file loaded last. A save that fails
     // part-way leaves the file that was there before unchanged.
     bool Save(const std::string& FileName);
+    // Why the last Save returned false, in a few words ("the file is read-only", "No space left
+    // on device"); empty after a Save that succeeded.
+    const std::string& SaveFailure() const { return m_sSaveFailure; }
 
 private:
     bool WriteTo(const std::string& FileName);
@@ -81,6 +93,8 @@ private:
     std::shared_ptr<scrivory::CFile> m_File;
     CollectionHeader m_Header;
     std::vector<std::string> m_List;
+    std::string m_sSaveFailure;
+    std::string m_sLoadRefusal;
 };
 
 }  // namespace quorvane

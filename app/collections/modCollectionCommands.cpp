@@ -4,6 +4,7 @@
 
 #include "collections/CCollectionDoc.h"
 #include "shell/modGlobals.h"
+#include "shell/modMainWindow.h"
 #include "shell/modStartUp.h"
 
 namespace quorvane {
@@ -32,6 +33,9 @@ void SaveCollection(Desktop& Desktop, CollectionView& View)
         CollectionDocument->SetData(View.EntryTexts());
         if (CollectionDocument->Save(*path))
             Desktop.ShowMessage("Successfully saved!", "Save", MI_Information);
+        else
+            Desktop.ShowMessage(FailureMessage(SaveFailedText, *path, CollectionDocument->SaveFailure()), FailureTitle,
+                                MI_Error);
     });
 }
 
@@ -50,11 +54,12 @@ void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<
         if (!CollectionDocument)
             return;
         // A file that cannot be read leaves the document as it was, and that is what is shown.
-        CollectionDocument->Load(path);
+        // One too large to take is told as well: the list would hold the window for minutes.
+        if (!CollectionDocument->Load(path) && !CollectionDocument->LoadRefusal().empty())
+            Desktop.ShowMessage(FailureMessage(OpenRefusedText, path, CollectionDocument->LoadRefusal()), FailureTitle,
+                                MI_Error);
         View.SetCollectionName(CollectionDocument->Title());
-        View.ClearEntries();
-        for (const std::string& text : CollectionDocument->GetData())
-            View.AddEntry(text);
+        View.SetEntries(CollectionDocument->GetData());
         LastOpen = path;
     });
 }

@@ -26,6 +26,9 @@ public:
     virtual void ClearEntries() = 0;
     // Appends an entry with Text unchanged, the icon "ICON" and a fresh key.
     virtual void AddEntry(const std::string& Text) = 0;
+    // Replaces the entries by one for each of Texts, in order, as AddEntry makes them; in time
+    // linear in the number of texts.
+    virtual void SetEntries(const std::vector<std::string>& Texts) = 0;
 
     virtual std::string CollectionName() const = 0;
     // Stores the name and shows it next to "Collection:".
@@ -36,15 +39,20 @@ public:
 };
 
 inline constexpr const char* CollectionFilter = "Function Collections|*.functions";
+inline constexpr const char* SaveFailedText = "Sorry: Unable to save the collection.";
+inline constexpr const char* OpenRefusedText = "Sorry: Unable to open the collection.";
 
 // Asks for a file name (no extension is added), stores CollectionName as the title and the
 // list as the document's texts, and saves; "Successfully saved!" (title "Save", information
-// icon) when the file was written, nothing when it was not. LastOpen is not changed.
+// icon) when the file was written. When it was not, the "Error" box says so, with the file
+// and the reason: a user who believes the work saved would lose it. LastOpen is not changed.
 void SaveCollection(Desktop& Desktop, CollectionView& View);
 
 // Loads Path, or a file chosen in the open dialog when Path is empty. Whether or not the file
 // could be read, the window then shows the document's title and texts (each a new entry with a
-// fresh key) and LastOpen becomes the path. A cancelled dialog changes nothing.
+// fresh key) and LastOpen becomes the path. A file too large to take is told in the "Error"
+// box, with the file and why; any other failure shows nothing. A cancelled dialog changes
+// nothing.
 void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<std::string>& Path = std::nullopt);
 
 // Empties the plot, the list and the document's texts, then asks for the name ("Please enter

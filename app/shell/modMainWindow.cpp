@@ -1,6 +1,8 @@
 #include "shell/modMainWindow.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
+#include "shell/modCodePage.h"
 
 namespace quorvane {
 
@@ -50,8 +53,19 @@ const std::array<KeyRow, 15> kPlotKeys = {{
 // The shortest of the texts with 1 to 7 significant digits that reads back as Value.
 std::string SingleText(float Value)
 {
+    // No text of fewer digits than the shortest that reads back can read back, so the search
+    // starts there: a key costs one or two conversions instead of up to seven, which a list of
+    // a million entries feels.
     char text[32];
-    for (int digits = 1; digits <= 7; ++digits) {
+    int shortest = 1;
+    if (const auto [end, error] = std::to_chars(text, text + sizeof text, Value, std::chars_format::scientific);
+        error == std::errc()) {
+        const char* const exponent = std::find(text, end, 'e');
+        shortest = static_cast<int>(
+            std::count_if(static_cast<const char*>(text), exponent, [](char c) { return c >= '0' && c <= '9'; }));
+        shortest = std::clamp(shortest, 1, 7);
+    }
+    for (int digits = shortest; digits <= 7; ++digits) {
         std::snprintf(text, sizeof text, "%.*G", digits, static_cast<double>(Value));
         if (std::strtof(text, nullptr) == Value)
             break;
@@ -171,6 +185,11 @@ std::string FreshEntryKey(const std::function<bool(const std::string& Key)>& Tak
 std::string ErrorMessageText(const std::string& Source, const std::string& Description)
 {
     return "An error has occurred in " + Source + "\r\n" + Description;
+}
+
+std::string FailureMessage(const std::string& What, const std::string& Path, const std::string& Reason)
+{
+    return What + "\r\n" + AnsiFromUtf8(Path) + ": " + (Reason.empty() ? "the file could not be written" : Reason);
 }
 
 }  // namespace quorvane

@@ -101,4 +101,10 @@ std::string FreshEntryKey(const std::function<bool(const std::string& Key)>& Tak
 inline constexpr const char* ErrorTitle = "Error!";
 std::string ErrorMessageText(const std::string& Source, const std::string& Description);
 
+// The box that tells of a save or an export that failed: title "Error", and What ("Sorry:
+// Unable to save the collection."), then on a line of its own the file (a path in the file
+// system's UTF-8, shown in the code page) and the reason.
+inline constexpr const char* FailureTitle = "Error";
+std::string FailureMessage(const std::string& What, const std::string& Path, const std::string& Reason);
+
 }  // namespace quorvane

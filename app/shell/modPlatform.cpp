@@ -1,14 +1,23 @@
 #include "shell/modPlatform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace quorvane {
@@ -42,6 +51,17 @@ bool IsOrdinaryFile(const std::string& Path)
 namespace {
 
 constexpr const char* kNotOrdinary = "not an ordinary file";
+constexpr const char* kReadOnly = "the file is read-only";
+constexpr const char* kStagingMark = ".quorvane-";
+constexpr std::size_t kStagingRandom = 6;  // the XXXXXX of mkstemp
+
+// When this process began, near enough: a staging file last changed before it belongs to a
+// process that is gone.
+const timespec kProcessStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
 
 // Through symbolic links, the file Path names; Path itself when it names nothing yet.
 std::string ResolvedPath(const std::string& Path)
@@ -54,10 +74,129 @@ std::string ResolvedPath(const std::string& Path)
     return result;
 }
 
-// A new, empty file with a unique name beside Target; empty when none can be made there.
-std::string MakeStagingFile(const std::string& Target)
+std::string ErrorText(int Error) { return std::strerror(Error != 0 ? Error : EIO); }
+
+// A descriptor closed on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int Fd) : m_iFd(Fd) {}
+    ~Descriptor()
+    {
+        if (m_iFd >= 0)
+            ::close(m_iFd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_iFd; }
+    // Closes now; false, with errno set, when the system reports a failure.
+    bool Close()
+    {
+        const int fd = m_iFd;
+        m_iFd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_iFd;
+};
+
+struct TargetName {
+    std::string Folder;  // "." for a bare name
+    std::string Name;
+};
+
+TargetName SplitTarget(const std::string& Target)
 {
-    std::string staging = Target + ".XXXXXX";
+    const std::size_t slash = Target.rfind('/');
+    if (slash == std::string::npos)
+        return {".", Target};
+    return {slash == 0 ? "/" : Target.substr(0, slash), Target.substr(slash + 1)};
+}
+
+// The staging files of a target are named after it, hidden beside it:
+// ".plot.png.quorvane-Ab12Cd" stages "plot.png".
+std::string StagingPrefix(const std::string& Name) { return "." + Name + kStagingMark; }
+
+bool IsStagingNameOf(std::string_view Entry, std::string_view Prefix)
+{
+    if (Entry.size() != Prefix.size() + kStagingRandom || !Entry.starts_with(Prefix))
+        return false;
+    return std::all_of(Entry.begin() + static_cast<std::ptrdiff_t>(Prefix.size()), Entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool OlderThanThisProcess(const timespec& Time)
+{
+    return Time.tv_sec < kProcessStart.tv_sec ||
+           (Time.tv_sec == kProcessStart.tv_sec && Time.tv_nsec < kProcessStart.tv_nsec);
+}
+
+// The staging files of a folder that processes before this one left behind, by the name of the
+// target each belongs to. A folder is read once per process: no later process's files can be
+// older than this one, and a batch writes many pictures into one folder.
+class StaleStagingFiles {
+public:
+    std::vector<std::string> Take(const std::string& Folder, const std::string& Name)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        auto folder = m_Folders.find(Folder);
+        if (folder == m_Folders.end())
+            folder = m_Folders.emplace(Folder, Scan(Folder)).first;
+        const auto found = folder->second.find(Name);
+        if (found == folder->second.end())
+            return {};
+        std::vector<std::string> names = std::move(found->second);
+        folder->second.erase(found);
+        return names;
+    }
+
+private:
+    static std::unordered_map<std::string, std::vector<std::string>> Scan(const std::string& Folder)
+    {
+        std::unordered_map<std::string, std::vector<std::string>> stale;
+        DIR* directory = ::opendir(Folder.c_str());
+        if (directory == nullptr)
+            return stale;
+        const std::string_view mark(kStagingMark);
+        while (const dirent* entry = ::readdir(directory)) {
+            const std::string_view name(entry->d_name);
+            const std::size_t at = name.rfind(mark);
+            if (name.size() < 2 || name.front() != '.' || at == std::string_view::npos || at < 1)
+                continue;
+            const std::string target(name.substr(1, at - 1));
+            if (!IsStagingNameOf(name, StagingPrefix(target)))
+                continue;
+            struct stat status {};
+            if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() || !OlderThanThisProcess(status.st_mtim))
+                continue;
+            stale[target].emplace_back(name);
+        }
+        ::closedir(directory);
+        return stale;
+    }
+
+    std::mutex m_Lock;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> m_Folders;
+};
+
+// Removes the staging files of Target that an earlier process left behind, and nothing else.
+void RemoveStaleStagingFiles(const TargetName& Target)
+{
+    static StaleStagingFiles stale;
+    for (const std::string& name : stale.Take(Target.Folder, Target.Name)) {
+        const std::string path = Target.Folder + "/" + name;
+        // Checked again just before: only a file, never what a name may have become since.
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && OlderThanThisProcess(status.st_mtim))
+            ::unlink(path.c_str());
+    }
+}
+
+// A new, empty file with a unique name beside Target; empty when none can be made there.
+std::string MakeStagingFile(const TargetName& Target)
+{
+    std::string staging = Target.Folder + "/" + StagingPrefix(Target.Name) + std::string(kStagingRandom, 'X');
     const int fd = ::mkstemp(staging.data());
     if (fd < 0)
         return {};
@@ -87,21 +226,96 @@ bool ReplaceWithStaged(const std::string& Staging, const std::string& Target)
     return false;
 }
 
-std::string ErrorText(int Error) { return std::strerror(Error != 0 ? Error : EIO); }
+// Copies the whole of From over the start of To; false, with errno set, when a read or a write
+// fails.
+bool CopyContent(int From, int To, off_t Size)
+{
+    std::vector<char> buffer(std::min<off_t>(Size, off_t{1} << 20));
+    for (off_t done = 0; done < Size;) {
+        const ssize_t got =
+            ::pread(From, buffer.data(), std::min<off_t>(Size - done, static_cast<off_t>(buffer.size())), done);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote = ::pwrite(To, buffer.data() + put, static_cast<std::size_t>(got - put), done + put);
+            if (wrote < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            put += wrote;
+        }
+        done += got;
+    }
+    return true;
+}
+
+// Where no staging file can be made beside Target: the content is staged in memory first, then
+// Target is given room for all of it before its first byte is overwritten, so that a full disk
+// fails while the old content is still whole. A target that cannot be given that room is not
+// written.
+std::string WriteInPlace(const std::string& Target, const std::function<bool(const std::string& FileName)>& Write)
+{
+    Descriptor memory(::memfd_create("quorvane-staging", MFD_CLOEXEC));
+    if (memory.Get() < 0)
+        return ErrorText(errno);
+    errno = 0;
+    if (!Write("/proc/self/fd/" + std::to_string(memory.Get())))
+        return ErrorText(errno);
+    struct stat staged {};
+    if (::fstat(memory.Get(), &staged) != 0)
+        return ErrorText(errno);
+
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    bool created = false;
+    int fd = ::open(Target.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(Target.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0)
+        return ErrorText(errno);
+    Descriptor target(fd);
+    const auto fail = [&](std::string Reason) {
+        if (created)
+            ::unlink(Target.c_str());
+        return Reason;
+    };
+    struct stat existing {};
+    if (::fstat(fd, &existing) != 0)
+        return fail(ErrorText(errno));
+    if (!S_ISREG(existing.st_mode))
+        return fail(kNotOrdinary);
+    if (staged.st_size > 0)
+        if (const int error = ::posix_fallocate(fd, 0, staged.st_size); error != 0)
+            return fail(ErrorText(error));
+    if (!CopyContent(memory.Get(), fd, staged.st_size) || ::ftruncate(fd, staged.st_size) != 0 || !target.Close())
+        return fail(ErrorText(errno));
+    return {};
+}
 
 }  // namespace
 
 std::string ReplaceFile(const std::string& Path, const std::function<bool(const std::string& FileName)>& Write)
 {
     struct stat existing {};
-    if (::stat(Path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    const bool exists = ::stat(Path.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
         return kNotOrdinary;
     const std::string target = ResolvedPath(Path);
-    const std::string staging = MakeStagingFile(target);
-    if (staging.empty()) {
-        errno = 0;
-        return Write(target) ? std::string() : ErrorText(errno);
-    }
+    // A rename would replace a file the user may not write; an editor refuses it, and so do we.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno == EACCES ? std::string(kReadOnly) : ErrorText(errno);
+    const TargetName name = SplitTarget(target);
+    RemoveStaleStagingFiles(name);
+    const std::string staging = MakeStagingFile(name);
+    if (staging.empty())
+        return WriteInPlace(target, Write);
     errno = 0;
     if (!Write(staging)) {
         const int error = errno;

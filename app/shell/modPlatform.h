@@ -27,15 +27,20 @@ bool IsOrdinaryFile(const std::string& Path);
 // picture, the renderer's output:
 // - Path must name an ordinary file, a symbolic link to one, or nothing yet; a folder, a pipe,
 //   a device or a socket is refused and nothing is written;
+// - a file the user may not write (read-only) is refused, although a rename could replace it;
 // - Write puts the whole content into the file name it is given: a staging file beside the
-//   target (through a link, beside the file the link names), which is renamed over the target,
-//   with the target's permissions, once Write reports success; so a write that fails part-way
-//   (a full disk, a file-size limit) leaves the old file whole;
+//   target (through a link, beside the file the link names), named after it
+//   (".plot.png.quorvane-Ab12Cd" for "plot.png"), which is renamed over the target, with the
+//   target's permissions, once Write reports success; so a write that fails part-way (a full
+//   disk, a file-size limit) leaves the old file whole;
 // - where no staging file can be made (a folder the user cannot write, a name at the system's
-//   length limit), Write writes the target in place: no write that the system allows fails;
-// - after any failure no staging file is left.
+//   length limit), the content is staged in memory, and the target is first given its new
+//   length, so that a full disk fails before any old byte is overwritten, then written in
+//   place; a target that cannot be given its length is not written;
+// - after any failure no staging file is left, and staging files of the same target that an
+//   earlier process left (a killed one) are removed; nothing else is.
 // Returns an empty text on success, else the reason in a few words: "not an ordinary file",
-// or the system's text for the error that stopped it.
+// "the file is read-only", or the system's text for the error that stopped it.
 std::string ReplaceFile(const std::string& Path, const std::function<bool(const std::string& FileName)>& Write);
 
 // A write beyond the process's file-size limit then fails (EFBIG) like a write to a full disk,

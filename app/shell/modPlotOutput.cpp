@@ -56,35 +56,40 @@ void ExportPlot(Desktop& Desktop, CPlotFunction& Plot)
 {
     try {
         const std::optional<std::string> path = Desktop.SaveFileDialog(ExportFilter, ExportTitle);
-        if (path && !path->empty())
-            SavePlotPicture(Plot, *path);
+        if (!path || path->empty())
+            return;
+        if (const std::string failure = SavePlotPicture(Plot, *path); !failure.empty())
+            Desktop.ShowMessage(FailureMessage(ExportFailedText, *path, failure), FailureTitle, MI_Error);
     } catch (const std::exception&) {
     }
 }
 
-bool SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
+std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
 {
     namespace gdi = vellumkit::gdi;
+    constexpr const char* kNoPicture = "the picture could not be made";
     if (!Plot.m_Drawing)
-        return false;
+        return kNoPicture;
     const vellumkit::hDC context = Plot.m_Drawing->DC();
     const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(context, Plot.m_Drawing->Width(), Plot.m_Drawing->Height());
     if (bitmap == 0)
-        return false;
+        return kNoPicture;
     gdi::Picture picture;
     try {
         SelectedBitmap selected(context, bitmap);
         if (selected.Selected())
             Plot.Render();  // clear, draw and flip, all through the new bitmap
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         gdi::DeleteObject(bitmap);
-        return false;
+        return e.what();
     }
     picture = gdi::Picture::FromBitmap(bitmap, true);
     if (picture.IsEmpty())
-        return false;
+        return kNoPicture;
     const std::vector<uint8_t> bytes = EndsWithPng(Path) ? picture.PngBytes() : picture.BmpBytes();
-    return !bytes.empty() && WriteWholeFile(Path, bytes).empty();
+    if (bytes.empty())
+        return "the picture could not be encoded";
+    return WriteWholeFile(Path, bytes);
 }
 
 void PrintPlot(Desktop& Desktop, CPlotFunction& Plot)

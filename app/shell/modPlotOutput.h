@@ -16,14 +16,19 @@ class CPlotFunction;
 inline constexpr const char* ExportFilter = "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png";
 inline constexpr const char* ExportTitle = "Export to...";
 
-// Asks for a file name ("Export to...") and saves the plot there with SavePlotPicture.
+inline constexpr const char* ExportFailedText = "Sorry: Unable to export the plot.";
+
+// Asks for a file name ("Export to...") and saves the plot there with SavePlotPicture. A
+// picture that could not be written is told in the "Error" box, with the file and the reason;
+// a written one, as before, is not.
 void ExportPlot(Desktop& Desktop, CPlotFunction& Plot);
 
 // Renders the plot into a new bitmap of the surface's Width x Height selected into its context
 // in place of the back buffer's own (which is selected back afterwards, also after a failure),
 // and writes it to Path: as PNG when Path ends in ".png" (any case), else as a Windows bitmap.
-// An existing ordinary file is replaced only once the new one is complete. False on failure.
-bool SavePlotPicture(CPlotFunction& Plot, const std::string& Path);
+// An existing ordinary file is replaced only once the new one is complete. Empty on success,
+// else the reason in a few words.
+std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path);
 
 // Asks for a printer and prints: a line of one space (which starts the page), the print
 // position (10, 10), "Lucida Console" 10 pt, the line "z = " + formula, the back buffer

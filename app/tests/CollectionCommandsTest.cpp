@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "ScriptedDesktop.h"
 #include "TestFolder.h"
@@ -23,6 +26,7 @@ public:
     std::vector<std::string> EntryTexts() const override { return Entries; }
     void ClearEntries() override { Entries.clear(); }
     void AddEntry(const std::string& Text) override { Entries.push_back(Text); }
+    void SetEntries(const std::vector<std::string>& Texts) override { Entries = Texts; }
     std::string CollectionName() const override { return Name; }
     void SetCollectionName(const std::string& Value) override { Name = Value; }
     void ClearPlot() override { ++PlotClears; }
@@ -96,13 +100,38 @@ TEST_F(CollectionCommandsTest, SaveAddsNoExtensionToTheChosenName)
     EXPECT_EQ(ReadBytes(path).size(), 216u);
 }
 
-TEST_F(CollectionCommandsTest, CancelledOrFailedSaveShowsNothing)
+TEST_F(CollectionCommandsTest, CancelledSaveShowsNothing)
 {
     Window.Entries = {"z = x"};
-    SaveCollection(Desktop, Window);  // cancelled
-    Desktop.SaveFileAnswers.push_back(Folder / "missing-folder/x.functions");
-    SaveCollection(Desktop, Window);  // cannot be opened
+    SaveCollection(Desktop, Window);
     EXPECT_TRUE(Desktop.Messages().empty());
+}
+
+TEST_F(CollectionCommandsTest, FailedSaveSaysSoWithTheFileAndTheReason)
+{
+    std::filesystem::create_directory(Folder / "folder.functions");
+    ::mkfifo((Folder / "pipe.functions").c_str(), 0600);
+    struct Case {
+        std::string Path;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {Folder / "missing-folder/x.functions", "No such file or directory"},
+        {Folder / "folder.functions", "not an ordinary file"},
+        {Folder / "pipe.functions", "not an ordinary file"},
+    };
+    Window.Entries = {"z = x"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Desktop.Calls.clear();
+        Desktop.SaveFileAnswers.push_back(c.Path);
+        SaveCollection(Desktop, Window);
+        const auto messages = Desktop.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Text, "Sorry: Unable to save the collection.\r\n" + c.Path + ": " + c.Reason);
+        EXPECT_EQ(messages[0].Title, "Error");
+        EXPECT_EQ(messages[0].Icon, MI_Error);
+    }
 }
 
 TEST_F(CollectionCommandsTest, LoadShowsTitleAndTextsAndRemembersThePath)

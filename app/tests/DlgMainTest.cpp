@@ -15,7 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -75,7 +75,31 @@ protected:
         return control;
     }
     QLineEdit* Formula() { return Control<QLineEdit>("txtFormula"); }
-    QListWidget* List() { return Control<QListWidget>("lvwCollection"); }
+    // The collection list as the tests read it: rows of the view's model.
+    class ListControl {
+    public:
+        struct Row {
+            QModelIndex Index;
+            QString text() const { return Index.data(Qt::DisplayRole).toString(); }
+            QIcon icon() const { return Index.data(Qt::DecorationRole).value<QIcon>(); }
+            QVariant data(int Role) const { return Index.data(Role); }
+            const Row* operator->() const { return this; }
+        };
+        explicit ListControl(QListView* View) : m_View(View) {}
+        ListControl* operator->() { return this; }
+        operator QWidget*() const { return m_View; }
+        int count() const { return m_View->model()->rowCount(); }
+        Row item(int Number) const { return {m_View->model()->index(Number, 0)}; }
+        void setCurrentRow(int Number) { m_View->setCurrentIndex(m_View->model()->index(Number, 0)); }
+        int currentRow() const { return m_View->currentIndex().row(); }
+        void clearSelection() { m_View->clearSelection(); }
+        QWidget* viewport() const { return m_View->viewport(); }
+        QRect visualItemRect(const Row& Of) const { return m_View->visualRect(Of.Index); }
+
+    private:
+        QListView* m_View;
+    };
+    ListControl List() { return ListControl(Control<QListView>("lvwCollection")); }
     PlotArea* Plot() { return Control<PlotArea>("picPlot"); }
     CPlotFunction& Plotter() { return Window().Plotter(); }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <set>
 #include <string>
 
@@ -174,6 +179,32 @@ TEST(ListEntries, KeyIsSecondsSinceMidnightThenTheRandomNumber)
     EXPECT_EQ(EntryKey(0.0f, 0.5f), "00.5");
     EXPECT_EQ(EntryKey(86399.99f, 3.5e-06f), "86399.993.5E-06");
     EXPECT_EQ(EntryKey(12.0f, 1.0f), "121");
+}
+
+TEST(ListEntries, KeyTextsAreTheShortestOfOneToSevenDigitsThatReadBack)
+{
+    // The plain search over the digit counts, against the keys for times and random numbers
+    // of every size: the key's texts must not depend on how that search is shortened.
+    const auto reference = [](float Value) {
+        char text[32];
+        for (int digits = 1; digits <= 7; ++digits) {
+            std::snprintf(text, sizeof text, "%.*G", digits, static_cast<double>(Value));
+            if (std::strtof(text, nullptr) == Value)
+                break;
+        }
+        return std::string(text);
+    };
+    std::mt19937 source(20261225);
+    std::uniform_real_distribution<float> seconds(0.0f, 86400.0f), random(0.0f, 1.0f);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int i = 0; i < 25000; ++i) {
+        float any = 0.0f;
+        const uint32_t pattern = bits(source) & 0x7F7FFFFFu;  // finite, not negative
+        std::memcpy(&any, &pattern, sizeof any);
+        for (const float value : {seconds(source), random(source), any, std::nextafter(0.25f, 1.0f)}) {
+            ASSERT_EQ(EntryKey(value, 1.0f), reference(value) + "1") << value;
+        }
+    }
 }
 
 TEST(ListEntries, FreshKeysAvoidTakenOnes)

@@ -82,12 +82,12 @@ TEST_F(PlotOutputTest, ExportAfterATurnHoldsTheTurnedPicture)
     Plot.SetFormula("x*y+SIN(x)");
     RotatePlot(*Plot.m_Space, Plot.hGrid(), 20, 30, 0);
     Plot.Render();
-    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "turned.bmp"));
+    ASSERT_EQ(SavePlotPicture(Plot, Folder / "turned.bmp"), "");
     ExpectBackBuffer(Read(Folder / "turned.bmp"));
 
     // the same turn, not the picture as first built
     RotatePlot(*Plot.m_Space, Plot.hGrid(), 340, 330, 0);
-    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "back.bmp"));
+    ASSERT_EQ(SavePlotPicture(Plot, Folder / "back.bmp"), "");
     EXPECT_NE(ReadBytes(Folder / "back.bmp"), ReadBytes(Folder / "turned.bmp"));
 }
 
@@ -95,7 +95,7 @@ TEST_F(PlotOutputTest, ExportAsPngWritesTheSamePicture)
 {
     Plot.SetFormula("x*y");
     Plot.Render();
-    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "plot.PNG"));
+    ASSERT_EQ(SavePlotPicture(Plot, Folder / "plot.PNG"), "");
     EXPECT_EQ(ReadBytes(Folder / "plot.PNG").substr(1, 3), "PNG");
     ExpectBackBuffer(Read(Folder / "plot.PNG"));
 }
@@ -105,21 +105,48 @@ TEST_F(PlotOutputTest, SurfaceDrawsAsBeforeAfterAnExport)
     Plot.SetFormula("x*y");
     const vellumkit::hDC context = Plot.m_Drawing->DC();
     const auto bitmap = vellumkit::gdi::GetCurrentObject(context, vellumkit::gdi::OBJ_BITMAP);
-    ASSERT_TRUE(SavePlotPicture(Plot, Folder / "a.bmp"));
+    ASSERT_EQ(SavePlotPicture(Plot, Folder / "a.bmp"), "");
     EXPECT_EQ(vellumkit::gdi::GetCurrentObject(context, vellumkit::gdi::OBJ_BITMAP), bitmap);
     Plot.Render();
     ExpectBackBuffer(Read(Folder / "a.bmp"));
 }
 
-TEST_F(PlotOutputTest, CancelledOrFailedExportEndsSilently)
+TEST_F(PlotOutputTest, CancelledExportEndsSilently)
 {
-    ExportPlot(Desktop, Plot);  // cancelled
-    Desktop.SaveFileAnswers.push_back(Folder / "no-such-folder/plot.bmp");
-    ExportPlot(Desktop, Plot);
-    ASSERT_EQ(mkdir((Folder / "a-folder").c_str(), 0700), 0);
-    Desktop.SaveFileAnswers.push_back(Folder / "a-folder");
     ExportPlot(Desktop, Plot);
     EXPECT_TRUE(Desktop.Messages().empty());
+}
+
+TEST_F(PlotOutputTest, WrittenExportShowsNothing)
+{
+    Desktop.SaveFileAnswers.push_back(Folder / "plot.bmp");
+    ExportPlot(Desktop, Plot);
+    EXPECT_TRUE(Desktop.Messages().empty());
+    EXPECT_GT(ReadBytes(Folder / "plot.bmp").size(), 54u);
+}
+
+TEST_F(PlotOutputTest, FailedExportSaysSoWithTheFileAndTheReason)
+{
+    ASSERT_EQ(mkdir((Folder / "a-folder").c_str(), 0700), 0);
+    struct Case {
+        std::string Path;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {Folder / "no-such-folder/plot.bmp", "No such file or directory"},
+        {Folder / "a-folder", "not an ordinary file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Desktop.Calls.clear();
+        Desktop.SaveFileAnswers.push_back(c.Path);
+        ExportPlot(Desktop, Plot);
+        const auto messages = Desktop.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Text, "Sorry: Unable to export the plot.\r\n" + c.Path + ": " + c.Reason);
+        EXPECT_EQ(messages[0].Title, "Error");
+        EXPECT_EQ(messages[0].Icon, MI_Error);
+    }
     struct stat info {};
     ASSERT_EQ(stat((Folder / "a-folder").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << "a folder is never replaced";

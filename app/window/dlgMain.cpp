@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -29,6 +29,7 @@
 #include "shell/modStartUp.h"
 #include "shell/modPlotOutput.h"
 #include "shell/modSettingsCommand.h"
+#include "window/CollectionModel.h"
 #include "window/Controls.h"
 #include "window/dlgAbout.h"
 #include "window/dlgSettings.h"
@@ -193,8 +194,10 @@ void dlgMain::CreateControls()
 
     lblCollection = MakeLabel(this, "lblCollection", QStringLiteral("Collection:"), {12, 128, 57, 17}, HeadingFont());
     lblCollCaption = MakeLabel(this, "lblCollCaption", QString(), {76, 128, 169, 17}, FormFont());
-    lvwCollection = new QListWidget(this);
+    m_Entries = new CollectionModel(QIcon(QLatin1String(kIconResource)), this);
+    lvwCollection = new QListView(this);
     lvwCollection->setObjectName(QStringLiteral("lvwCollection"));
+    lvwCollection->setModel(m_Entries);
     lvwCollection->setGeometry(12, 156, 265, 333);
     lvwCollection->setIconSize(QSize(16, 16));
     lvwCollection->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -217,7 +220,7 @@ void dlgMain::CreateControls()
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdAdd", [this] { Add(); }); });
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdDisplay", [this] { Display(); }); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdRemove", [this] { Remove(); }); });
-    connect(lvwCollection, &QListWidget::itemDoubleClicked, this,
+    connect(lvwCollection, &QListView::doubleClicked, this,
             [this] { AtEdge("dlgMain::lvwCollection", [this] { Display(); }); });
 
     setTabOrder(txtFormula, cmdAdd);
@@ -314,18 +317,22 @@ void dlgMain::ShutDown()
 void dlgMain::Add()
 {
     // The entry keeps the box's text as typed: Display refuses what the code page cannot hold.
-    AddListEntry(QStringLiteral("z = ") + txtFormula->text());
+    m_Entries->Append((QStringLiteral("z = ") + txtFormula->text()).toStdString());
 }
 
-void dlgMain::Remove() { delete SelectedEntry(); }
+void dlgMain::Remove()
+{
+    if (const int row = SelectedRow(); row >= 0)
+        m_Entries->Remove(static_cast<std::size_t>(row));
+}
 
 void dlgMain::Display()
 {
-    const QListWidgetItem* entry = SelectedEntry();
-    if (entry == nullptr)
+    const int row = SelectedRow();
+    if (row < 0)
         return;
     // "?" is the root operator: a character the code page cannot hold must not turn into it.
-    const QString text = entry->text();
+    const QString text = QString::fromStdString(m_Entries->Text(static_cast<std::size_t>(row)));
     const QString formula = text.size() < 4 ? QString() : text.mid(4);
     const std::u16string units(reinterpret_cast<const char16_t*>(formula.utf16()), formula.size());
     if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePage(units)) {
@@ -435,32 +442,13 @@ void dlgMain::keyPressEvent(QKeyEvent* Event)
 
 // --- The window as the collection commands see it -----------------------------------------
 
-std::vector<std::string> dlgMain::EntryTexts() const
-{
-    std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(lvwCollection->count()));
-    for (int row = 0; row < lvwCollection->count(); ++row)
-        texts.push_back(AnsiFromQString(lvwCollection->item(row)->text()));
-    return texts;
-}
+std::vector<std::string> dlgMain::EntryTexts() const { return m_Entries->AnsiTexts(); }
 
-void dlgMain::ClearEntries() { lvwCollection->clear(); }
+void dlgMain::ClearEntries() { m_Entries->Clear(); }
 
-void dlgMain::AddEntry(const std::string& Text) { AddListEntry(QStringFromAnsi(Text)); }
+void dlgMain::AddEntry(const std::string& Text) { m_Entries->Append(Utf8FromAnsi(Text)); }
 
-void dlgMain::AddListEntry(const QString& Text)
-{
-    const std::string key = FreshEntryKey([this](const std::string& Candidate) {
-        const QString wanted = QString::fromStdString(Candidate);
-        for (int row = 0; row < lvwCollection->count(); ++row)
-            if (lvwCollection->item(row)->data(Qt::UserRole).toString() == wanted)
-                return true;
-        return false;
-    });
-    auto* item = new QListWidgetItem(QIcon(QLatin1String(kIconResource)), Text);
-    item->setData(Qt::UserRole, QString::fromStdString(key));
-    lvwCollection->addItem(item);
-}
+void dlgMain::SetEntries(const std::vector<std::string>& Texts) { m_Entries->Assign(Texts); }
 
 void dlgMain::SetCollectionName(const std::string& Name)
 {
@@ -470,10 +458,10 @@ void dlgMain::SetCollectionName(const std::string& Name)
 
 void dlgMain::ClearPlot() { ShowFunction(std::string()); }
 
-QListWidgetItem* dlgMain::SelectedEntry() const
+int dlgMain::SelectedRow() const
 {
-    const QList<QListWidgetItem*> selected = lvwCollection->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.front();
+    const QModelIndexList selected = lvwCollection->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 }  // namespace quorvane

@@ -23,8 +23,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QString;
 class QToolBar;
@@ -32,6 +31,7 @@ class QToolBar;
 namespace quorvane {
 
 class CPlotFunction;
+class CollectionModel;
 class PlotArea;
 class dlgAbout;
 class dlgSettings;
@@ -96,11 +96,12 @@ private:
     std::vector<std::string> EntryTexts() const override;
     void ClearEntries() override;
     void AddEntry(const std::string& Text) override;
+    void SetEntries(const std::vector<std::string>& Texts) override;
     void SetCollectionName(const std::string& Name) override;
     void ClearPlot() override;
 
-    void AddListEntry(const QString& Text);
-    QListWidgetItem* SelectedEntry() const;
+    // The row of the selected entry; -1 when none is selected.
+    int SelectedRow() const;
 
     Desktop& m_Desktop;
     std::string m_SettingsFolder;
@@ -120,7 +121,8 @@ private:
     QPushButton* cmdAdd = nullptr;
     QLabel* lblCollection = nullptr;
     QLabel* lblCollCaption = nullptr;
-    QListWidget* lvwCollection = nullptr;
+    CollectionModel* m_Entries = nullptr;  // the entries lvwCollection shows
+    QListView* lvwCollection = nullptr;
     QPushButton* cmdDisplay = nullptr;
     QPushButton* cmdRemove = nullptr;
     QLabel* lblPlot = nullptr;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 #include <vellumkit/OffscreenWindow.h>
@@ -56,7 +56,7 @@ void BM_WindowKeypad8(benchmark::State& state)
     plot.SetResY(resolution);
     plot.SetFormula(kFormula);
     window.Repaint();
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("lvwCollection"));
+    auto* list = window.findChild<QListView*>(QStringLiteral("lvwCollection"));
     auto* area = window.findChild<quorvane::PlotArea*>(QStringLiteral("picPlot"));
     list->setFocus();
     QApplication::processEvents();

@@ -1,0 +1,137 @@
+// Opening a collection in the real main window: the toolbar's Load through the collection
+// command, the list view over its model, and the window painted with the list's first rows,
+// for 100,000 and 1,000,000 entries. Against it, in the same run, the same texts put into a
+// QListWidget in bulk (one item each, with the icon and a key), which is what the list was
+// before it became a view over a model.
+//
+// Counters: rss_mb is the resident memory the load added (the window's list and the
+// document's texts), file_mb the collection file's size.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QListWidget>
+#include <QTest>
+
+#include "collections/CCollectionDoc.h"
+#include "shell/Desktop.h"
+#include "window/dlgMain.h"
+
+namespace {
+
+// Answers the open dialog with one path and shows nothing.
+class LoadingDesktop final : public quorvane::Desktop {
+public:
+    std::string Path;
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override { return Path; }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
+    std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
+    void ShowMessage(const std::string&, const std::string&, quorvane::MessageIcon) override {}
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
+    std::unique_ptr<quorvane::Printer> ShowPrintDialog() override { return nullptr; }
+    bool OpenLink(const std::string&) override { return false; }
+};
+
+// Formulas of the usual kinds and lengths, numbered so that no two are alike.
+std::vector<std::string> EntryTexts(std::size_t Count)
+{
+    static const char* const kForms[] = {"z = x*y+SIN(x)", "z = SIN(x)*COS(y)", "z = x^2-y^2", "z = x/(1+y*y)"};
+    std::vector<std::string> texts;
+    texts.reserve(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        texts.push_back(std::string(kForms[i % 4]) + "+" + std::to_string(i % 1000));
+    return texts;
+}
+
+std::string CollectionFile(std::size_t Count)
+{
+    const std::string path = "/tmp/bench-collection-" + std::to_string(Count) + ".functions";
+    quorvane::CCollectionDoc doc;
+    doc.SetData(EntryTexts(Count));
+    if (!doc.Save(path))
+        std::abort();
+    return path;
+}
+
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+void BM_OpenCollectionInTheWindow(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    LoadingDesktop desktop;
+    desktop.Path = CollectionFile(count);
+    auto window = std::make_unique<quorvane::dlgMain>(desktop, "/nonexistent-settings-folder");
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        state.SkipWithError("the window was not shown");
+    QAction* load = window->findChild<QAction*>(QStringLiteral("LOAD"));
+    const long before = ResidentKilobytes();
+    for (auto _ : state) {
+        load->trigger();
+        window->repaint();
+        QApplication::processEvents();
+    }
+    state.counters["rss_mb"] = static_cast<double>(ResidentKilobytes() - before) / 1024.0;
+    state.counters["file_mb"] = static_cast<double>(std::ifstream(desktop.Path, std::ios::ate).tellg()) / 1048576.0;
+    window.reset();
+    std::remove(desktop.Path.c_str());
+}
+BENCHMARK(BM_OpenCollectionInTheWindow)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FillListWidgetInBulk(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::string> texts = EntryTexts(count);
+    QListWidget list;
+    list.setUniformItemSizes(true);
+    list.resize(265, 333);
+    list.show();
+    const QIcon icon(QStringLiteral(":/quorvane/ICON.png"));
+    const long before = ResidentKilobytes();
+    for (auto _ : state) {
+        list.clear();
+        list.setUpdatesEnabled(false);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            auto* item = new QListWidgetItem(icon, QString::fromStdString(texts[i]));
+            item->setData(Qt::UserRole, QString::number(i));
+            list.addItem(item);
+        }
+        list.setUpdatesEnabled(true);
+        list.repaint();
+        QApplication::processEvents();
+    }
+    state.counters["rss_mb"] = static_cast<double>(ResidentKilobytes() - before) / 1024.0;
+}
+BENCHMARK(BM_FillListWidgetInBulk)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
