@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -673,6 +675,97 @@ TEST_F(MainWindowTest, CollectionOpenedLastIsOpenedAtStart)
     EXPECT_EQ(List()->count(), 1);
     EXPECT_EQ(Control<QLabel>("lblCollCaption")->text(), "Kept");
     EXPECT_TRUE(Desktop.Calls.empty());
+}
+
+TEST_F(MainWindowTest, AHundredThousandEntriesOpenWholeWithKeysOfTheirOwn)
+{
+    // Each fresh key was once compared with every row: this took a quarter of an hour.
+    constexpr int kEntries = 100'000;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kEntries; ++i)
+        texts.push_back("z = x*y+" + std::to_string(i));
+    CCollectionDoc document;
+    document.SetData(texts);
+    ASSERT_TRUE(document.Save(Folder / "big.functions"));
+    Desktop.OpenFileAnswers.push_back(Folder / "big.functions");
+    Toolbar("LOAD");
+    ASSERT_EQ(List()->count(), kEntries);
+    EXPECT_EQ(List()->item(0)->text(), "z = x*y+0");
+    EXPECT_EQ(List()->item(kEntries - 1)->text(), "z = x*y+99999");
+    std::set<QString> keys;
+    for (int row = 0; row < kEntries; ++row)
+        keys.insert(List()->item(row)->data(Qt::UserRole).toString());
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(kEntries));
+
+    // The last entry displays, and the list saves back as it was read.
+    List()->setCurrentRow(kEntries - 1);
+    DisplaySelected();
+    EXPECT_EQ(Plotter().Formula(), "x*y+99999");
+    Desktop.SaveFileAnswers.push_back(Folder / "again.functions");
+    Toolbar("SAVE");
+    EXPECT_EQ(ReadBytes(Folder / "again.functions").substr(216), ReadBytes(Folder / "big.functions").substr(216));
+}
+
+TEST_F(MainWindowTest, AnEntryOfFiftyMegabytesShowsCutAndSavesWhole)
+{
+    const std::string huge = "z = " + std::string(50u << 20, 'x');
+    CCollectionDoc document;
+    document.SetData({huge, "z = x*y"});
+    ASSERT_TRUE(document.Save(Folder / "huge.functions"));
+    Desktop.OpenFileAnswers.push_back(Folder / "huge.functions");
+    Toolbar("LOAD");
+    ASSERT_EQ(List()->count(), 2);
+    const QString shown = List()->item(0)->text();
+    EXPECT_EQ(shown.size(), 1001) << "a thousand characters and the ellipsis";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    Window().repaint();
+    Desktop.SaveFileAnswers.push_back(Folder / "again.functions");
+    Toolbar("SAVE");
+    EXPECT_TRUE(ReadBytes(Folder / "again.functions").substr(216) == huge + '\0' + "z = x*y")
+        << "the whole entry, not what the list shows";
+}
+
+// Fifty megabytes of 0 bytes: a header of zeros, then some fifty million empty entries.
+std::string ZeroBytesFile(const TestFolder& Folder)
+{
+    const std::string path = Folder / "zeros.functions";
+    std::ofstream(path, std::ios::binary) << std::string(50'000'000, '\0');
+    return path;
+}
+
+void ExpectRefusedAsTooLarge(const ScriptedDesktop& Desktop, const std::string& Path)
+{
+    const auto messages = Desktop.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Sorry: Unable to open the collection.\r\n" + Path +
+                                    ": it holds 49,999,785 entries; a collection has at most 10,000,000");
+    EXPECT_EQ(messages[0].Title, "Error");
+}
+
+TEST_F(MainWindowTest, FiftyMegabytesOfZeroBytesAreRefusedWithAMessage)
+{
+    const std::string path = ZeroBytesFile(Folder);
+    AddAndSelect("x*y");
+    Desktop.OpenFileAnswers.push_back(path);
+    Toolbar("LOAD");
+    ExpectRefusedAsTooLarge(Desktop, path);
+    EXPECT_EQ(List()->count(), 0) << "the document's list as it was";
+    EXPECT_EQ(LastOpen, path);
+}
+
+TEST_F(MainWindowTest, StartUpWhoseLastOpenNamesFiftyMegabytesOfZeroBytesComesUpUsable)
+{
+    const std::string path = ZeroBytesFile(Folder);
+    Folder.Write(SettingsFileName, "<Root><Settings><LastOpen>" + path +
+                                       "</LastOpen><Plot><LineColour>16777215</LineColour><BackColour>0"
+                                       "</BackColour></Plot><Parser><Notation>Infix</Notation></Parser>"
+                                       "</Settings></Root>");
+    EXPECT_EQ(List()->count(), 0);
+    ExpectRefusedAsTooLarge(Desktop, path);
+    EXPECT_EQ(Control<QLabel>("lblCollCaption")->text(), "Functions");
+    AddAndSelect("x*y");
+    DisplaySelected();
+    EXPECT_EQ(Plotter().Formula(), "x*y");
 }
 
 TEST_F(MainWindowTest, NewCollectionWithACancelledPromptLeavesAnEmptyName)
