@@ -55,11 +55,14 @@ constexpr const char* kReadOnly = "the file is read-only";
 constexpr const char* kStagingMark = ".quorvane-";
 constexpr std::size_t kStagingRandom = 6;  // the XXXXXX of mkstemp
 
-// When this process began, near enough: a staging file last changed before it belongs to a
-// process that is gone.
+// A second before this process began: a staging file last changed before it belongs to a
+// process that is gone. The file system stamps files from a coarse clock that lags the
+// precise one by a few milliseconds, so a file made just after the start may look older than
+// the start itself; the second covers that.
 const timespec kProcessStart = [] {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= 1;
     return now;
 }();
 

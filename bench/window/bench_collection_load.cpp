@@ -1,8 +1,9 @@
 // Opening a collection in the real main window: the toolbar's Load through the collection
 // command, the list view over its model, and the window painted with the list's first rows,
 // for 100,000 and 1,000,000 entries. Against it, in the same run, the same texts put into a
-// QListWidget in bulk (one item each, with the icon and a key), which is what the list was
-// before it became a view over a model.
+// QListWidget in bulk (one item each, with the icon and a fresh key checked in a hashed set),
+// which is what the list was before it became a view over a model, without the document's
+// load.
 //
 // Counters: rss_mb is the resident memory the load added (the window's list and the
 // document's texts), file_mb the collection file's size.
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <QAction>
@@ -24,6 +26,7 @@
 
 #include "collections/CCollectionDoc.h"
 #include "shell/Desktop.h"
+#include "shell/modMainWindow.h"
 #include "window/dlgMain.h"
 
 namespace {
@@ -110,9 +113,14 @@ void BM_FillListWidgetInBulk(benchmark::State& state)
     for (auto _ : state) {
         list.clear();
         list.setUpdatesEnabled(false);
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            auto* item = new QListWidgetItem(icon, QString::fromStdString(texts[i]));
-            item->setData(Qt::UserRole, QString::number(i));
+        std::unordered_set<std::string> keys;
+        keys.reserve(texts.size());
+        for (const std::string& text : texts) {
+            const std::string key =
+                quorvane::FreshEntryKey([&](const std::string& Candidate) { return keys.count(Candidate) != 0; });
+            keys.insert(key);
+            auto* item = new QListWidgetItem(icon, QString::fromStdString(text));
+            item->setData(Qt::UserRole, QString::fromStdString(key));
             list.addItem(item);
         }
         list.setUpdatesEnabled(true);
