@@ -25,27 +25,11 @@
 #include <QTest>
 
 #include "collections/CCollectionDoc.h"
-#include "shell/Desktop.h"
+#include "WindowBench.h"
 #include "shell/modMainWindow.h"
 #include "window/dlgMain.h"
 
 namespace {
-
-// Answers the open dialog with one path and shows nothing.
-class LoadingDesktop final : public quorvane::Desktop {
-public:
-    std::string Path;
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override { return Path; }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
-    std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
-    void ShowMessage(const std::string&, const std::string&, quorvane::MessageIcon) override {}
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    std::unique_ptr<quorvane::Printer> ShowPrintDialog() override { return nullptr; }
-    bool OpenLink(const std::string&) override { return false; }
-};
 
 // Formulas of the usual kinds and lengths, numbered so that no two are alike.
 std::vector<std::string> EntryTexts(std::size_t Count)
@@ -80,8 +64,8 @@ long ResidentKilobytes()
 void BM_OpenCollectionInTheWindow(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
-    LoadingDesktop desktop;
-    desktop.Path = CollectionFile(count);
+    quorvane_bench::QuietDesktop desktop;
+    desktop.OpenPath = CollectionFile(count);
     auto window = std::make_unique<quorvane::dlgMain>(desktop, "/nonexistent-settings-folder");
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -94,9 +78,9 @@ void BM_OpenCollectionInTheWindow(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["rss_mb"] = static_cast<double>(ResidentKilobytes() - before) / 1024.0;
-    state.counters["file_mb"] = static_cast<double>(std::ifstream(desktop.Path, std::ios::ate).tellg()) / 1048576.0;
+    state.counters["file_mb"] = static_cast<double>(std::ifstream(desktop.OpenPath, std::ios::ate).tellg()) / 1048576.0;
     window.reset();
-    std::remove(desktop.Path.c_str());
+    std::remove(desktop.OpenPath.c_str());
 }
 BENCHMARK(BM_OpenCollectionInTheWindow)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -133,13 +117,4 @@ BENCHMARK(BM_FillListWidgetInBulk)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char* argv[]) { return quorvane_bench::RunWindowBenchmarks(argc, argv); }

@@ -18,7 +18,7 @@
 
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
-#include "shell/Desktop.h"
+#include "WindowBench.h"
 #include "shell/modGlobals.h"
 #include "window/PlotArea.h"
 #include "window/dlgMain.h"
@@ -27,25 +27,10 @@ namespace {
 
 constexpr const char* kFormula = "x*y+SIN(x)";
 
-// Answers every dialog as cancelled and shows nothing.
-class SilentDesktop final : public quorvane::Desktop {
-public:
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
-    std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
-    void ShowMessage(const std::string&, const std::string&, quorvane::MessageIcon) override {}
-    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    std::unique_ptr<quorvane::Printer> ShowPrintDialog() override { return nullptr; }
-    bool OpenLink(const std::string&) override { return false; }
-};
-
 void BM_WindowKeypad8(benchmark::State& state)
 {
     const auto resolution = static_cast<int32_t>(state.range(0));
-    SilentDesktop desktop;
+    quorvane_bench::QuietDesktop desktop;
     quorvane::dlgMain window(desktop, "/nonexistent-settings-folder");
     window.show();
     window.activateWindow();
@@ -92,13 +77,4 @@ BENCHMARK(BM_CoreStep)->Arg(30)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char* argv[]) { return quorvane_bench::RunWindowBenchmarks(argc, argv); }

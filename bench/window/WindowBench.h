@@ -1,0 +1,50 @@
+#pragma once
+// What the window benchmarks share: a desktop that shows nothing, and a main that runs the
+// benchmarks inside a QApplication on Qt's offscreen platform (unless QT_QPA_PLATFORM names
+// another).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+
+#include "shell/Desktop.h"
+
+namespace quorvane_bench {
+
+// Answers the open dialog with OpenPath (cancelled when it is empty), every other dialog as
+// cancelled, and shows nothing.
+class QuietDesktop final : public quorvane::Desktop {
+public:
+    std::string OpenPath;
+
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override
+    {
+        return OpenPath.empty() ? std::nullopt : std::optional<std::string>(OpenPath);
+    }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
+    std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
+    void ShowMessage(const std::string&, const std::string&, quorvane::MessageIcon) override {}
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
+    std::unique_ptr<quorvane::Printer> ShowPrintDialog() override { return nullptr; }
+    bool OpenLink(const std::string&) override { return false; }
+};
+
+inline int RunWindowBenchmarks(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace quorvane_bench
