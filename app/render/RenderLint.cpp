@@ -94,6 +94,9 @@ std::size_t BracketEnd(const std::string& text, std::size_t open)
     return text.size();
 }
 
+// A warning as it is shown: UTF-8, with the formula's control characters escaped.
+std::string WarningText(const std::string& line) { return PrintableText(Utf8FromAnsi(line)); }
+
 const std::string kUnknownPasses = "an unknown function passes its argument through";
 
 std::string UnknownFunctionAdvice(std::string_view name)
@@ -311,7 +314,7 @@ private:
         m_Joined.reset();
     }
 
-    void Report(const std::string& line) { m_Out.push_back(Utf8FromAnsi(line)); }
+    void Report(const std::string& line) { m_Out.push_back(WarningText(line)); }
 
     std::string m_Text;
     std::string m_Pending;         // the parser's number or name text so far
@@ -344,12 +347,12 @@ std::vector<std::string> LintPostfix(std::string_view formula)
             const std::string head = token + " takes its argument unchanged: ";
             const std::string negate = signedName && token[0] == '-' ? " -1 *" : "";
             if (!IsKnownFunction(name))
-                out.push_back(Utf8FromAnsi(head + UnknownFunctionAdvice(name) +
-                                           (alias.empty() ? "; the functions are " + std::string(kFunctionList)
-                                                          : "; write " + std::string(alias) + negate)));
+                out.push_back(WarningText(head + UnknownFunctionAdvice(name) +
+                                          (alias.empty() ? "; the functions are " + std::string(kFunctionList)
+                                                         : "; write " + std::string(alias) + negate)));
             else if (signedName)
-                out.push_back(Utf8FromAnsi(head + "with the sign in front, " + token + " names no function, and " +
-                                           kUnknownPasses + "; write " + name + negate));
+                out.push_back(WarningText(head + "with the sign in front, " + token + " names no function, and " +
+                                          kUnknownPasses + "; write " + name + negate));
         }
         if (found == npos)
             return out;

@@ -19,8 +19,9 @@
 namespace quorvane::render {
 
 // Formula in Windows-1252, as the parser gets it; Postfix for the postfix notation (split at
-// blanks), else infix. One line per warning, in UTF-8, in the order of the text; none when
-// the formula means what it says.
+// blanks), else infix. One line per warning, in UTF-8 with the formula's control characters
+// escaped (PrintableText: "\x1B" for ESC), in the order of the text; none when the formula
+// means what it says.
 std::vector<std::string> LintFormula(std::string_view Formula, bool Postfix);
 
 }  // namespace quorvane::render

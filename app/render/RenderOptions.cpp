@@ -309,13 +309,16 @@ std::string UsageText()
          "  --version               show the version\n"
          "--rotate, --zoom and --move apply in the order given, after the plot is built.\n"
          "\n"
-         "Each warning and error is one line on standard error (--quiet: errors only).\n"
+         "Each warning and error is one line on standard error (--quiet: errors only), with\n"
+         "control characters shown escaped (\\x1B); so are the paths a batch lists.\n"
          "exit status: 0 written; 1 the formula did not parse or its evaluation stopped part-way\n"
-         "(the picture the program shows is written); 2 bad options, an empty formula, a\n"
-         "character outside Windows-1252 or a file that could not be written (nothing written).\n"
+         "(the picture the program shows is written); 2 bad options, an empty formula, one\n"
+         "longer than 1048576 bytes, a character outside Windows-1252, not enough memory for\n"
+         "the picture or a file that could not be written (nothing written).\n"
          "A batch: 0 every picture written without an error; 1 some formula had an error (each\n"
-         "line names its position); 2 bad options, an unreadable collection or a folder that\n"
-         "cannot be used (nothing written).\n";
+         "line names its position), also one too long or a line that is not UTF-8 (not drawn);\n"
+         "2 some picture could not be made or written; or, with nothing written, bad options,\n"
+         "an unreadable collection or a folder that cannot be used.\n";
     return s.str();
 }
 

@@ -14,6 +14,7 @@
 // - Transforms (--rotate, --zoom, --move) are kept in the order given; the renderer applies them
 //   after the build, as the program's keys would.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ enum PictureFormat : int32_t {
 
 // The highest resolution along each axis with --fine.
 constexpr int32_t kMaxFineRes = 400;
+
+// The longest formula drawn, in bytes of UTF-8. A longer one is refused, and a batch reads no
+// more of it than this, so that one line or entry cannot take the memory of the whole input.
+constexpr std::size_t kMaxFormulaBytes = 1048576;
 
 // The output name that stands for standard output.
 constexpr const char* kStandardOutput = "-";

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <vellumkit/CDraw.h>
 #include <vellumkit/OffscreenWindow.h>
 #include <vellumkit/RaisedError.h>
+#include <vellumkit/gdi.h>
 
 #include "plot/CPlotFunction.h"
 #include "plot/RaisedError.h"
@@ -39,6 +42,36 @@ constexpr int32_t kMinRes = 10;
 constexpr double kFitMargin = 0.05;       // of the extent, on each side
 constexpr double kLargestViewPort = 1e9;  // whole numbers well inside int32_t
 const vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
+
+// One line of the renderer's messages, its control characters escaped.
+void Say(std::ostream& err, const std::string& line) { err << PrintableText(line) << '\n'; }
+
+// "16384 x 16384 picture"
+std::string PictureSize(const RenderOptions& options)
+{
+    return std::to_string(options.width) + " x " + std::to_string(options.height) + " picture";
+}
+
+std::string NoMemoryLine(const RenderOptions& options)
+{
+    return kPrefix + std::string("not enough memory for a ") + PictureSize(options);
+}
+
+// The drawing surfaces of a bitmap picture, the window's front image and the plot's back
+// buffer, have the picture's size; else the drawing library could not make them. An empty
+// text when they do, else the line that says why the picture cannot be drawn.
+std::string SurfaceProblem(const RenderOptions& options, const vellumkit::OffscreenWindow& area,
+                           const CPlotFunction& plot)
+{
+    // The front image is made at any size up to the largest --size allows: only memory fails.
+    if (area.InnerWidth() != options.width || area.InnerHeight() != options.height)
+        return NoMemoryLine(options);
+    const vellumkit::gdi::ImageView buffer = vellumkit::gdi::ContextPixels(plot.m_Drawing->DC());
+    if (buffer.Width != options.width || buffer.Height != options.height)
+        return kPrefix + std::string("cannot draw a ") + PictureSize(options) +
+               ": the drawing library could not make a bitmap of that size";
+    return {};
+}
 
 // Line breaks of a layer's description become blanks: every message is one line.
 std::string OneLine(std::string text)
@@ -162,7 +195,15 @@ std::vector<std::vector<vellumkit::POINTAPI>> DrawnStrips(const vellumkit::CSpac
     return strips;
 }
 
+ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
+
 }  // namespace
+
+std::string FormulaTooLong(std::size_t bytes)
+{
+    return "formula too long: " + std::to_string(bytes) + " bytes, more than the limit of " +
+           std::to_string(kMaxFormulaBytes);
+}
 
 bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
                  vellumkit::RECT& viewPort)
@@ -224,19 +265,27 @@ std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColou
     return svg;
 }
 
-ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err)
+ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err, RequestFailure* failure)
 {
+    RequestFailure unused = RF_None;
+    RequestFailure& why = failure ? *failure : unused;
+    why = RF_Formula;
     // The program would show an empty plot area for these, or read "?" (the root operator)
     // for the character: refused before anything is drawn.
     if (options.formula.find_first_not_of(' ') == std::string::npos) {
-        err << kPrefix << "empty formula: there is nothing to draw\n";
+        Say(err, kPrefix + std::string("empty formula: there is nothing to draw"));
+        return ES_BadRequest;
+    }
+    if (options.formula.size() > kMaxFormulaBytes) {
+        Say(err, kPrefix + FormulaTooLong(options.formula.size()));
         return ES_BadRequest;
     }
     if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePageInUtf8(options.formula)) {
-        err << kPrefix << "character outside Windows-1252: the formula holds " << CodePointName(*outside)
-            << ", which the formula language cannot read\n";
+        Say(err, kPrefix + std::string("character outside Windows-1252: the formula holds ") + CodePointName(*outside) +
+                     ", which the formula language cannot read");
         return ES_BadRequest;
     }
+    why = RF_None;
 
     if (!options.quiet) {
         const int32_t maxRes = MaxResolution(options);
@@ -245,9 +294,9 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
             plot.SetMaxRes(maxRes);
             plot.SetResX(options.resX);
             plot.SetResY(options.resY);
-            err << kPrefix << "warning: resolution " << ResolutionText(options.resX, options.resY)
-                << " is outside 10 to " << maxRes << "; drawn with " << ResolutionText(plot.ResX(), plot.ResY())
-                << (options.fine ? "" : " (--fine allows up to 400)") << "\n";
+            Say(err, kPrefix + std::string("warning: resolution ") + ResolutionText(options.resX, options.resY) +
+                         " is outside 10 to " + std::to_string(maxRes) + "; drawn with " +
+                         ResolutionText(plot.ResX(), plot.ResY()) + (options.fine ? "" : " (--fine allows up to 400)"));
         }
         // A formula that does not parse has its error; warnings about it would be noise.
         const std::string formula = AnsiFromUtf8(options.formula);
@@ -256,19 +305,25 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
             options.postfix ? parser.ParsePostfix(formula, " ") : parser.ParseInfix(formula);
         if (code == calcwright::PE_NoError)
             for (const std::string& line : LintFormula(formula, options.postfix))
-                err << kPrefix << "warning: " << line << "\n";
+                Say(err, kPrefix + std::string("warning: ") + line);
     }
+    // Past the checks of the formula, a request can only be refused for its picture.
+    const auto picture = [&why](ExitStatus status) {
+        if (status == ES_BadRequest)
+            why = RF_Picture;
+        return status;
+    };
     if (options.output != kStandardOutput)
-        return RenderPlot(options, err);
+        return picture(RenderPlot(options, err));
     std::vector<uint8_t> bytes;
     const ExitStatus status = DrawPicture(options, err, bytes);
     if (bytes.empty())
-        return status;
+        return picture(status);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
-        err << kPrefix << "cannot write standard output\n";
-        return ES_BadRequest;
+        Say(err, kPrefix + std::string("cannot write standard output"));
+        return picture(ES_BadRequest);
     }
     return status;
 }
@@ -281,13 +336,33 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err)
         return status;
     const std::string problem = WriteWholeFile(options.output, bytes);
     if (!problem.empty()) {
-        err << kPrefix << "cannot write " << options.output << ": " << OneLine(problem) << "\n";
+        Say(err, kPrefix + std::string("cannot write ") + options.output + ": " + OneLine(problem));
         return ES_BadRequest;
     }
     return status;
 }
 
 ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes)
+{
+    // Memory for a large picture runs out in many places (the images, the strips and their
+    // copies, the encoded file), inside the layers as much as here.
+    std::ostringstream lines;
+    try {
+        const ExitStatus status = DrawPictureAsIs(options, lines, bytes);
+        err << lines.str();
+        return status;
+    } catch (const std::bad_alloc&) {
+        bytes = std::vector<uint8_t>();
+        err << lines.str();
+        Say(err, NoMemoryLine(options));
+        return ES_BadRequest;
+    }
+}
+
+namespace {
+
+// DrawPicture without its guard against running out of memory.
+ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes)
 {
     const std::string formula = AnsiFromUtf8(options.formula);
 
@@ -307,6 +382,13 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
     plot.SetResX(options.resX);
     plot.SetResY(options.resY);
     plot.Initialise(area);
+    if (options.format != PF_Svg) {
+        // An SVG is made of the plot's points; a bitmap needs its surfaces.
+        if (const std::string problem = SurfaceProblem(options, area, plot); !problem.empty()) {
+            Say(err, problem);
+            return ES_BadRequest;
+        }
+    }
     ForgetAxes();
     CreateAxes(*plot.m_Space);
 
@@ -353,7 +435,7 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
     }
 
     for (const std::string& line : problems)
-        err << line << "\n";
+        Say(err, line);
 
     if (options.format == PF_Svg) {
         const std::string svg =
@@ -368,10 +450,13 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
         bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
     }
     if (bytes.empty()) {
-        err << kPrefix << "cannot write " << options.output << ": the picture could not be encoded\n";
+        // The surfaces were made: what the encoder could not have is memory.
+        Say(err, NoMemoryLine(options));
         return ES_BadRequest;
     }
     return failed ? ES_FormulaError : ES_Written;
 }
+
+}  // namespace
 
 }  // namespace quorvane::render

@@ -2,6 +2,7 @@
 // The headless renderer's work: build the plot as the program would, draw it on an off-screen
 // plot area and write the picture file.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -19,27 +20,46 @@ enum ExitStatus : int {
     ES_Written = 0,       // the picture was written
     ES_FormulaError = 1,  // the formula did not parse or its evaluation stopped part-way; the
                           // picture the program shows was written
-    ES_BadRequest = 2,    // bad options, an empty formula, a character outside Windows-1252 or
-                          // an unwritable file; nothing was written
+    ES_BadRequest = 2,    // bad options, an empty formula, a formula too long, a character outside
+                          // Windows-1252, not enough memory for the picture or an unwritable
+                          // file; nothing was written
 };
 
-// What quorvane-render does with a run. Refuses an empty formula (or one of blanks only) and
-// one holding a character that has no form in Windows-1252, with ES_BadRequest and nothing
-// written; gives the warnings unless options.quiet (a resolution outside 10 to 40, or 400 with --fine, and the
-// lint of a formula that parses); then RenderPlot, or for kStandardOutput DrawPicture with the
-// bytes written to out. Every line on err is "quorvane-render: " + what happened + ": " + the
-// details, warnings first.
-ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err);
+// Why a request ended with ES_BadRequest, for a batch: there a refused formula is one of the
+// formula errors, and a picture that could not be made or written a failure of its own.
+enum RequestFailure : int32_t {
+    RF_None = 0,
+    RF_Formula = 1,  // an empty formula, one too long, a character outside Windows-1252
+    RF_Picture = 2,  // not enough memory for the picture, or it could not be written
+};
+
+// "formula too long: 2097152 bytes, more than the limit of 1048576": the refusal of a formula
+// of bytes bytes, more than kMaxFormulaBytes.
+std::string FormulaTooLong(std::size_t bytes);
+
+// What quorvane-render does with a run. Refuses an empty formula (or one of blanks only), one
+// longer than kMaxFormulaBytes and one holding a character that has no form in Windows-1252,
+// with ES_BadRequest and nothing written; gives the warnings unless options.quiet (a
+// resolution outside 10 to 40, or 400 with --fine, and the lint of a formula that parses);
+// then RenderPlot, or for kStandardOutput DrawPicture with the bytes written to out. Every
+// line on err is "quorvane-render: " + what happened + ": " + the details, warnings first,
+// with control characters escaped (PrintableText). With ES_BadRequest, failure (when given)
+// says which kind of failure it was; else it is RF_None.
+ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err,
+                         RequestFailure* failure = nullptr);
 
 // Sets the shared settings from the options, builds and draws the plot through CPlotFunction
 // (the formula read from UTF-8 as Windows-1252), applies the transforms in order and writes
-// the picture. Reports errors only, one line each: a parse error, an evaluation that stopped
-// part-way (with the grid point), a layer's raised error, a file that cannot be written.
-// Nothing goes to err exactly when the result is ES_Written.
+// the picture. Reports errors only, one line each, with control characters escaped: a parse
+// error, an evaluation that stopped part-way (with the grid point), a layer's raised error, a
+// picture there is not enough memory for, a file that cannot be written. Nothing goes to err
+// exactly when the result is ES_Written.
 ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
 
-// RenderPlot up to the file: the picture's bytes in options.format go to bytes (left empty
-// when the picture cannot be encoded, which is then ES_BadRequest); options.output is not used.
+// RenderPlot up to the file: the picture's bytes in options.format go to bytes; options.output
+// is not used. A bitmap picture (BMP, PNG) for which there is not enough memory, or whose
+// drawing surface the drawing library does not make, is ES_BadRequest with bytes left empty
+// and one line: "not enough memory for a 16384 x 16384 picture".
 // With options.hidden the picture is drawn in the painter's order (PaintersOrder); with
 // options.fine the resolution may reach kMaxFineRes; with options.fit, the view port is
 // FitViewPort's for the mesh as the default view port (-50, 50, 50, -50) projects it.

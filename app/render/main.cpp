@@ -4,12 +4,14 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "render/RenderBatch.h"
 #include "render/RenderOptions.h"
 #include "render/RenderPlot.h"
+#include "shell/modCodePage.h"
 #include "shell/modPlatform.h"
 
 namespace {
@@ -26,7 +28,7 @@ int Run(int argc, char** argv)
         std::cout << "quorvane-render " << QUORVANE_VERSION << "\n";
         return ES_Written;
     case ParseOutcome::PO_Error:
-        std::cerr << "quorvane-render: " << outcome.reason << " (try --help)\n";
+        std::cerr << quorvane::PrintableText("quorvane-render: " + outcome.reason + " (try --help)") << "\n";
         return ES_BadRequest;
     case ParseOutcome::PO_Batch:
         return RenderBatch(outcome.options, std::cin, std::cout, std::cerr);
@@ -50,8 +52,10 @@ int main(int argc, char** argv)
     // one line and the status for a request that could not be carried out.
     try {
         return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quorvane-render: not enough memory\n";
     } catch (const std::exception& e) {
-        std::cerr << "quorvane-render: " << e.what() << "\n";
+        std::cerr << quorvane::PrintableText(std::string("quorvane-render: ") + e.what()) << "\n";
     } catch (...) {
         std::cerr << "quorvane-render: unexpected failure\n";
     }

@@ -65,6 +65,43 @@ std::size_t DecodeUtf8(std::string_view Text, std::size_t At, char32_t& Characte
     return length;
 }
 
+// The length of the well-formed UTF-8 sequence that starts at Text[At] and its character; 0
+// when the bytes there do not start one (the ranges of the Unicode standard's table of
+// well-formed byte sequences).
+std::size_t DecodeWellFormedUtf8(std::string_view Text, std::size_t At, char32_t& Character)
+{
+    const auto lead = static_cast<uint8_t>(Text[At]);
+    if (lead < 0x80) {
+        Character = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;  // the second byte's range; later bytes are 80 to BF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // not overlong
+        high = lead == 0xED ? 0x9F : 0xBF;  // not a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;   // not overlong
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // not beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (At + length > Text.size())
+        return 0;
+    Character = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<uint8_t>(Text[At + k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return 0;
+        Character = (Character << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
 bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
 
@@ -163,6 +200,42 @@ std::optional<char32_t> FirstCharacterOutsideCodePageInUtf8(std::string_view Tex
         i += length;
     }
     return std::nullopt;
+}
+
+bool IsUtf8(std::string_view Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        char32_t character = 0;
+        const std::size_t length = DecodeWellFormedUtf8(Text, i, character);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string PrintableText(std::string_view Utf8)
+{
+    std::string text;
+    text.reserve(Utf8.size());
+    char escape[8];
+    for (std::size_t i = 0; i < Utf8.size();) {
+        char32_t character = 0;
+        const std::size_t length = DecodeWellFormedUtf8(Utf8, i, character);
+        if (length == 0 || character < 0x20 || character == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(Utf8[i])));
+            text += escape;
+            ++i;
+        } else if (character >= 0x80 && character <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(character));
+            text += escape;
+            i += length;
+        } else {
+            text.append(Utf8, i, length);
+            i += length;
+        }
+    }
+    return text;
 }
 
 }  // namespace quorvane

@@ -37,4 +37,18 @@ std::optional<char32_t> FirstCharacterOutsideCodePage(std::u16string_view Text);
 // "U+221A", "U+1F600": a code point as people look it up.
 std::string CodePointName(char32_t Character);
 
+// True when Text is well-formed UTF-8: no stray continuation byte, no cut or overlong
+// sequence, no encoded surrogate and nothing beyond U+10FFFF.
+bool IsUtf8(std::string_view Text);
+
+// UTF-8 text (a formula, a file name) made safe to show on a terminal: every control character
+// becomes an escape, so that no byte of it can move the cursor, ring the bell or change the
+// terminal's state, and everything else is kept as it is.
+// - C0 controls 00-1F (tab and line break included) and DEL 7F: "\x1B", a backslash, "x" and
+//   two upper-case hex digits;
+// - C1 controls U+0080-U+009F (C2 80 to C2 9F): "\u0085", a backslash, "u" and four digits;
+// - each byte that is not part of well-formed UTF-8 (as IsUtf8): "\xFF", as a C0 control.
+// The backslash itself is kept, so the result is its own PrintableText.
+std::string PrintableText(std::string_view Utf8);
+
 }  // namespace quorvane

@@ -89,5 +89,79 @@ TEST(CodePage, CharactersOutsideTheCodePageAreFoundInUtf8)
         EXPECT_EQ(FirstCharacterOutsideCodePageInUtf8(c.Utf8), c.Outside) << c.Utf8;
 }
 
+TEST(CodePage, WellFormedUtf8IsTold)
+{
+    const struct {
+        std::string Text;
+        bool Utf8;
+        const char* Why;
+    } cases[] = {
+        {"", true, "empty"},
+        {std::string("x\0y", 3), true, "a 0 byte is U+0000"},
+        {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true, "the ends of each length"},
+        {"\xED\x9F\xBF\xEE\x80\x80", true, "around the surrogates"},
+        {"\x80", false, "a stray continuation byte"},
+        {"\xC0\xAF", false, "overlong /"},
+        {"\xC1\xBF", false, "overlong, two bytes"},
+        {"\xE0\x9F\xBF", false, "overlong, three bytes"},
+        {"\xF0\x8F\xBF\xBF", false, "overlong, four bytes"},
+        {"\xED\xA0\x80", false, "an encoded surrogate"},
+        {"\xF4\x90\x80\x80", false, "beyond U+10FFFF"},
+        {"\xF5\x80\x80\x80", false, "no such lead byte"},
+        {"x\xE2\x82", false, "cut at the end"},
+        {"\xE2\x82x", false, "cut by an ASCII byte"},
+        {"x*\xE9", false, "Windows-1252, not UTF-8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUtf8(c.Text), c.Utf8) << c.Why;
+}
+
+TEST(CodePage, PrintableTextEscapesEveryControlCharacter)
+{
+    const struct {
+        std::string Text;
+        std::string Printable;
+    } cases[] = {
+        {"x*y+SIN(x)", "x*y+SIN(x)"},
+        {"x\x1B[31my\x07", "x\\x1B[31my\\x07"},
+        {"a\tb\nc\rd", "a\\x09b\\x0Ac\\x0Dd"},
+        {std::string("\0\x1F\x7F", 3), "\\x00\\x1F\\x7F"},
+        {"\xC2\x85x\xC2\x9B", "\\u0085x\\u009B"},  // C1: NEL, CSI
+        {"\xC2\xA0\xC2\xB0\xE2\x82\xAC\xE2\x88\x9A\xF0\x9F\x98\x80",
+         "\xC2\xA0\xC2\xB0\xE2\x82\xAC\xE2\x88\x9A\xF0\x9F\x98\x80"},
+        {"x*\xE9", "x*\\xE9"},                // not UTF-8: byte by byte
+        {"\xE2\x82", "\\xE2\\x82"},           // a cut sequence
+        {"\xC0\x9B", "\\xC0\\x9B"},           // an overlong CSI stays escaped
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+        {"\xFF\xC2\x85\xFE", "\\xFF\\u0085\\xFE"},
+        {"a\\x1Bb \\ c", "a\\x1Bb \\ c"},  // a backslash is kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintableText(c.Text), c.Printable) << c.Printable;
+}
+
+// Whatever the bytes, the result is UTF-8 without a control character, and its own
+// PrintableText.
+TEST(CodePage, PrintableTextHasNoControlCharacterLeft)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    for (int b = 0x80; b < 0xA0; ++b)
+        all += std::string("\xC2") + static_cast<char>(b);
+    all += Utf8FromAnsi(all);
+    const std::string printable = PrintableText(all);
+    EXPECT_TRUE(IsUtf8(printable));
+    for (std::size_t i = 0; i < printable.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(printable[i]);
+        EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << "at " << i;
+        if (byte == 0xC2 && i + 1 < printable.size()) {
+            const auto next = static_cast<unsigned char>(printable[i + 1]);
+            EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << "a C1 control at " << i;
+        }
+    }
+    EXPECT_EQ(PrintableText(printable), printable);
+}
+
 }  // namespace
 }  // namespace quorvane

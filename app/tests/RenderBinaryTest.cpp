@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DeepInputSupport.h"
 #include "SvgReading.h"
 #include "collections/CCollectionDoc.h"
 
@@ -899,6 +900,207 @@ TEST_F(RenderBinary, BatchExitStatuses)
         fs::remove_all(out);
     }
     EXPECT_EQ(ReadBytes(aFile).size(), 12u) << "the file in the folder's place is left alone";
+}
+
+// No byte of what the renderer prints can move a terminal's cursor or ring its bell: every
+// byte below 0x20 but the line break, and DEL, is escaped.
+void ExpectOnlyPrintable(const std::string& text, const std::string& name)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        EXPECT_FALSE((byte < 0x20 && byte != '\n') || byte == 0x7F)
+            << name << ": byte " << int(byte) << " at " << i << " of " << text;
+    }
+}
+
+// A formula holding ESC, BEL and a tab is drawn as it is, from the command line, a collection
+// and standard input, and shown escaped in every message and listed path, with the folder's
+// own control characters.
+TEST_F(RenderBinary, ControlCharactersOfFormulasAndNamesAreEscaped)
+{
+    const std::string formula = "FOO\x1B\x07\t(x)";  // an unknown function: read as (x)
+    const std::string shown = "FOO\\x1B\\x07\\x09(x) is read as (x)";
+    const fs::path collection = dir / "set.functions";
+    quorvane::CCollectionDoc doc;
+    doc.SetData({"z = " + formula, "z = x y"});
+    ASSERT_TRUE(doc.Save(collection.string()));
+    const fs::path input = dir / "formulas.txt";
+    std::ofstream(input) << formula << "\nx y\n";
+    const fs::path plain = dir / "plain.png";
+    ASSERT_EQ(Run({"x", "-o", plain.string()}).status, 0);
+    const std::string folder = (dir / "out\x1B[2J\x07").string() + "/";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string shellPrefix;
+        int status;
+        std::string shownInErr;
+        std::string shownInOut;
+    };
+    const Case cases[] = {
+        {"command line", {formula, "-o", (dir / "one.png").string()}, "", 0, shown, ""},
+        {"two formulas", {formula, "x\x1B", "-o", (dir / "one.png").string()}, "", 2, "and 'x\\x1B'", ""},
+        {"a folder that is not there", {"x", "-o", folder + "one.png"}, "", 2, "out\\x1B[2J\\x07/one.png", ""},
+        {"collection",
+         {"--collection", collection.string(), "-o", folder},
+         "",
+         1,
+         "formula 1: warning: " + shown,
+         "out\\x1B[2J\\x07/1-FOO____x_.png\n"},
+        {"standard input",
+         {"-", "-o", folder},
+         "<" + Quoted(input.string()) + " ",
+         1,
+         "formula 1: warning: " + shown,
+         "out\\x1B[2J\\x07/1-FOO____x_.png\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args, c.shellPrefix);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        ExpectOnlyPrintable(r.err, c.name);
+        ExpectOnlyPrintable(r.out, c.name);
+        EXPECT_NE(r.err.find(c.shownInErr), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find(c.shownInOut), std::string::npos) << c.name << ": " << r.out;
+        if (c.status == 1) {
+            EXPECT_TRUE(ReadBytes(folder + "1-FOO____x_.png") == ReadBytes(plain)) << c.name << ": drawn as (x)";
+            fs::remove_all(folder);
+        }
+    }
+}
+
+// A batch reads its formulas as it draws them: a run of empty entries is one warning, a
+// formula beyond the limit and a line that is not UTF-8 are formula errors without a picture,
+// and the batch goes on.
+TEST_F(RenderBinary, BatchTellsEachFormulaItDoesNotDraw)
+{
+    const std::string over(1048577, 'x');
+    const std::string header(216, ' ');
+    const auto body = [](const std::vector<std::string>& entries) {
+        std::string bytes;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            bytes += (i == 0 ? "" : std::string(1, '\0')) + entries[i];
+        return bytes;
+    };
+    const std::string tooLong = "formula too long: 1048577 bytes, more than the limit of 1048576";
+    struct Case {
+        const char* name;
+        std::string collection;  // the file's bytes, or empty for standard input
+        std::string input;
+        std::vector<std::string> options;
+        int status;
+        std::vector<std::string> lines;  // of standard error, after "quorvane-render: "
+        std::vector<std::string> names;  // the pictures listed
+    };
+    const Case cases[] = {
+        {"empty entries",
+         header + body({"z = x", "", "", "z", "z = x*y", "", "z = 1"}),
+         "",
+         {},
+         0,
+         {"formulas 2 to 4: warning: empty formulas, skipped", "formula 6: warning: empty formula, skipped"},
+         {"1-x.png", "5-x_y.png", "7-1.png"}},
+        {"empty entries, quiet",
+         header + body({"z = x", "", "", "z", "z = x*y", "", "z = 1"}),
+         "",
+         {"--quiet"},
+         0,
+         {},
+         {"1-x.png", "5-x_y.png", "7-1.png"}},
+        {"a megabyte of 0 bytes",
+         std::string(1 << 20, '\0'),
+         "",
+         {},
+         0,
+         {"formulas 1 to 1048361: warning: empty formulas, skipped"},
+         {}},
+        {"an entry beyond the limit",
+         header + body({"z = x", "z = " + over, "z = y"}),
+         "",
+         {},
+         1,
+         {"formula 2: " + tooLong},
+         {"1-x.png", "3-y.png"}},
+        {"lines beyond the limit and not UTF-8",
+         "",
+         "x\n" + over + "\n\ny*\xE9\nx*y\n",
+         {},
+         1,
+         {"formula 2: formula too long: line 2 has 1048577 bytes, more than the limit of 1048576",
+          "formula 3: invalid text: line 4 is not valid UTF-8"},
+         {"1-x.png", "4-x_y.png"}},
+    };
+    const fs::path out = dir / "out";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-o", out.string() + "/"};
+        std::string prefix;
+        if (c.collection.empty()) {
+            std::ofstream(dir / "input.txt", std::ios::binary) << c.input;
+            args.push_back("-");
+            prefix = "<" + Quoted((dir / "input.txt").string()) + " ";
+        } else {
+            std::ofstream(dir / "set.functions", std::ios::binary) << c.collection;
+            args.insert(args.end(), {"--collection", (dir / "set.functions").string()});
+        }
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = Run(args, prefix);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        std::vector<std::string> lines;
+        for (const std::string& line : c.lines)
+            lines.push_back("quorvane-render: " + line);
+        EXPECT_EQ(Lines(r.err), lines) << c.name;
+        std::vector<std::string> listed;
+        for (const std::string& name : c.names)
+            listed.push_back(out.string() + "/" + name);
+        EXPECT_EQ(Lines(r.out), listed) << c.name;
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
+                  c.names.size())
+            << c.name << ": nothing else written";
+        fs::remove_all(out);
+    }
+}
+
+// A picture that cannot be written makes the batch's status 2, also beside formula errors; the
+// other pictures are still written.
+TEST_F(RenderBinary, BatchWithAPictureThatCannotBeWrittenExitsWithTwo)
+{
+    const fs::path input = dir / "formulas.txt";
+    std::ofstream(input) << "x*y\nx y\nx+y\n";
+    const fs::path out = dir / "out";
+    fs::create_directories(out / "1-x_y.png");  // a folder where the first picture goes
+    const RunResult r = Run({"-", "-o", out.string()}, "<" + Quoted(input.string()) + " ");
+    EXPECT_EQ(r.status, 2) << r.err;
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0].rfind("quorvane-render: formula 1: cannot write " + (out / "1-x_y.png").string() + ": ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], "quorvane-render: formula 2: parse error: Function contains invalid term.");
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{(out / "2-x_y.png").string(), (out / "3-x+y.png").string()}));
+}
+
+// Without the memory for a picture's bitmap, the renderer says so, writes nothing and exits
+// with 2; in a batch every such picture is named.
+TEST_F(RenderBinary, NotEnoughMemoryForThePictureIsSaid)
+{
+    if (quorvane_testing::kSanitizedBuild)
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of the address space";
+    const std::string limit = "ulimit -v 1000000; ";  // less than the 1 GiB of one 16384 x 16384 bitmap
+    const std::string line = "not enough memory for a 16384 x 16384 picture";
+    for (const char* name : {"big.png", "big.bmp"}) {
+        const RunResult r = Run({"x*y", "--size", "16384x16384", "-o", (dir / name).string()}, limit);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err, "quorvane-render: " + line + "\n") << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+    const fs::path input = dir / "formulas.txt";
+    std::ofstream(input) << "x*y\nx y\n";
+    const RunResult r =
+        Run({"-", "--size", "16384x16384", "-o", (dir / "out/").string()}, limit + "<" + Quoted(input.string()) + " ");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Lines(r.err),
+              (std::vector<std::string>{"quorvane-render: formula 1: " + line, "quorvane-render: formula 2: " + line}))
+        << "nothing is built for a picture that cannot be drawn";
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

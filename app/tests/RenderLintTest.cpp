@@ -215,5 +215,26 @@ TEST(RenderLint, ShowsTheFormulaInUtf8AndStopsAtAnInvalidTerm)
     EXPECT_TRUE(LintFormula("xy+SINH(x)", false).empty()) << "the parser gives up at xy";
 }
 
+// A warning quotes the formula with its control characters escaped; the Windows-1252 bytes
+// that stand for C1 controls (81, 8D, 8F, 90, 9D) are escaped as those.
+TEST(RenderLint, ShowsTheFormulasControlCharactersEscaped)
+{
+    const struct {
+        const char* formula;
+        bool postfix;
+        const char* start;
+    } cases[] = {
+        {"FOO\x1B(x)", false, "FOO\\x1B(x) is read as (x): FOO\\x1B is no function"},
+        {"-SIN\x07\t(x)", false, "-SIN\\x07\\x09(x) is read as (x): SIN\\x07\\x09 is no function"},
+        {"x -SIN\x7F", true, "-SIN\\x7F takes its argument unchanged: SIN\\x7F is no function"},
+        {"FOO\x81\x85(x)", false, "FOO\\u0081\xE2\x80\xA6(x) is read as (x)"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = LintFormula(c.formula, c.postfix);
+        ASSERT_EQ(lines.size(), 1u) << c.start;
+        EXPECT_EQ(lines[0].rfind(c.start, 0), 0u) << lines[0];
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::render
