@@ -318,7 +318,9 @@ std::string UsageText()
          "A batch: 0 every picture written without an error; 1 some formula had an error (each\n"
          "line names its position), also one too long or a line that is not UTF-8 (not drawn);\n"
          "2 some picture could not be made or written; or, with nothing written, bad options,\n"
-         "an unreadable collection or a folder that cannot be used.\n";
+         "an unreadable collection or a folder that cannot be used.\n"
+         "\n"
+         "The formula language: see quorvane-render(1), section FORMULA LANGUAGE, or README.md.\n";
     return s.str();
 }
 

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include <calcwright/CParser.h>
 #include <calcwright/RaisedError.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/CDraw.h>
@@ -23,9 +22,9 @@
 
 #include "plot/CPlotFunction.h"
 #include "plot/RaisedError.h"
+#include "plot/modFormulaHints.h"
 #include "plot/modPlot.h"
 #include "render/PaintersOrder.h"
-#include "render/RenderLint.h"
 #include "shell/modCodePage.h"
 #include "shell/modGlobals.h"
 #include "shell/modPlatform.h"
@@ -298,14 +297,9 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
                          " is outside 10 to " + std::to_string(maxRes) + "; drawn with " +
                          ResolutionText(plot.ResX(), plot.ResY()) + (options.fine ? "" : " (--fine allows up to 400)"));
         }
-        // A formula that does not parse has its error; warnings about it would be noise.
-        const std::string formula = AnsiFromUtf8(options.formula);
-        calcwright::CParser parser;
-        const calcwright::ParseErrors code =
-            options.postfix ? parser.ParsePostfix(formula, " ") : parser.ParseInfix(formula);
-        if (code == calcwright::PE_NoError)
-            for (const std::string& line : LintFormula(formula, options.postfix))
-                Say(err, kPrefix + std::string("warning: ") + line);
+        // The hints decide which of them a formula that fails still gets.
+        for (const std::string& line : FormulaHints(AnsiFromUtf8(options.formula), options.postfix, HF_Renderer))
+            Say(err, kPrefix + std::string("warning: ") + line);
     }
     // Past the checks of the formula, a request can only be refused for its picture.
     const auto picture = [&why](ExitStatus status) {

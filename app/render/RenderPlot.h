@@ -40,7 +40,7 @@ std::string FormulaTooLong(std::size_t bytes);
 // What quorvane-render does with a run. Refuses an empty formula (or one of blanks only), one
 // longer than kMaxFormulaBytes and one holding a character that has no form in Windows-1252,
 // with ES_BadRequest and nothing written; gives the warnings unless options.quiet (a
-// resolution outside 10 to 40, or 400 with --fine, and the lint of a formula that parses);
+// resolution outside 10 to 40, or 400 with --fine, and the formula's hints, modFormulaHints);
 // then RenderPlot, or for kStandardOutput DrawPicture with the bytes written to out. Every
 // line on err is "quorvane-render: " + what happened + ": " + the details, warnings first,
 // with control characters escaped (PrintableText). With ES_BadRequest, failure (when given)

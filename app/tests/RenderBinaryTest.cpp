@@ -693,6 +693,94 @@ TEST_F(RenderBinary, WarningsAndQuietLeaveThePictureAlone)
     EXPECT_EQ(ReadBytes(loud), ReadBytes(same)) << "-SIN(x)*y is x*y, --res 50 is 40";
 }
 
+// The formula hints are warnings like the others: one line each, before the errors, with the
+// status and the picture the formula has without them, and none with --quiet.
+TEST_F(RenderBinary, FormulaHintsAreWarningsThatLeaveStatusAndPictureAlone)
+{
+    struct Case {
+        std::vector<std::string> args;  // after "-o" and the picture
+        int status;
+        std::vector<std::string> lines;  // the start of each line of standard error, in order
+        const char* samePictureAs;       // a formula the picture is the picture of, or nullptr
+    };
+    const std::string warning = "quorvane-render: warning: ";
+    const Case cases[] = {
+        {{"-x^2"},
+         0,
+         {warning + "-x^2 is read as (-x)^2: a sign in front of the base of \"^\" goes to the base alone, before the "
+                    "power; write 0-x^2"},
+         "x^2"},
+        {{"1+x^2*3"}, 0, {warning + "1+x^2*3 is read as (1+x^2)*3: "}, "(1+x^2)*3"},
+        {{"SIN(x))*2"},
+         0,
+         {warning + "SIN(x))*2 is read as SIN(x): the \")\" at character 7 closes no \"(\""},
+         "SIN(x)"},
+        {{"2x", "--res", "50"}, 0, {warning + "resolution 50", warning + "2x has no operator between 2 and x"}, "x"},
+        {{"x y *"},
+         1,
+         {warning + "the formula looks like postfix notation, which the infix notation selected cannot compute; give "
+                    "--postfix",
+          "quorvane-render: parse error: Function contains invalid term."},
+         nullptr},
+        {{"x*y/4", "--postfix"},
+         1,
+         {warning + "the formula looks like infix notation, which the postfix notation selected cannot compute; leave "
+                    "out --postfix",
+          "quorvane-render: evaluation error: "},
+         nullptr},
+        {{"pi*x"}, 1, {warning + "pi is no constant: ", "quorvane-render: parse error: "}, nullptr},
+        {{"x**2"}, 1, {warning + "x**2 is no power: ", "quorvane-render: evaluation error: "}, nullptr},
+        {{"x 2 **", "--postfix"}, 0, {warning + "** takes its argument unchanged: "}, "2"},
+        {{"x y *", "--postfix"}, 0, {}, "x y *"},
+        {{"-x^2", "--quiet"}, 0, {}, "x^2"},
+        {{"x y *", "--quiet"}, 1, {"quorvane-render: parse error: "}, nullptr},
+    };
+    const fs::path out = dir / "out.bmp", same = dir / "same.bmp";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-o", out.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = Run(args);
+        const std::string name = c.args[0];
+        EXPECT_EQ(r.status, c.status) << name << ": " << r.err;
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), c.lines.size()) << name << ": " << r.err;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << name << ": " << lines[i];
+        ASSERT_TRUE(fs::exists(out)) << name;
+        if (c.samePictureAs != nullptr) {
+            std::vector<std::string> plain = {"-o", same.string(), c.samePictureAs};
+            plain.insert(plain.end(), c.args.begin() + 1, c.args.end());
+            ASSERT_EQ(Run(plain).status, 0) << c.samePictureAs;
+            EXPECT_EQ(ReadBytes(out), ReadBytes(same)) << name << " draws " << c.samePictureAs;
+        }
+        fs::remove(out);
+    }
+}
+
+// In a batch each hint names the formula's position.
+TEST_F(RenderBinary, BatchGivesTheFormulaHintsOfEachFormula)
+{
+    const fs::path input = dir / "formulas.txt";
+    std::ofstream(input) << "x*y\n-x^2\nx y *\n";
+    const RunResult r = Run({"-", "--res", "10", "-o", (dir / "out/").string()}, "<" + Quoted(input.string()) + " ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 3u) << r.err;
+    EXPECT_EQ(lines[0].rfind("quorvane-render: formula 2: warning: -x^2 is read as (-x)^2: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "quorvane-render: formula 3: warning: the formula looks like postfix notation, which the infix "
+                        "notation selected cannot compute; give --postfix");
+    EXPECT_EQ(lines[2], "quorvane-render: formula 3: parse error: Function contains invalid term.");
+}
+
+TEST_F(RenderBinary, HelpEndsWithWhereTheFormulaLanguageIsDescribed)
+{
+    const RunResult r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "The formula language: see quorvane-render(1), section FORMULA LANGUAGE, or README.md.");
+}
+
 // A batch: a collection of four entries, the second with an error and the third too short to
 // hold a formula; and the same formulas on standard input, one a line.
 const std::vector<std::string> kEntries = {"z = x*y", "z = x y", "z", "z = SIN(x)*COS(y)"};

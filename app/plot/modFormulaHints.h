@@ -1,0 +1,86 @@
+#pragma once
+// modFormulaHints: the places where the formula language reads a formula otherwise than it
+// looks, each with what the formula computes there and how to write what was probably meant;
+// and the table of the language's functions, constants and operators that the hints and the
+// documentation share. The language itself stays as it is: stored collections rely on it.
+//
+// Infix hints, in the order of the text, each quoting the piece of the formula it is about:
+// - a sign in front of "(" goes only to the first number or name inside ("-(2+3)" is
+//   "(-2+3)", 1); in front of a function name it joins the name, which then names no function
+//   ("-SIN(x)" is "(x)");
+// - a sign in front of the base of "^" or "?" goes to the base alone ("-x^2" is "(-x)^2";
+//   write "0-x^2");
+// - a function name the evaluator does not know passes its argument through ("SINH(x)" is x);
+// - an operator that follows a tighter one takes everything before it in its bracket as its
+//   left side ("1+x^2*3" is "(1+x^2)*3"; the first such place of each bracket, and not
+//   "0-x^2*3", which keeps its value);
+// - operands side by side are not multiplied ("2x": all values but the last are dropped);
+// - there is no exponent notation ("1e5" is 1 and the number text "e5"; write "100000");
+// - a "(" never closed is closed at the end, and a ")" that closes no "(" ends the formula,
+//   everything after it left out, each with the character's position (from 1) in the formula
+//   as given, blanks included;
+// - "**" is two multiplications, not a power, and "pi" is no name ("P" is the constant).
+// Postfix hints: a token that names no function (an unknown name, a sign in front of a
+// function's name, "**", "pi").
+// And in either notation: a formula that looks like the other notation (blank-separated
+// tokens, each operator after its operands, for postfix; an operator between operands or a
+// function's bracket for infix), cannot be computed in the notation selected at any of a few
+// points (x, y), and can at one of them in the other; this hint then stands alone.
+//
+// Which formulas get which hints: the readings (all but "**", "pi" and the other notation)
+// describe what the formula computes, so they are given only for a formula that parses
+// (ParseInfix without an error; postfix text always parses), and only for its part before a
+// ")" that ends it. "**" and "pi" are the likely cause of a failure ("x**2" stops the
+// evaluation, "pi*x" does not parse), so they are given for every formula, whether it parses
+// or not.
+//
+// The formula is read as the parser reads it: blanks dropped in infix, "&&", "||" and "^^"
+// taken as "&", "|" and the exclusive or "\xB0".
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+enum FormulaTermKind : int32_t {
+    FK_Function = 0,
+    FK_Constant = 1,
+    FK_Operator = 2,
+};
+
+// One function, constant or operator of the formula language.
+struct FormulaTerm {
+    FormulaTermKind Kind;
+    std::string_view Name;         // as a formula writes it, in Windows-1252: "SIN", "P", "\xB0"
+    std::string_view AlsoWritten;  // another spelling the parser takes ("^^" for "\xB0"), or empty
+    int32_t Level;                 // an operator's precedence, 3 binding tightest; -1 for the others
+    std::string_view Meaning;      // one line of UTF-8
+};
+
+// The twelve functions in the evaluator's order, the constants P and E, then the operators in
+// order of precedence, the tightest first (levels 3 to 0; operators of one level group from
+// the left).
+std::span<const FormulaTerm> FormulaFunctions();
+
+// Where the hints are shown, which decides how the hint of a formula in the other notation
+// names the switch: the window's settings ("Settings: Use Postfix Notation") or the
+// renderer's option ("--postfix").
+enum HintsFor : int32_t {
+    HF_Window = 0,
+    HF_Renderer = 1,
+};
+
+// Formula in Windows-1252, as the parser gets it; Postfix for the postfix notation (split at
+// blanks), else infix. One line per hint, in UTF-8 with the formula's control characters
+// escaped (PrintableText: "\x1B" for ESC), in the order of the text, at most kMaxFormulaHints
+// of them (the last then says how many more places there are); none when the formula means
+// what it says, and none for an empty formula or one of blanks only.
+std::vector<std::string> FormulaHints(std::string_view Formula, bool Postfix, HintsFor Where = HF_Window);
+
+inline constexpr std::size_t kMaxFormulaHints = 20;
+
+}  // namespace quorvane
