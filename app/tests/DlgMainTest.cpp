@@ -1057,3 +1057,114 @@ TEST_F(MainWindowTest, PrintToPdfHoldsTheFormulaLineAndThePlot)
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// --- The hint line --------------------------------------------------------------------------
+
+class HintLineTest : public MainWindowTest {
+protected:
+    QLabel* Hint() { return Control<QLabel>("lblHint"); }
+    // The whole text, as the tooltip has it, one part a line.
+    std::string HintText() { return Hint()->toolTip().toStdString(); }
+    // The boxes shown so far, as "title: text".
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> boxes;
+        for (const auto& message : Desktop.Messages())
+            boxes.push_back(message.Title + ": " + message.Text);
+        return boxes;
+    }
+    void Show(const QString& Formula)
+    {
+        AddAndSelect(Formula);
+        DisplaySelected();
+    }
+};
+
+TEST_F(HintLineTest, SitsInThePlotHeadingRowInTheTextColour)
+{
+    EXPECT_EQ(Hint()->geometry(), QRect(326, 40, 427, 17));
+    const QRect frame(288, 36, 469, 489);
+    EXPECT_TRUE(frame.contains(Hint()->geometry()));
+    EXPECT_GT(Hint()->x(), Control<QLabel>("lblPlot")->geometry().right());
+    EXPECT_EQ(Hint()->palette().color(QPalette::WindowText), Window().palette().color(QPalette::WindowText));
+    EXPECT_TRUE(Hint()->text().isEmpty());
+}
+
+TEST_F(HintLineTest, SaysWhatIsWorthSayingAfterEachDisplayAndNoNewBox)
+{
+    const struct {
+        const char* Formula;
+        bool Postfix;
+        const char* Says;  // a part of the line; empty: the line is empty
+        std::vector<std::string> Boxes;
+    } cases[] = {
+        {"x*y", false, "", {}},
+        {"LN(x)",
+         false,
+         "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at 0",
+         {}},
+        {"x*y/4", true, "Settings: Use Infix Notation", {}},
+        {"-x^2", false, "(-x)^2", {}},
+        {"SIN(x", false, "SIN(x", {}},
+        {"EXP(x*y)",
+         false,
+         "the values are too large to draw",
+         {"Error!: An error has occurred in CSpace\r\nOverflow"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        Notation = c.Postfix ? NT_Postfix : NT_Infix;
+        Desktop.Calls.clear();
+        Show(c.Formula);
+        if (*c.Says == '\0') {
+            EXPECT_EQ(HintText(), "");
+            EXPECT_TRUE(Hint()->text().isEmpty());
+        } else {
+            EXPECT_NE(HintText().find(c.Says), std::string::npos) << HintText();
+            EXPECT_FALSE(Hint()->text().isEmpty());
+            EXPECT_LE(Hint()->fontMetrics().horizontalAdvance(Hint()->text()), Hint()->width()) << "elided to fit";
+        }
+        EXPECT_EQ(Boxes(), c.Boxes);
+    }
+    Notation = NT_Infix;
+}
+
+TEST_F(HintLineTest, TellsOfAResolutionTheSettingsCouldNotHave)
+{
+    Show("x*y");
+    WhenModal([](QDialog& dialog) {
+        SetBox(dialog, "txtResX", "50");
+        Click(dialog, "cmdApply");
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(HintText(), "width 50 is outside 10 to 40; drawn with 40");
+    EXPECT_TRUE(Boxes().empty());
+
+    WhenModal([](QDialog& dialog) {
+        SetBox(dialog, "txtResX", "20");
+        Click(dialog, "cmdApply");
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(HintText(), "") << "taken as asked";
+}
+
+TEST_F(HintLineTest, AddRefusesACharacterOutsideTheCodePageWithTheDisplayBox)
+{
+    AddAndSelect("x*y");
+    Formula()->setText(QStringLiteral("x*\u221A"));
+    QTest::mouseClick(Control<QPushButton>("cmdAdd"), Qt::LeftButton);
+    EXPECT_EQ(List()->count(), 1) << "the list is unchanged";
+    EXPECT_EQ(List()->item(0)->text(), "z = x*y");
+    ASSERT_EQ(Desktop.Messages().size(), 1u);
+    EXPECT_EQ(Desktop.Messages()[0].Title, "Error!");
+    EXPECT_EQ(Desktop.Messages()[0].Text,
+              "An error has occurred in dlgMain::Add\r\nThe formula holds the character U+221A, which has no form "
+              "in the code page Windows-1252. Formulas are written with the characters of that code page only.");
+    EXPECT_EQ(Desktop.Messages()[0].Icon, MI_Error);
+}
+
+}  // namespace
+}  // namespace quorvane

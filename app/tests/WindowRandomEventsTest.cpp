@@ -51,6 +51,7 @@
 #include "collections/CCollectionDoc.h"
 #include "collections/modCollectionCommands.h"
 #include "plot/CPlotFunction.h"
+#include "shell/modCodePage.h"
 #include "shell/modGlobals.h"
 #include "shell/modPlatform.h"
 #include "shell/modPlotOutput.h"
@@ -403,7 +404,13 @@ protected:
 
         m_Witness = std::make_unique<SelectionWitness>(m_List);
         m_Remove->installEventFilter(m_Witness.get());
-        QObject::connect(m_Add, &QAbstractButton::clicked, &m_Modal, [this] { ++m_lExpectedEntries; });
+        // Add refuses a formula with a character outside Windows-1252, with its box.
+        QObject::connect(m_Add, &QAbstractButton::clicked, &m_Modal, [this] {
+            const QString typed = static_cast<QLineEdit*>(m_Formula)->text();
+            const std::u16string units(reinterpret_cast<const char16_t*>(typed.utf16()), typed.size());
+            if (!FirstCharacterOutsideCodePage(units))
+                ++m_lExpectedEntries;
+        });
         QObject::connect(m_Remove, &QAbstractButton::clicked, &m_Modal, [this] {
             if (m_Witness->HadSelection)
                 --m_lExpectedEntries;

@@ -23,7 +23,9 @@
 #include "plot/RaisedError.h"
 #include "plot/modPlot.h"
 #include "shell/modCodePage.h"
+#include "plot/modFormulaHints.h"
 #include "shell/modGlobals.h"
+#include "shell/modHintLine.h"
 #include "shell/modMainWindow.h"
 #include "shell/modSettings.h"
 #include "shell/modStartUp.h"
@@ -208,6 +210,8 @@ void dlgMain::CreateControls()
     cmdRemove = MakeButton(this, "cmdRemove", "Remove", {92, 496, 77, 25});
 
     lblPlot = MakeLabel(this, "lblPlot", QStringLiteral("Plot:"), {292, 40, 29, 17}, HeadingFont());
+    // The rest of the heading row, inside the plot's frame.
+    lblHint = MakeLabel(this, "lblHint", QString(), {HintLeft, 40, HintWidth, 17}, FormFont());
     picPlot = new PlotArea(PlotWidth, PlotHeight, this);
     picPlot->setObjectName(QStringLiteral("picPlot"));
     picPlot->move(294, 64);
@@ -273,8 +277,33 @@ void dlgMain::showEvent(QShowEvent* Event)
 
 void dlgMain::ShowFunction(const std::string& Formula)
 {
-    m_Plotter->SetFormula(Formula);
-    Repaint();
+    m_sDrawingFailure.clear();
+    try {
+        m_Plotter->SetFormula(Formula);
+        Repaint();
+    } catch (...) {
+        UpdateHint();
+        throw;
+    }
+    UpdateHint();
+}
+
+void dlgMain::UpdateHint()
+{
+    HintLine line;
+    const std::string& formula = m_Plotter->Formula();
+    if (const auto& stop = m_Plotter->FirstFailedSample())
+        line.EvaluationStop = EvaluationStopText(formula, *stop);
+    if (formula.find_first_not_of(' ') != std::string::npos)
+        line.FormulaHints = FormulaHints(formula, Notation == NT_Postfix);
+    line.Resolution = m_sResolutionHint;
+    line.DrawingFailure = m_sDrawingFailure;
+    QStringList parts;
+    for (const std::string& part : line.Parts())
+        parts.push_back(QString::fromStdString(part));
+    const QString whole = parts.join(QStringLiteral(" \u2014 "));
+    lblHint->setText(lblHint->fontMetrics().elidedText(whole, Qt::ElideRight, lblHint->width()));
+    lblHint->setToolTip(parts.join(QLatin1Char('\n')));
 }
 
 void dlgMain::Repaint()
@@ -294,10 +323,22 @@ void dlgMain::ShowSettings()
     m_Settings->exec();
     if (!fields.ChangeUpdates)
         return;
-    ApplySettings(
-        *m_Plotter, fields, [this](uint32_t Colour) { picPlot->SetBackColour(Colour); },
-        [this](const std::string& Source, const std::string& Description) { ShowError(Source, Description); });
-    Repaint();
+    m_sDrawingFailure.clear();
+    m_sResolutionHint.clear();
+    try {
+        ApplySettings(
+            *m_Plotter, fields, [this](uint32_t Colour) { picPlot->SetBackColour(Colour); },
+            [this](const std::string& Source, const std::string& Description) { ShowError(Source, Description); });
+        Repaint();
+    } catch (...) {
+        m_sResolutionHint =
+            ClampedResolutionText(fields.ResX, fields.ResY, m_Plotter->ResX(), m_Plotter->ResY(), m_Plotter->MaxRes());
+        UpdateHint();
+        throw;
+    }
+    m_sResolutionHint =
+        ClampedResolutionText(fields.ResX, fields.ResY, m_Plotter->ResX(), m_Plotter->ResY(), m_Plotter->MaxRes());
+    UpdateHint();
 }
 
 void dlgMain::ShowAbout()
@@ -316,8 +357,24 @@ void dlgMain::ShutDown()
 
 void dlgMain::Add()
 {
-    // The entry keeps the box's text as typed: Display refuses what the code page cannot hold.
-    m_Entries->Append((QStringLiteral("z = ") + txtFormula->text()).toStdString());
+    // "?" is the root operator: an entry with a character the code page cannot hold would be
+    // saved as another formula.
+    const QString text = txtFormula->text();
+    if (RefusedOutsideCodePage("dlgMain::Add", text))
+        return;
+    m_Entries->Append((QStringLiteral("z = ") + text).toStdString());
+}
+
+bool dlgMain::RefusedOutsideCodePage(const char* Source, const QString& Formula)
+{
+    const std::u16string units(reinterpret_cast<const char16_t*>(Formula.utf16()), Formula.size());
+    const std::optional<char32_t> outside = FirstCharacterOutsideCodePage(units);
+    if (!outside)
+        return false;
+    ShowError(Source, "The formula holds the character " + CodePointName(*outside) +
+                          ", which has no form in the code page Windows-1252. Formulas are written with the "
+                          "characters of that code page only.");
+    return true;
 }
 
 void dlgMain::Remove()
@@ -334,14 +391,10 @@ void dlgMain::Display()
     // "?" is the root operator: a character the code page cannot hold must not turn into it.
     const QString text = QString::fromStdString(m_Entries->Text(static_cast<std::size_t>(row)));
     const QString formula = text.size() < 4 ? QString() : text.mid(4);
-    const std::u16string units(reinterpret_cast<const char16_t*>(formula.utf16()), formula.size());
-    if (const std::optional<char32_t> outside = FirstCharacterOutsideCodePage(units)) {
-        ShowError("dlgMain::Display", "The formula holds the character " + CodePointName(*outside) +
-                                          ", which has no form in the code page Windows-1252. Formulas "
-                                          "are written with the characters of that code page only.");
+    if (RefusedOutsideCodePage("dlgMain::Display", formula))
         return;
-    }
-    const std::string ansi = AnsiFromUtf16(units);
+    const std::string ansi =
+        AnsiFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(formula.utf16()), formula.size()));
     ShowFunction(ansi);
     txtFormula->setText(QStringFromAnsi(ansi));
 }
@@ -365,8 +418,11 @@ void dlgMain::HandleKey(int32_t KeyCode)
         }
         if (!m_Plotter->m_Space || m_bFormulaFocus)
             return;
-        ApplyStep(*m_Plotter, StepForKey(KeyCode));
+        const PlotStep step = StepForKey(KeyCode);
+        ApplyStep(*m_Plotter, step);
         Repaint();
+        if (step.Action == PlotStep::PS_Rebuild)
+            UpdateHint();
     } catch (const std::exception&) {
     }
 }
@@ -412,6 +468,11 @@ void dlgMain::ToolbarClicked(const std::string& Key)
 
 void dlgMain::ShowError(const std::string& Source, const std::string& Description)
 {
+    // The line says what the box cannot: what the failure means and what to try.
+    if (const std::string advice = DrawingFailureAdvice(Source, Description); !advice.empty()) {
+        m_sDrawingFailure = advice;
+        UpdateHint();
+    }
     try {
         m_Desktop.ShowMessage(ErrorMessageText(Source, Description), ErrorTitle, MI_Error);
     } catch (const std::exception&) {

@@ -62,6 +62,9 @@ public:
     static constexpr int32_t WindowHeight = 531;
     static constexpr int32_t PlotWidth = 457;
     static constexpr int32_t PlotHeight = 455;
+    // The hint line, right of "Plot:" to the plot frame's inner edge.
+    static constexpr int32_t HintLeft = 326;
+    static constexpr int32_t HintWidth = 427;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -82,6 +85,11 @@ private:
     void PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y);
     void ToolbarClicked(const std::string& Key);
     void ShowError(const std::string& Source, const std::string& Description);
+    // The hint line after a Display or a rebuild: what is worth saying about the plot shown.
+    void UpdateHint();
+    // Shows the "Error!" box when Formula holds a character outside Windows-1252 ("?" there
+    // would be the root operator); true when it did.
+    bool RefusedOutsideCodePage(const char* Source, const QString& Formula);
 
     // The settings dialog: hands it the plot's values, shows it and, when the user applied,
     // passes the new values on and rebuilds twice (limits, then resolution), then repaints.
@@ -111,6 +119,8 @@ private:
     int32_t m_lLastX = 0;
     int32_t m_lLastY = 0;
     bool m_bShown = false;
+    std::string m_sResolutionHint;  // what the last applied settings' resolution became
+    std::string m_sDrawingFailure;  // the last failure of the drawing library, in plain words
 
     dlgSettings* m_Settings = nullptr;  // made on first use, kept for the run
 
@@ -126,6 +136,7 @@ private:
     QPushButton* cmdDisplay = nullptr;
     QPushButton* cmdRemove = nullptr;
     QLabel* lblPlot = nullptr;
+    QLabel* lblHint = nullptr;
     PlotArea* picPlot = nullptr;
 };
 

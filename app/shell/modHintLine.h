@@ -1,0 +1,40 @@
+#pragma once
+// modHintLine: what the main window's hint line says about the displayed plot, in this order:
+// - an evaluation that stopped part-way: where and why, in plain words;
+// - the formula hints (modFormulaHints): where the formula language reads the formula
+//   otherwise than it looks;
+// - a resolution the plot model took otherwise than the settings dialog asked;
+// - after a failure of the drawing library, its cause in plain words and what to try.
+// Each text is one line of UTF-8. No part says anything when there is nothing to say.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plot/CPlotFunction.h"
+
+namespace quorvane {
+
+// "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at
+// 0". Formula in Windows-1252, as the plot has it.
+std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::SampleFailure& Failure);
+
+// "width 50 is outside 10 to 40; drawn with 40", for the width, then the height; empty when
+// both were inside the range (an odd value taken one lower is no news).
+std::string ClampedResolutionText(int32_t AskedX, int32_t AskedY, int32_t DrawnX, int32_t DrawnY, int32_t MaxRes);
+
+// For a failure of the drawing library (Source and Description as the "Error!" box shows
+// them), what it means for the plot and what to try; empty for a failure it cannot explain.
+std::string DrawingFailureAdvice(const std::string& Source, const std::string& Description);
+
+// The line's parts in their order, the empty ones left out.
+struct HintLine {
+    std::string EvaluationStop;
+    std::vector<std::string> FormulaHints;
+    std::string Resolution;
+    std::string DrawingFailure;
+
+    std::vector<std::string> Parts() const;
+};
+
+}  // namespace quorvane
