@@ -12,8 +12,14 @@ class QWidget;
 
 namespace quorvane {
 
-// "Lucida Console" where it is installed, else the system's fixed-pitch font.
+// A font whose face is fixed-pitch, at PointSize: "Lucida Console" where it is installed, else
+// the system's fixed-pitch font where its face is fixed-pitch, else the first installed
+// fixed-pitch family of a list of common ones (DejaVu Sans Mono, Liberation Mono, Noto Mono, ...),
+// else any installed fixed-pitch family that writes Latin text, else the system's fixed-pitch
+// font asking for a fixed-pitch face.
 QFont FixedFont(double PointSize);
+// FixedFont's choice with SystemFixed in place of the system's fixed-pitch font.
+QFont ChooseFixedFont(const QFont& SystemFixed, double PointSize);
 // The windows' own 8.25 pt sans-serif font, of the width the layout's places were made for:
 // "Liberation Sans" (Arial's widths) where it is installed, else the application's font.
 QFont FormFont();

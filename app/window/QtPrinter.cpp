@@ -6,6 +6,7 @@
 
 #include <vellumkit/gdi.h>
 
+#include "window/Controls.h"
 #include "window/QtText.h"
 
 namespace quorvane {
@@ -31,7 +32,8 @@ void QtPrinter::Print(const std::string& Text)
 void QtPrinter::SetFont(const std::string& Name, double PointSize)
 {
     const QString family = QStringFromAnsi(Name);
-    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Without the family asked for, the fixed-pitch face the formula box has.
+    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : FixedFont(PointSize);
     font.setPointSizeF(PointSize);
     m_Painter.setFont(font);
 }

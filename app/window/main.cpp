@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
 {
     if (!HasDisplay()) {
         std::fputs("quorvane: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                   "start it inside a desktop session, or with a virtual one: xvfb-run scripts/run\n",
+                   "start it inside a desktop session, or with a virtual one: xvfb-run quorvane\n",
                    stderr);
         return 1;
     }
