@@ -17,6 +17,7 @@
 #include <scrivory/RaisedError.h>
 
 #include "collections/CCollectionDoc.h"
+#include "render/RenderFormats.h"
 #include "shell/modCodePage.h"
 #include "shell/modPlatform.h"
 
@@ -33,7 +34,7 @@ constexpr int32_t kReadChunk = 1 << 20;
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-const char* Extension(PictureFormat format) { return format == PF_Bmp ? ".bmp" : format == PF_Svg ? ".svg" : ".png"; }
+const char* Extension(PictureFormat format) { return FormatInfo(format).extension; }
 
 // One line of the renderer's messages, its control characters escaped.
 void Say(std::ostream& err, const std::string& line) { err << PrintableText(line) << '\n'; }

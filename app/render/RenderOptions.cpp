@@ -1,8 +1,10 @@
 #include "render/RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace quorvane::render {
 
@@ -50,46 +52,6 @@ bool ParsePair(const std::string& text, int32_t& first, int32_t& second, bool al
     return parts.size() == 2 && ParseInt(parts[0], first) && ParseInt(parts[1], second);
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Option names and how many values each takes.
-struct OptionSpec {
-    const char* name;
-    int values;
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"--help", 0},        {"-h", 0},       {"--version", 0},  {"--postfix", 0},    {"--quiet", 0},
-    {"--res", 1},         {"--limits", 4}, {"--viewport", 4}, {"--size", 1},       {"--line-colour", 1},
-    {"--back-colour", 1}, {"--rotate", 1}, {"--zoom", 1},     {"--move", 1},       {"-o", 1},
-    {"--output", 1},      {"--format", 1}, {"--fit", 0},      {"--collection", 1}, {"--hidden", 0},
-    {"--fine", 0},
-};
-
-const OptionSpec* FindOption(const std::string& name)
-{
-    for (const OptionSpec& option : kOptions)
-        if (name == option.name)
-            return &option;
-    return nullptr;
-}
-
-constexpr struct {
-    const char* name;
-    PictureFormat format;
-} kFormats[] = {{"bmp", PF_Bmp}, {"png", PF_Png}, {"svg", PF_Svg}};
-
 }  // namespace
 
 bool ParseColour(const std::string& text, uint32_t& colour)
@@ -113,9 +75,246 @@ bool ParseColour(const std::string& text, uint32_t& colour)
     return true;
 }
 
+struct OptionParse {
+    ParseOutcome& outcome;
+    bool haveOutput = false;
+    bool haveFormat = false;
+    bool haveCollection = false;
+};
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+// The column where --help's texts start.
+constexpr std::size_t kHelpColumn = 26;
+
+std::string Colour(const char* name, uint32_t& colour, const std::string& value)
+{
+    if (!ParseColour(value, colour))
+        return name + std::string(" takes #RRGGBB or a decimal 0x00BBGGRR value, not '") + value + "'";
+    return {};
+}
+
+std::vector<RenderOption> MakeOptionTable()
+{
+    return {
+        {"--output", "-o", "FILE", "", "picture file to write (required); - for standard output",
+         [](OptionParse& p, const Values& v) -> std::string {
+             p.outcome.options.output = v[0];
+             p.haveOutput = true;
+             return {};
+         }},
+        {"--format", nullptr, "F", "",
+         FormatNames(", ", " or ") +
+             ": required with -o -, else it must match\nthe extension; the pictures' format in a batch",
+         [](OptionParse& p, const Values& v) -> std::string {
+             const PictureFormatInfo* format = FormatNamed(v[0]);
+             if (format == nullptr)
+                 return "--format takes " + FormatNames(", ", " or ") + ", not '" + v[0] + "'";
+             p.outcome.options.format = format->format;
+             p.haveFormat = true;
+             return {};
+         }},
+        {"--collection", nullptr, "FILE", "", "draw every formula of a collection file into -o DIR/",
+         [](OptionParse& p, const Values& v) -> std::string {
+             if (v[0].empty())
+                 return "--collection needs a collection file";
+             p.outcome.options.collection = v[0];
+             p.haveCollection = true;
+             return {};
+         }},
+        {"--postfix", nullptr, "", "infix", "read FORMULA in postfix notation",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.postfix = true;
+             return {};
+         }},
+        {"--res", nullptr, "W[xH]", "30", "samples along x and y, even, 10 to 40",
+         [](OptionParse& p, const Values& v) -> std::string {
+             RenderOptions& o = p.outcome.options;
+             if (!ParsePair(v[0], o.resX, o.resY, true))
+                 return "--res takes W or WxH in whole numbers, not '" + v[0] + "'";
+             return {};
+         }},
+        {"--fine", nullptr, "", "", "allow --res up to " + std::to_string(kMaxFineRes),
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.fine = true;
+             return {};
+         }},
+        {"--limits", nullptr, "MINX MAXX MINY MAXY", "-5 5 -5 5", "sampled ranges",
+         [](OptionParse& p, const Values& v) -> std::string {
+             RenderOptions& o = p.outcome.options;
+             if (!ParseDouble(v[0], o.minX) || !ParseDouble(v[1], o.maxX) || !ParseDouble(v[2], o.minY) ||
+                 !ParseDouble(v[3], o.maxY))
+                 return "--limits takes four numbers MINX MAXX MINY MAXY";
+             return {};
+         }},
+        {"--viewport", nullptr, "L T R B", "-50 50 50 -50", "world rectangle shown",
+         [](OptionParse& p, const Values& v) -> std::string {
+             RenderOptions& o = p.outcome.options;
+             if (!ParseInt(v[0], o.viewLeft) || !ParseInt(v[1], o.viewTop) || !ParseInt(v[2], o.viewRight) ||
+                 !ParseInt(v[3], o.viewBottom))
+                 return "--viewport takes four whole numbers L T R B";
+             if (o.viewLeft == o.viewRight || o.viewTop == o.viewBottom)
+                 return "--viewport needs L different from R and T different from B";
+             return {};
+         }},
+        {"--fit", nullptr, "", "",
+         "view port that fits the surface to the picture, with a\nmargin of 5 %, in place of --viewport",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.fit = true;
+             return {};
+         }},
+        {"--hidden", nullptr, "", "",
+         "hide the lines that the surface covers: cells drawn from\nthe farthest to the nearest, filled with the "
+         "back colour",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.hidden = true;
+             return {};
+         }},
+        {"--size", nullptr, "WxH", "457x455", "picture size in pixels",
+         [](OptionParse& p, const Values& v) -> std::string {
+             RenderOptions& o = p.outcome.options;
+             if (!ParsePair(v[0], o.width, o.height, false) || o.width < 1 || o.height < 1 ||
+                 o.width > kMaxPictureSide || o.height > kMaxPictureSide)
+                 return "--size takes WxH with whole numbers from 1 to " + std::to_string(kMaxPictureSide) + ", not '" +
+                        v[0] + "'";
+             return {};
+         }},
+        {"--line-colour", nullptr, "C", "#FFFFFF, 16777215", "wire colour, #RRGGBB or decimal 0x00BBGGRR\n",
+         [](OptionParse& p, const Values& v) { return Colour("--line-colour", p.outcome.options.lineColour, v[0]); }},
+        {"--back-colour", nullptr, "C", "#000000, 0", "background colour, same forms",
+         [](OptionParse& p, const Values& v) { return Colour("--back-colour", p.outcome.options.backColour, v[0]); }},
+        {"--rotate", nullptr, "A,B,G", "", "turn about x, y, z by whole degrees",
+         [](OptionParse& p, const Values& v) -> std::string {
+             const std::vector<std::string> parts = SplitAt(v[0], ',');
+             Transform t{Transform::TK_Rotate};
+             if (parts.size() != 3 || !ParseInt(parts[0], t.alpha) || !ParseInt(parts[1], t.beta) ||
+                 !ParseInt(parts[2], t.gamma))
+                 return "--rotate takes A,B,G in whole degrees, not '" + v[0] + "'";
+             p.outcome.options.transforms.push_back(t);
+             return {};
+         }},
+        {"--zoom", nullptr, "F", "", "scale by F",
+         [](OptionParse& p, const Values& v) -> std::string {
+             Transform t{Transform::TK_Zoom};
+             if (!ParseDouble(v[0], t.factor))
+                 return "--zoom takes a number, not '" + v[0] + "'";
+             p.outcome.options.transforms.push_back(t);
+             return {};
+         }},
+        {"--move", nullptr, "X,Y,Z", "", "move by the vector",
+         [](OptionParse& p, const Values& v) -> std::string {
+             const std::vector<std::string> parts = SplitAt(v[0], ',');
+             Transform t{Transform::TK_Move};
+             if (parts.size() != 3 || !ParseDouble(parts[0], t.x) || !ParseDouble(parts[1], t.y) ||
+                 !ParseDouble(parts[2], t.z))
+                 return "--move takes X,Y,Z numbers, not '" + v[0] + "'";
+             p.outcome.options.transforms.push_back(t);
+             return {};
+         }},
+        {"--quiet", nullptr, "", "", "no warnings (formula read otherwise than usual, resolution)",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.quiet = true;
+             return {};
+         }},
+        {"--help", "-h", "", "", "show this text",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.status = ParseOutcome::PO_Help;
+             return {};
+         }},
+        {"--version", nullptr, "", "", "show the version",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.status = ParseOutcome::PO_Version;
+             return {};
+         }},
+    };
+}
+
+const RenderOption* FindOption(const std::string& name)
+{
+    for (const RenderOption& option : RenderOptionTable())
+        if (name == option.name || (option.shortName != nullptr && name == option.shortName))
+            return &option;
+    return nullptr;
+}
+
+// An option's name or its short name; "--" and "--anything" are options too, unknown ones refused.
+bool LooksLikeOption(const std::string& arg)
+{
+    if (arg.rfind("--", 0) == 0)
+        return true;
+    for (const RenderOption& option : RenderOptionTable())
+        if (option.shortName != nullptr && arg == option.shortName)
+            return true;
+    return false;
+}
+
+// "  -o, --output FILE       picture file to write ..." and the lines that continue it.
+std::string UsageLines(const RenderOption& option)
+{
+    std::string head = "  ";
+    if (option.shortName != nullptr)
+        head += option.shortName + std::string(", ");
+    head += option.name;
+    if (*option.valueForm != '\0')
+        head += " " + std::string(option.valueForm);
+    const std::string indent(kHelpColumn, ' ');
+    head += head.size() + 2 > kHelpColumn ? "\n" + indent : std::string(kHelpColumn - head.size(), ' ');
+
+    std::string text = option.help;
+    if (!option.defaultShown.empty())
+        text += (text.ends_with('\n') ? "" : " ") + ("(default: " + option.defaultShown + ")");
+    std::string lines = head;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines += text.substr(start, end - start) + "\n";
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+        lines += indent;
+    }
+}
+
+// "(.bmp: Windows bitmap, .png: PNG, .svg: SVG with the same lines)", by extension.
+std::string FormatDescriptions()
+{
+    std::vector<const PictureFormatInfo*> formats;
+    for (const PictureFormatInfo& info : PictureFormats())
+        formats.push_back(&info);
+    std::sort(formats.begin(), formats.end(), [](const PictureFormatInfo* a, const PictureFormatInfo* b) {
+        return std::string_view(a->extension) < std::string_view(b->extension);
+    });
+    std::string text;
+    for (const PictureFormatInfo* info : formats)
+        text += (text.empty() ? "" : ", ") + std::string(info->extension) + ": " + info->description;
+    return text;
+}
+
+}  // namespace
+
+int32_t RenderOption::Values() const
+{
+    int32_t words = 0;
+    bool inWord = false;
+    for (const char* c = valueForm; *c != '\0'; ++c) {
+        if (*c != ' ' && !inWord)
+            ++words;
+        inWord = *c != ' ';
+    }
+    return words;
+}
+
+const std::vector<RenderOption>& RenderOptionTable()
+{
+    static const std::vector<RenderOption> table = MakeOptionTable();
+    return table;
+}
+
 ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
 {
     ParseOutcome outcome;
+    OptionParse parse{outcome};
     RenderOptions& o = outcome.options;
     auto fail = [&outcome](std::string reason) {
         outcome.status = ParseOutcome::PO_Error;
@@ -124,14 +323,10 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
     };
 
     bool haveFormula = false;
-    bool haveOutput = false;
-    bool haveFormat = false;
-    bool haveCollection = false;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool looksLikeOption = !optionsEnded && (arg.rfind("--", 0) == 0 || arg == "-o" || arg == "-h");
-        if (!looksLikeOption) {
+        if (optionsEnded || !LooksLikeOption(arg)) {
             if (haveFormula)
                 return fail("more than one formula: '" + o.formula + "' and '" + arg + "'");
             o.formula = arg;
@@ -142,100 +337,28 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* option = FindOption(arg);
+        const RenderOption* option = FindOption(arg);
         if (option == nullptr)
             return fail("unknown option " + arg);
+        const int32_t values = option->Values();
         const size_t valuesLeft = args.size() - 1 - i;
-        if (valuesLeft < static_cast<size_t>(option->values))
-            return fail(arg + " needs " + std::to_string(option->values) +
-                        (option->values == 1 ? " value" : " values"));
-        std::vector<std::string> v(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                   args.begin() + static_cast<std::ptrdiff_t>(i) + 1 + option->values);
-        i += static_cast<size_t>(option->values);
-
-        if (arg == "--help" || arg == "-h") {
-            outcome.status = ParseOutcome::PO_Help;
-            return outcome;
-        } else if (arg == "--version") {
-            outcome.status = ParseOutcome::PO_Version;
-            return outcome;
-        } else if (arg == "--postfix") {
-            o.postfix = true;
-        } else if (arg == "--quiet") {
-            o.quiet = true;
-        } else if (arg == "--res") {
-            if (!ParsePair(v[0], o.resX, o.resY, true))
-                return fail("--res takes W or WxH in whole numbers, not '" + v[0] + "'");
-        } else if (arg == "--limits") {
-            if (!ParseDouble(v[0], o.minX) || !ParseDouble(v[1], o.maxX) || !ParseDouble(v[2], o.minY) ||
-                !ParseDouble(v[3], o.maxY))
-                return fail("--limits takes four numbers MINX MAXX MINY MAXY");
-        } else if (arg == "--viewport") {
-            if (!ParseInt(v[0], o.viewLeft) || !ParseInt(v[1], o.viewTop) || !ParseInt(v[2], o.viewRight) ||
-                !ParseInt(v[3], o.viewBottom))
-                return fail("--viewport takes four whole numbers L T R B");
-            if (o.viewLeft == o.viewRight || o.viewTop == o.viewBottom)
-                return fail("--viewport needs L different from R and T different from B");
-        } else if (arg == "--size") {
-            if (!ParsePair(v[0], o.width, o.height, false) || o.width < 1 || o.height < 1 ||
-                o.width > kMaxPictureSide || o.height > kMaxPictureSide)
-                return fail("--size takes WxH with whole numbers from 1 to " + std::to_string(kMaxPictureSide) +
-                            ", not '" + v[0] + "'");
-        } else if (arg == "--line-colour" || arg == "--back-colour") {
-            uint32_t& colour = arg == "--line-colour" ? o.lineColour : o.backColour;
-            if (!ParseColour(v[0], colour))
-                return fail(arg + " takes #RRGGBB or a decimal 0x00BBGGRR value, not '" + v[0] + "'");
-        } else if (arg == "--rotate") {
-            const std::vector<std::string> parts = SplitAt(v[0], ',');
-            Transform t{Transform::TK_Rotate};
-            if (parts.size() != 3 || !ParseInt(parts[0], t.alpha) || !ParseInt(parts[1], t.beta) ||
-                !ParseInt(parts[2], t.gamma))
-                return fail("--rotate takes A,B,G in whole degrees, not '" + v[0] + "'");
-            o.transforms.push_back(t);
-        } else if (arg == "--zoom") {
-            Transform t{Transform::TK_Zoom};
-            if (!ParseDouble(v[0], t.factor))
-                return fail("--zoom takes a number, not '" + v[0] + "'");
-            o.transforms.push_back(t);
-        } else if (arg == "--move") {
-            const std::vector<std::string> parts = SplitAt(v[0], ',');
-            Transform t{Transform::TK_Move};
-            if (parts.size() != 3 || !ParseDouble(parts[0], t.x) || !ParseDouble(parts[1], t.y) ||
-                !ParseDouble(parts[2], t.z))
-                return fail("--move takes X,Y,Z numbers, not '" + v[0] + "'");
-            o.transforms.push_back(t);
-        } else if (arg == "--format") {
-            haveFormat = false;
-            for (const auto& known : kFormats)
-                if (v[0] == known.name) {
-                    o.format = known.format;
-                    haveFormat = true;
-                }
-            if (!haveFormat)
-                return fail("--format takes png, bmp or svg, not '" + v[0] + "'");
-        } else if (arg == "--hidden") {
-            o.hidden = true;
-        } else if (arg == "--fine") {
-            o.fine = true;
-        } else if (arg == "--fit") {
-            o.fit = true;
-        } else if (arg == "--collection") {
-            if (v[0].empty())
-                return fail("--collection needs a collection file");
-            o.collection = v[0];
-            haveCollection = true;
-        } else {  // -o, --output
-            o.output = v[0];
-            haveOutput = true;
-        }
+        if (valuesLeft < static_cast<size_t>(values))
+            return fail(arg + " needs " + std::to_string(values) + (values == 1 ? " value" : " values"));
+        const std::vector<std::string> v(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                         args.begin() + static_cast<std::ptrdiff_t>(i) + 1 + values);
+        i += static_cast<size_t>(values);
+        if (std::string reason = option->apply(parse, v); !reason.empty())
+            return fail(std::move(reason));
+        if (outcome.status != ParseOutcome::PO_Run)
+            return outcome;  // --help, --version
     }
 
     const bool fromInput = haveFormula && o.formula == kStandardInput;
-    if (haveCollection && haveFormula)
+    if (parse.haveCollection && haveFormula)
         return fail(fromInput ? "--collection and - (standard input) cannot both give the formulas"
                               : "--collection and a formula cannot both be given: '" + o.formula + "'");
-    if (haveCollection || fromInput) {
-        if (!haveOutput || o.output.empty())
+    if (parse.haveCollection || fromInput) {
+        if (!parse.haveOutput || o.output.empty())
             return fail("no output folder given (-o DIR/)");
         if (o.output == kStandardOutput)
             return fail("a batch writes into a folder, not to standard output (-o DIR/)");
@@ -244,26 +367,19 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (!haveFormula)
         return fail("no formula given");
-    if (!haveOutput || o.output.empty())
+    if (!parse.haveOutput || o.output.empty())
         return fail("no output file given (-o FILE)");
     if (o.output == kStandardOutput) {
-        if (!haveFormat)
-            return fail("-o - needs --format png, bmp or svg");
+        if (!parse.haveFormat)
+            return fail("-o - needs --format " + FormatNames(", ", " or "));
         return outcome;
     }
-    const std::string lower = Lower(o.output);
-    PictureFormat byExtension = PF_Png;
-    bool known = false;
-    for (const auto& format : kFormats)
-        if (EndsWith(lower, std::string(".") + format.name)) {
-            byExtension = format.format;
-            known = true;
-        }
-    if (!known)
-        return fail("the output file must end in .bmp, .png or .svg: " + o.output);
-    if (haveFormat && o.format != byExtension)
+    const PictureFormatInfo* byExtension = FormatOfFile(o.output);
+    if (byExtension == nullptr)
+        return fail("the output file must end in " + ExtensionNames() + ": " + o.output);
+    if (parse.haveFormat && o.format != byExtension->format)
         return fail("--format does not match the extension of the output file: " + o.output);
-    o.format = byExtension;
+    o.format = byExtension->format;
     return outcome;
 }
 
@@ -271,43 +387,27 @@ std::string UsageText()
 {
     std::ostringstream s;
     s << "usage: quorvane-render [options] FORMULA -o FILE\n"
-         "       quorvane-render [options] FORMULA -o - --format png|bmp|svg\n"
+         "       quorvane-render [options] FORMULA -o - --format "
+      << FormatNames("|", "|")
+      << "\n"
          "       quorvane-render [options] --collection FILE.functions -o DIR/\n"
          "       quorvane-render [options] - -o DIR/\n"
          "Draws z = FORMULA as the program's wireframe plot and writes it to FILE\n"
-         "(.bmp: Windows bitmap, .png: PNG, .svg: SVG with the same lines), or with -o -\n"
+         "("
+      << FormatDescriptions()
+      << "), or with -o -\n"
          "to standard output.\n"
          "With --collection, every formula of the collection file, and with -, every line\n"
          "of standard input, is drawn into DIR (made if it ends in / and does not exist),\n"
-         "named by its position and formula, in the format of --format (default: png);\n"
+         "named by its position and formula, in the format of --format (default: "
+      << FormatInfo(RenderOptions{}.format).name
+      << ");\n"
          "the paths written are listed on standard output.\n"
          "\n"
-         "options:\n"
-         "  -o, --output FILE       picture file to write (required); - for standard output\n"
-         "  --format F              png, bmp or svg: required with -o -, else it must match\n"
-         "                          the extension; the pictures' format in a batch\n"
-         "  --collection FILE       draw every formula of a collection file into -o DIR/\n"
-         "  --postfix               read FORMULA in postfix notation (default: infix)\n"
-         "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
-         "  --fine                  allow --res up to 400\n"
-         "  --limits MINX MAXX MINY MAXY\n"
-         "                          sampled ranges (default: -5 5 -5 5)\n"
-         "  --viewport L T R B      world rectangle shown (default: -50 50 50 -50)\n"
-         "  --fit                   view port that fits the surface to the picture, with a\n"
-         "                          margin of 5 %, in place of --viewport\n"
-         "  --hidden                hide the lines that the surface covers: cells drawn from\n"
-         "                          the farthest to the nearest, filled with the back colour\n"
-         "  --size WxH              picture size in pixels (default: 457x455)\n"
-         "  --line-colour C         wire colour, #RRGGBB or decimal 0x00BBGGRR\n"
-         "                          (default: #FFFFFF, 16777215)\n"
-         "  --back-colour C         background colour, same forms (default: #000000, 0)\n"
-         "  --rotate A,B,G          turn about x, y, z by whole degrees\n"
-         "  --zoom F                scale by F\n"
-         "  --move X,Y,Z            move by the vector\n"
-         "  --quiet                 no warnings (formula read otherwise than usual, resolution)\n"
-         "  -h, --help              show this text\n"
-         "  --version               show the version\n"
-         "--rotate, --zoom and --move apply in the order given, after the plot is built.\n"
+         "options:\n";
+    for (const RenderOption& option : RenderOptionTable())
+        s << UsageLines(option);
+    s << "--rotate, --zoom and --move apply in the order given, after the plot is built.\n"
          "\n"
          "Each warning and error is one line on standard error (--quiet: errors only), with\n"
          "control characters shown escaped (\\x1B); so are the paths a batch lists.\n"

@@ -19,13 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::render {
+#include "render/RenderFormats.h"
 
-enum PictureFormat : int32_t {
-    PF_Bmp = 0,
-    PF_Png = 1,
-    PF_Svg = 2,
-};
+namespace quorvane::render {
 
 // The highest resolution along each axis with --fine.
 constexpr int32_t kMaxFineRes = 400;
@@ -45,6 +41,7 @@ struct Transform {
     int32_t alpha = 0, beta = 0, gamma = 0;  // TK_Rotate, whole degrees as given
     double factor = 1;                       // TK_Zoom
     double x = 0, y = 0, z = 0;              // TK_Move
+    bool operator==(const Transform&) const = default;
 };
 
 struct RenderOptions {
@@ -64,6 +61,7 @@ struct RenderOptions {
     uint32_t lineColour = 16777215;     // 0x00BBGGRR, white
     uint32_t backColour = 0;            // black
     std::vector<Transform> transforms;
+    bool operator==(const RenderOptions&) const = default;
 };
 
 struct ParseOutcome {
@@ -73,6 +71,33 @@ struct ParseOutcome {
     std::string reason;  // one line, for PO_Error
     RenderOptions options;
 };
+
+// The state of one ParseRenderOptions, which the options' apply functions change.
+struct OptionParse;
+
+// One option of quorvane-render: the parser, --help and the check of the manual page, the
+// completion and the READMEs all read the table of them.
+struct RenderOption {
+    const char* name;       // "--output"
+    const char* shortName;  // "-o"; nullptr for none
+    // The values as --help shows them, "W[xH]" or "MINX MAXX MINY MAXY": each word is one
+    // argument. Empty for an option without a value.
+    const char* valueForm;
+    // The default as --help shows it ("30", or the forms of one value, "#FFFFFF, 16777215");
+    // empty for none.
+    std::string defaultShown;
+    // --help's text: a line break starts a line of its own, and a text that ends in one puts
+    // "(default: ...)" on a line of its own.
+    std::string help;
+    // Stores the values into the parse; the reason for refusing them, or empty.
+    std::string (*apply)(OptionParse& parse, const std::vector<std::string>& values);
+
+    // How many arguments follow the option: the words of valueForm.
+    int32_t Values() const;
+};
+
+// Every option, in the order --help lists them.
+const std::vector<RenderOption>& RenderOptionTable();
 
 // args are argv[1..]; never throws for bad input, PO_Error carries the reason.
 ParseOutcome ParseRenderOptions(const std::vector<std::string>& args);

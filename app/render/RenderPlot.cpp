@@ -25,7 +25,9 @@
 #include "plot/modFormulaHints.h"
 #include "plot/modPlot.h"
 #include "render/PaintersOrder.h"
+#include "render/RenderFormats.h"
 #include "shell/modCodePage.h"
+#include "shell/modErrors.h"
 #include "shell/modGlobals.h"
 #include "shell/modPlatform.h"
 
@@ -103,12 +105,11 @@ bool Guarded(std::vector<std::string>& problems, Step&& step)
     try {
         step();
         return true;
-    } catch (const vellumkit::RaisedError& e) {
-        problems.push_back(ProblemLine(e.Source(), e.Description()));
-    } catch (const calcwright::RaisedError& e) {
-        problems.push_back(ProblemLine(e.Source(), e.Description()));
-    } catch (const quorvane::RaisedError& e) {
-        problems.push_back(ProblemLine(e.Source(), e.Description()));
+    } catch (const std::exception& e) {
+        const std::optional<ErrorPair> raised = RaisedErrorOf(e);
+        if (!raised)
+            throw;
+        problems.push_back(ProblemLine(raised->Source, raised->Description));
     }
     return false;
 }
@@ -182,16 +183,6 @@ void AppendPathPoints(std::string& svg, const vellumkit::POINTAPI* points, std::
         svg += i == 0 ? "M" : " L";
         svg += Number(points[i].x + 0.5) + " " + Number(points[i].y + 0.5);
     }
-}
-
-// The projected points of every strip the space draws, in the order Render draws them.
-std::vector<std::vector<vellumkit::POINTAPI>> DrawnStrips(const vellumkit::CSpace& space)
-{
-    std::vector<std::vector<vellumkit::POINTAPI>> strips;
-    for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot)
-        if (space.InUse(slot))
-            strips.push_back(space.Points(slot));
-    return strips;
 }
 
 ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
@@ -376,8 +367,9 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     plot.SetResX(options.resX);
     plot.SetResY(options.resY);
     plot.Initialise(area);
-    if (options.format != PF_Svg) {
-        // An SVG is made of the plot's points; a bitmap needs its surfaces.
+    const PictureFormatInfo& format = FormatInfo(options.format);
+    if (format.bitmap) {
+        // A picture of lines is made of the plot's points; a bitmap needs its surfaces.
         if (const std::string problem = SurfaceProblem(options, area, plot); !problem.empty()) {
             Say(err, problem);
             return ES_BadRequest;
@@ -431,18 +423,15 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     for (const std::string& line : problems)
         Say(err, line);
 
-    if (options.format == PF_Svg) {
-        const std::string svg =
-            painters && drawn
-                ? SvgPaintersPicture(options.width, options.height, options.lineColour, options.backColour, *painters)
-                : SvgPicture(options.width, options.height, options.lineColour, options.backColour,
-                             drawn && plot.Built() ? DrawnStrips(*plot.m_Space)
-                                                   : std::vector<std::vector<vellumkit::POINTAPI>>{});
-        bytes.assign(svg.begin(), svg.end());
-    } else {
-        const vellumkit::gdi::Picture picture = area.Snapshot();
-        bytes = options.format == PF_Bmp ? picture.BmpBytes() : picture.PngBytes();
-    }
+    DrawnPicture picture;
+    picture.width = options.width;
+    picture.height = options.height;
+    picture.lineColour = options.lineColour;
+    picture.backColour = options.backColour;
+    picture.area = &area;
+    picture.space = drawn && plot.Built() ? plot.m_Space.get() : nullptr;
+    picture.painters = painters && drawn ? &*painters : nullptr;
+    bytes = format.write(picture);
     if (bytes.empty()) {
         // The surfaces were made: what the encoder could not have is memory.
         Say(err, NoMemoryLine(options));

@@ -10,21 +10,18 @@ uint32_t BackColour = 0;
 NotationType Notation = NT_Infix;
 std::string LastOpen;
 
-std::function<void(uint32_t Colour)> PaintPlotAreaBackground;
-
 namespace {
 std::string g_CommandLineText;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
-void ApplyDefaultSettings()
+SettingsRepaint ApplyDefaultSettings()
 {
     LineColour = DefaultLineColour;
     BackColour = DefaultBackColour;
-    if (PaintPlotAreaBackground)
-        PaintPlotAreaBackground(BackColour);
     Notation = DefaultNotation;
+    return {BackColour};
 }
 
 const std::string& CommandLineText() { return g_CommandLineText; }

@@ -31,13 +31,18 @@ extern uint32_t BackColour;    // background of the plot area, cleared with on e
 extern NotationType Notation;  // read at every rebuild of the plot
 extern std::string LastOpen;   // path of the collection loaded last; empty when none
 
-// Paints the plot area's background in the given colour. The main window fills this in when it
-// has made its plot area; headless (tests, the renderer) it stays empty and nothing is painted.
-extern std::function<void(uint32_t Colour)> PaintPlotAreaBackground;
+// What settings just applied leave for the window to repaint: its plot area's background. The
+// main window paints it; headless (tests, the renderer) there is no plot area and it is passed
+// over.
+struct SettingsRepaint {
+    uint32_t PlotAreaBackground = DefaultBackColour;
 
-// LineColour = white, BackColour = black, the plot area gets BackColour, Notation = infix, in
-// this order. LastOpen is not touched.
-void ApplyDefaultSettings();
+    bool operator==(const SettingsRepaint&) const = default;
+};
+
+// LineColour = white, BackColour = black, Notation = infix. LastOpen is not touched. Returns
+// the repaint of the plot area in the new BackColour.
+SettingsRepaint ApplyDefaultSettings();
 
 // The command-line arguments as one text, everything after the program's own name; empty
 // until start-up sets it.

@@ -90,20 +90,26 @@ float NextRandom()
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(source);
 }
 
+// The rows are in the order of the commands, so that a table of handlers can follow them.
+constexpr bool InCommandOrder()
+{
+    for (std::size_t i = 0; i < WindowCommandCount; ++i)
+        if (WindowCommands[i].Command != static_cast<WindowCommand>(i + 1))
+            return false;
+    return true;
+}
+static_assert(InCommandOrder(), "WindowCommands holds every command once, in the order of WindowCommand");
+
 }  // namespace
 
 WindowCommand CommandForKey(int32_t KeyCode)
 {
-    switch (KeyCode) {
-    case VK_F3:
-        return WC_Settings;
-    case VK_F5:
-        return WC_Repaint;
-    case VK_F1:
-        return WC_About;
-    default:
+    if (KeyCode == 0)
         return WC_None;
-    }
+    for (const WindowCommandRow& row : WindowCommands)
+        if (row.VirtualKey == KeyCode)
+            return row.Command;
+    return WC_None;
 }
 
 PlotStep StepForKey(int32_t KeyCode)

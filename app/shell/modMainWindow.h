@@ -1,10 +1,13 @@
 #pragma once
-// modMainWindow: the main window's rules that need no widget — the key and drag tables that
-// move, turn and zoom the plot, the list entries' texts and keys, and the error message. The
-// window translates its toolkit's events into the codes below and carries out the steps.
+// modMainWindow: the main window's rules that need no widget — its commands (toolbar buttons
+// and the keys that run them), the key and drag tables that move, turn and zoom the plot, the
+// list entries' texts and keys, and the error message. The window translates its toolkit's
+// events into the codes below and carries out the steps.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <vellumkit/Types.h>
@@ -59,9 +62,48 @@ struct PlotStep {
     int32_t Gamma = 0;
 };
 
-// What the window does first for a key, whatever has the focus.
-enum WindowCommand : int32_t { WC_None, WC_Settings, WC_Repaint, WC_About };
-WindowCommand CommandForKey(int32_t KeyCode);  // F3, F5, F1; WC_None for every other key
+// The window's commands: the toolbar's buttons, and a redraw that only a key runs.
+enum WindowCommand : int32_t {
+    WC_None,
+    WC_ShutDown,
+    WC_ClearCollection,
+    WC_LoadCollection,
+    WC_SaveCollection,
+    WC_ExportPlot,
+    WC_PrintPlot,
+    WC_Settings,
+    WC_About,
+    WC_Repaint,
+};
+
+// One command of the window, as its toolbar button and its key show it.
+struct WindowCommandRow {
+    WindowCommand Command;
+    const char* Key;      // the button's key, also its object name; nullptr: the command has no button
+    bool GroupStart;      // the button begins a group: a gap stands between it and the one before
+    const char* Tooltip;  // nullptr without a button
+    const char* Image;    // the button's image resource; nullptr without a button
+    int32_t VirtualKey;   // the key that runs it whatever has the focus; 0: none
+};
+
+// Every command once, in the order of WindowCommand (WC_None has no row): the toolbar's
+// buttons from the left in four groups, then the commands that only a key runs.
+inline constexpr WindowCommandRow WindowCommands[] = {
+    {WC_ShutDown, "SHUTDOWN", false, "Exit Program", ":/quorvane/toolbar/SHUTDOWN.png", 0},
+    {WC_ClearCollection, "CLEAR", false, "Clear Collection", ":/quorvane/toolbar/CLEAR.png", 0},
+    {WC_LoadCollection, "LOAD", false, "Load Collection", ":/quorvane/toolbar/LOAD.png", 0},
+    {WC_SaveCollection, "SAVE", false, "Save Collection", ":/quorvane/toolbar/SAVE.png", 0},
+    {WC_ExportPlot, "EXPORT", true, "Export Plot", ":/quorvane/toolbar/EXPORT.png", 0},
+    {WC_PrintPlot, "PRINT", false, "Print Plot", ":/quorvane/toolbar/PRINT.png", 0},
+    {WC_Settings, "SETTINGS", true, "Settings", ":/quorvane/toolbar/SETTINGS.png", VK_F3},
+    {WC_About, "INFO", true, "About", ":/quorvane/toolbar/INFO.png", VK_F1},
+    {WC_Repaint, nullptr, false, nullptr, nullptr, VK_F5},
+};
+inline constexpr std::size_t WindowCommandCount = std::size(WindowCommands);
+
+// What the window does first for a key, whatever has the focus: the command whose VirtualKey it
+// is (F3, F1, F5); WC_None for every other key.
+WindowCommand CommandForKey(int32_t KeyCode);
 
 // The step for a key once the plot has a space and the formula box is not focused: arrows and
 // Page Up/Down move by 0.5, keypad * and / zoom by 1.5, keypad 8 2 4 6 7 3 turn by 10 degrees,

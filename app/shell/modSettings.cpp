@@ -129,22 +129,19 @@ std::string SettingsFolder()
 
 std::string SettingsFilePath(const std::string& Folder) { return Folder + "/" + SettingsFileName; }
 
-void LoadSettings(const std::string& Folder)
+SettingsRepaint LoadSettings(const std::string& Folder)
 {
     if (!SettingsTree)
         SettingsTree = std::make_shared<scrivory::CTree>();
 
-    if (!IsSettingsFileSize(SettingsFilePath(Folder)) || !ImportSettingsFile(SettingsFilePath(Folder))) {
-        ApplyDefaultSettings();
-        return;
-    }
+    if (!IsSettingsFileSize(SettingsFilePath(Folder)) || !ImportSettingsFile(SettingsFilePath(Folder)))
+        return ApplyDefaultSettings();
     if (const std::optional<std::string> lastOpen = ValueOf(kLastOpenKey))
         LastOpen = *lastOpen;
     LineColour = ColourOf(kLineColourKey, DefaultLineColour);
     BackColour = ColourOf(kBackColourKey, DefaultBackColour);
     Notation = NotationOf(kNotationKey);
-    if (PaintPlotAreaBackground)
-        PaintPlotAreaBackground(BackColour);
+    return {BackColour};
 }
 
 bool SaveSettings(Desktop& Desktop, const std::string& Folder)

@@ -50,7 +50,7 @@ std::string SettingsFolderFor(const std::string& ProgramFolder, bool ProgramFold
 std::string SettingsFilePath(const std::string& Folder = SettingsFolder());
 
 // Fills LastOpen, LineColour, BackColour and Notation from the settings file in Folder and
-// paints the plot area with BackColour.
+// returns what the caller must repaint: the plot area in the BackColour now set.
 // - A file that is missing, cannot be opened, is larger than LargestSettingsFile or does not
 //   import (any format error, also one the import raises) gives ApplyDefaultSettings; LastOpen
 //   then keeps its value. No message.
@@ -58,7 +58,7 @@ std::string SettingsFilePath(const std::string& Folder = SettingsFolder());
 //   32 bits, gives the default for that one value (LastOpen: unchanged); the others are read.
 // - Notation is infix exactly when its value in upper case is "INFIX".
 // Never raises for anything in the file. Creates SettingsTree when start-up has not.
-void LoadSettings(const std::string& Folder = SettingsFolder());
+SettingsRepaint LoadSettings(const std::string& Folder = SettingsFolder());
 
 // Builds SettingsTree afresh from the four values (so the file's top element is always the
 // tree's own, whatever file was read before) and writes it over the settings file in Folder by

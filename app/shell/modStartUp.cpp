@@ -12,20 +12,19 @@ namespace quorvane {
 
 std::shared_ptr<CCollectionDoc> CollectionDocument;
 
-void StartUp(const std::string& SettingsFolder)
+SettingsRepaint StartUp(const std::string& SettingsFolder)
 {
     SettingsTree = std::make_shared<scrivory::CTree>();
     CollectionDocument = std::make_shared<CCollectionDoc>();
-    LoadSettings(SettingsFolder);
+    const SettingsRepaint repaint = LoadSettings(SettingsFolder);
 
     const std::string& arguments = CommandLineText();
     if (arguments.empty())
-        return;
+        return repaint;
     const std::vector<std::string> elements = SplitCommandLine(arguments);
-    if (elements.empty())
-        return;
-    if (IsOrdinaryFile(elements[0]))
+    if (!elements.empty() && IsOrdinaryFile(elements[0]))
         LastOpen = elements[0];
+    return repaint;
 }
 
 }  // namespace quorvane

@@ -20,7 +20,8 @@ extern std::shared_ptr<CCollectionDoc> CollectionDocument;
 //    SplitCommandLine) names an existing ordinary file (IsOrdinaryFile: not a directory, not
 //    hidden), LastOpen becomes that element as written; otherwise LastOpen keeps the value from
 //    the settings. Further elements are ignored, and nothing is reported.
+// Returns what the settings loaded leave for the caller to repaint (LoadSettings).
 // Never fails because of the settings file or the command line.
-void StartUp(const std::string& SettingsFolder = quorvane::SettingsFolder());
+SettingsRepaint StartUp(const std::string& SettingsFolder = quorvane::SettingsFolder());
 
 }  // namespace quorvane

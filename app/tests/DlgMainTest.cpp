@@ -37,6 +37,7 @@
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
+#include "shell/modMainWindow.h"
 #include "shell/modSettings.h"
 #include "shell/modStartUp.h"
 #include "window/PlotArea.h"
@@ -252,17 +253,15 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThemWithTheirTexts)
 
 TEST_F(MainWindowTest, ToolbarHasItsButtonsInFourGroupsWithImagesAndTooltips)
 {
-    const std::vector<std::pair<std::string, std::string>> expected = {{"SHUTDOWN", "Exit Program"},
-                                                                       {"CLEAR", "Clear Collection"},
-                                                                       {"LOAD", "Load Collection"},
-                                                                       {"SAVE", "Save Collection"},
-                                                                       {"", ""},
-                                                                       {"EXPORT", "Export Plot"},
-                                                                       {"PRINT", "Print Plot"},
-                                                                       {"", ""},
-                                                                       {"SETTINGS", "Settings"},
-                                                                       {"", ""},
-                                                                       {"INFO", "About"}};
+    // The buttons of the window's command table, an empty key for the gap before a group.
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const WindowCommandRow& row : WindowCommands) {
+        if (row.Key == nullptr)
+            continue;
+        if (row.GroupStart)
+            expected.emplace_back("", "");
+        expected.emplace_back(row.Key, row.Tooltip);
+    }
     const QList<QAction*> actions = Control<QToolBar>("tbrTools")->actions();
     ASSERT_EQ(static_cast<std::size_t>(actions.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

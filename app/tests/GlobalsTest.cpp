@@ -66,28 +66,19 @@ TEST(ApplyDefaultSettings, RestoresWhiteOnBlackInfixAndPaintsTheBackground)
     BackColour = 0xABCDEF;
     Notation = NT_Postfix;
     LastOpen = "/tmp/last.functions";
-    std::vector<uint32_t> painted;
-    PaintPlotAreaBackground = [&](uint32_t colour) {
-        // The background is painted after both colours are set and before the notation.
-        EXPECT_EQ(LineColour, 16777215u);
-        EXPECT_EQ(Notation, NT_Postfix);
-        painted.push_back(colour);
-    };
-
-    ApplyDefaultSettings();
+    // The background to paint is the one just set.
+    const std::vector<uint32_t> painted{ApplyDefaultSettings().PlotAreaBackground};
 
     EXPECT_EQ(LineColour, 16777215u);
     EXPECT_EQ(BackColour, 0u);
     EXPECT_EQ(Notation, NT_Infix);
     EXPECT_EQ(LastOpen, "/tmp/last.functions");
     EXPECT_EQ(painted, (std::vector<uint32_t>{0}));
-    PaintPlotAreaBackground = nullptr;
     LastOpen.clear();
 }
 
 TEST(ApplyDefaultSettings, WorksWithoutAPlotArea)
 {
-    PaintPlotAreaBackground = nullptr;
     BackColour = 5;
     ApplyDefaultSettings();
     EXPECT_EQ(BackColour, 0u);

@@ -371,11 +371,7 @@ TEST(HostileOleDate, MomentsAtTheEndsOfTheClockGiveAFiniteLocalDate)
 
 class HostileSettings : public ::testing::Test {
 protected:
-    HostileSettings()
-    {
-        PaintPlotAreaBackground = [this](uint32_t Colour) { Painted.push_back(Colour); };
-        SettingsTree = std::make_shared<scrivory::CTree>();
-    }
+    HostileSettings() { SettingsTree = std::make_shared<scrivory::CTree>(); }
 
     // Loads Content as the settings file on a small stack; every value is the default then,
     // and LastOpen is kept. The tree goes with it, on the same stack.
@@ -389,7 +385,7 @@ protected:
         Painted.clear();
         const std::size_t before = PeakResidentBytes();
         RunOnSmallStack([&] {
-            EXPECT_NO_THROW(LoadSettings(Folder.Path()));
+            EXPECT_NO_THROW(Painted.push_back(LoadSettings(Folder.Path()).PlotAreaBackground));
             SettingsTree.reset();
         });
         ExpectPeakWithinAFewTimes(before, Content.size());

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "shell/modCodePage.h"
@@ -79,6 +84,109 @@ TEST(PlotKeys, OnlyF1F3AndF5AreWindowCommands)
     EXPECT_EQ(CommandForKey(VK_F5), WC_Repaint);
     for (int32_t other : {113, 115, 117, int32_t{VK_UP}, int32_t{VK_NUMPAD5}, 0})
         EXPECT_EQ(CommandForKey(other), WC_None) << other;
+}
+
+// A text of the command table as an expectation compares it; "(none)" for a missing one.
+std::string TextOrNone(const char* Text) { return Text != nullptr ? std::string(Text) : std::string("(none)"); }
+
+// The window's commands as the README describes the toolbar, from the left, and the keys.
+TEST(WindowCommandTable, HoldsTheToolbarInFourGroupsThenTheRedrawKey)
+{
+    struct Expected {
+        WindowCommand Command;
+        const char* Key;  // nullptr: no button
+        bool GroupStart;
+        const char* Tooltip;
+        int32_t VirtualKey;
+    };
+    const Expected expected[] = {
+        {WC_ShutDown, "SHUTDOWN", false, "Exit Program", 0},
+        {WC_ClearCollection, "CLEAR", false, "Clear Collection", 0},
+        {WC_LoadCollection, "LOAD", false, "Load Collection", 0},
+        {WC_SaveCollection, "SAVE", false, "Save Collection", 0},
+        {WC_ExportPlot, "EXPORT", true, "Export Plot", 0},
+        {WC_PrintPlot, "PRINT", false, "Print Plot", 0},
+        {WC_Settings, "SETTINGS", true, "Settings", VK_F3},
+        {WC_About, "INFO", true, "About", VK_F1},
+        {WC_Repaint, nullptr, false, nullptr, VK_F5},
+    };
+    ASSERT_EQ(std::size(WindowCommands), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const WindowCommandRow& row = WindowCommands[i];
+        const Expected& want = expected[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row.Command, want.Command);
+        EXPECT_EQ(TextOrNone(row.Key), TextOrNone(want.Key));
+        EXPECT_EQ(row.GroupStart, want.GroupStart);
+        EXPECT_EQ(TextOrNone(row.Tooltip), TextOrNone(want.Tooltip));
+        EXPECT_EQ(row.VirtualKey, want.VirtualKey);
+    }
+}
+
+TEST(WindowCommandTable, EveryCommandOnceInItsOrderWithAButtonOrAKey)
+{
+    std::set<std::string> keys;
+    std::set<int32_t> virtualKeys;
+    bool firstButton = true;
+    for (std::size_t i = 0; i < WindowCommandCount; ++i) {
+        const WindowCommandRow& row = WindowCommands[i];
+        SCOPED_TRACE(row.Key != nullptr ? row.Key : "no button");
+        EXPECT_EQ(row.Command, static_cast<WindowCommand>(i + 1)) << "in the order of WindowCommand";
+        EXPECT_TRUE(row.Key != nullptr || row.VirtualKey != 0) << "a command runs by a button or a key";
+        if (row.VirtualKey != 0) {
+            EXPECT_TRUE(virtualKeys.insert(row.VirtualKey).second) << "one command for a key";
+        }
+        if (row.Key == nullptr) {
+            EXPECT_EQ(row.Tooltip, nullptr);
+            EXPECT_EQ(row.Image, nullptr);
+            EXPECT_FALSE(row.GroupStart);
+            continue;
+        }
+        EXPECT_TRUE(keys.insert(row.Key).second) << "one button for a key";
+        ASSERT_NE(row.Tooltip, nullptr);
+        EXPECT_GT(std::strlen(row.Tooltip), 0u);
+        ASSERT_NE(row.Image, nullptr);
+        EXPECT_EQ(std::string(row.Image), ":/quorvane/toolbar/" + std::string(row.Key) + ".png");
+        EXPECT_FALSE(firstButton && row.GroupStart) << "no gap before the first button";
+        firstButton = false;
+    }
+}
+
+TEST(WindowCommandTable, EveryButtonHasItsPicture)
+{
+    // The toolbar images are rendered from images/<key>.svg, one for each key CMake lists.
+    const std::string resources = std::string(QUORVANE_SOURCE_DIR) + "/app/resources/";
+    std::ifstream listing(resources + "CMakeLists.txt");
+    const std::string cmake((std::istreambuf_iterator<char>(listing)), std::istreambuf_iterator<char>());
+    const std::string marker = "set(QUORVANE_TOOLBAR_KEYS ";
+    const std::string::size_type from = cmake.find(marker);
+    ASSERT_NE(from, std::string::npos);
+    const std::string::size_type first = from + marker.size();
+    std::istringstream keys(cmake.substr(first, cmake.find(')', first) - first));
+    std::set<std::string> listed{std::istream_iterator<std::string>(keys), std::istream_iterator<std::string>()};
+    std::set<std::string> buttons;
+    for (const WindowCommandRow& row : WindowCommands)
+        if (row.Key != nullptr) {
+            buttons.insert(row.Key);
+            EXPECT_TRUE(std::ifstream(resources + "images/" + row.Key + ".svg").good()) << row.Key;
+        }
+    EXPECT_EQ(listed, buttons);
+}
+
+TEST(WindowCommandTable, KeysRunTheCommandsOfTheirRowsAndNoOthers)
+{
+    for (const WindowCommandRow& row : WindowCommands) {
+        if (row.VirtualKey != 0) {
+            EXPECT_EQ(CommandForKey(row.VirtualKey), row.Command) << row.VirtualKey;
+        }
+    }
+    for (int32_t key = -1; key <= 255; ++key) {
+        const bool inTable = std::any_of(std::begin(WindowCommands), std::end(WindowCommands),
+                                         [key](const WindowCommandRow& row) { return row.VirtualKey == key; });
+        if (key == 0 || !inTable) {
+            EXPECT_EQ(CommandForKey(key), WC_None) << key;
+        }
+    }
 }
 
 struct DragCase {

@@ -27,15 +27,15 @@ namespace {
 
 using quorvane_testing::FileSizeLimit;
 
-// Each test gets a folder of its own for the settings file, and the shared values and the
-// plot-area hook as they were before it.
+// Each test gets a folder of its own for the settings file, and the shared values as they were
+// before it.
 class SettingsFile : public ::testing::Test {
 protected:
-    SettingsFile()
-    {
-        PaintPlotAreaBackground = [this](uint32_t Colour) { Painted.push_back(Colour); };
-        SettingsTree = std::make_shared<scrivory::CTree>();
-    }
+    SettingsFile() { SettingsTree = std::make_shared<scrivory::CTree>(); }
+
+    // Loads the settings file in Folder; the background the load asks to repaint goes to Painted,
+    // as the window paints it.
+    void Load() { Painted.push_back(LoadSettings(Folder.Path()).PlotAreaBackground); }
 
     // Values that are none of the defaults, so that a default applied is seen.
     static void SetMarkers()
@@ -136,7 +136,7 @@ TEST_F(SettingsFile, SaveAndLoadRestoreTheValues)
 
     SetMarkers();
     Notation = NT_Infix;
-    LoadSettings(Folder.Path());
+    Load();
     EXPECT_EQ(LastOpen, "/data/x & y/<odd> \"name\".functions");
     EXPECT_EQ(LineColour, 0x00123456u);
     EXPECT_EQ(BackColour, 0x00FEDCBAu);
@@ -163,6 +163,34 @@ TEST_F(SettingsFile, SaveOverADirectoryNamedLikeTheFileShowsTheMessage)
     std::filesystem::create_directory(Folder / SettingsFileName);
     EXPECT_FALSE(SaveSettings(Desktop, Folder.Path()));
     EXPECT_EQ(Desktop.Messages().size(), 1u);
+}
+
+TEST_F(SettingsFile, LoadAsksToRepaintThePlotAreaInTheBackColourItSet)
+{
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Content;  // none: no file at all
+        uint32_t Background;
+    };
+    const Case cases[] = {
+        {"read", FileText("", "255", "8421504", "Infix"), 8421504},
+        {"negative, kept as its 32 bits", FileText("", "255", "-1", "Infix"), 0xFFFFFFFFu},
+        {"no number", FileText("", "255", "blue", "Infix"), DefaultBackColour},
+        {"key missing", std::string("<Root><Settings></Settings></Root>"), DefaultBackColour},
+        {"missing file", std::nullopt, DefaultBackColour},
+        {"unreadable file", std::string("not XML"), DefaultBackColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Folder / SettingsFileName);
+        if (c.Content)
+            WriteSettings(*c.Content);
+        SetMarkers();
+        const SettingsRepaint repaint = LoadSettings(Folder.Path());
+        EXPECT_EQ(repaint.PlotAreaBackground, c.Background);
+        EXPECT_EQ(repaint.PlotAreaBackground, BackColour) << "the colour the load set";
+    }
+    EXPECT_EQ(ApplyDefaultSettings(), SettingsRepaint{DefaultBackColour});
 }
 
 TEST_F(SettingsFile, LoadReadsNotationInUpperCase)
@@ -300,7 +328,7 @@ TEST_F(SettingsFile, UnreadableFileGivesTheDefaultsAndKeepsLastOpen)
             WriteSettings(*c.Content);
         SetMarkers();
         Painted.clear();
-        EXPECT_NO_THROW(LoadSettings(Folder.Path()));
+        EXPECT_NO_THROW(Load());
         EXPECT_EQ(LineColour, DefaultLineColour);
         EXPECT_EQ(BackColour, DefaultBackColour);
         EXPECT_EQ(Notation, DefaultNotation);
@@ -337,7 +365,7 @@ TEST_F(SettingsFile, FileThatImportsWithoutSomeKeysGivesTheirDefaults)
         WriteSettings(c.Content);
         SetMarkers();
         Painted.clear();
-        EXPECT_NO_THROW(LoadSettings(Folder.Path()));
+        EXPECT_NO_THROW(Load());
         EXPECT_EQ(LastOpen, c.LastOpen);
         EXPECT_EQ(LineColour, c.Line);
         EXPECT_EQ(BackColour, c.Back);

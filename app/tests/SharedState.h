@@ -1,7 +1,7 @@
 #pragma once
 // KeepSharedState: the program-wide values a test changes — the settings of modGlobals, the
-// command line, the plot-area hook and the shell's shared objects — put back as the test found
-// them when the object goes.
+// command line and the shell's shared objects — put back as the test found them when the object
+// goes.
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,6 @@ public:
         Notation = m_Notation;
         LastOpen = m_LastOpen;
         SetCommandLineText(m_CommandLine);
-        PaintPlotAreaBackground = m_Paint;
         SettingsTree = m_Tree;
         CollectionDocument = m_Document;
     }
@@ -40,7 +39,6 @@ private:
     NotationType m_Notation = Notation;
     std::string m_LastOpen = LastOpen;
     std::string m_CommandLine = CommandLineText();
-    std::function<void(uint32_t)> m_Paint = PaintPlotAreaBackground;
     std::shared_ptr<scrivory::CTree> m_Tree = SettingsTree;
     std::shared_ptr<CCollectionDoc> m_Document = CollectionDocument;
 };

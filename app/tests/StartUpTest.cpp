@@ -24,11 +24,7 @@ namespace {
 // shared values, the command line and the shared objects as it found them.
 class StartUpTest : public ::testing::Test {
 protected:
-    StartUpTest()
-    {
-        PaintPlotAreaBackground = nullptr;
-        LastOpen.clear();
-    }
+    StartUpTest() { LastOpen.clear(); }
 
     // A settings file that names Remembered as the collection of the previous run.
     void WriteSettings(const std::string& Remembered)
@@ -70,6 +66,37 @@ TEST_F(StartUpTest, RestoresTheSettingsOfThePreviousRun)
     EXPECT_EQ(BackColour, 65280u);
     EXPECT_EQ(Notation, NT_Postfix);
     EXPECT_EQ(LastOpen, Folder / "remembered.functions");
+}
+
+TEST_F(StartUpTest, AsksToRepaintThePlotAreaInTheBackColourOfTheSettings)
+{
+    const std::string given = Folder.Write("given.functions", "");
+    struct Case {
+        const char* Name;
+        const char* Settings;  // nullptr: no settings file
+        std::string CommandLine;
+        uint32_t Background;
+    };
+    const Case cases[] = {
+        {"first run", nullptr, "", DefaultBackColour},
+        {"previous run", "<Root><Settings><Plot><BackColour>65280</BackColour></Plot></Settings></Root>", "", 65280},
+        {"previous run and a file given", "<Root><Settings><Plot><BackColour>255</BackColour></Plot></Settings></Root>",
+         given, 255},
+        {"colour that is no number", "<Root><Settings><Plot><BackColour>x</BackColour></Plot></Settings></Root>", "",
+         DefaultBackColour},
+        {"broken file", "\x01<Root", given, DefaultBackColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Folder / SettingsFileName);
+        if (c.Settings != nullptr)
+            Folder.Write(SettingsFileName, c.Settings);
+        SetCommandLineText(c.CommandLine);
+        BackColour = 123;
+        const SettingsRepaint repaint = StartUp(Folder.Path());
+        EXPECT_EQ(repaint.PlotAreaBackground, c.Background);
+        EXPECT_EQ(BackColour, c.Background);
+    }
 }
 
 TEST_F(StartUpTest, FirstArgumentThatIsAnOrdinaryFileBeatsTheSettings)

@@ -1,7 +1,10 @@
 #include "window/dlgMain.h"
 
 #include <exception>
+#include <cstddef>
+#include <iterator>
 #include <new>
+#include <optional>
 
 #include <QApplication>
 #include <QIcon>
@@ -15,14 +18,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <calcwright/RaisedError.h>
-#include <scrivory/RaisedError.h>
-#include <vellumkit/RaisedError.h>
-
 #include "plot/CPlotFunction.h"
-#include "plot/RaisedError.h"
 #include "plot/modPlot.h"
 #include "shell/modCodePage.h"
+#include "shell/modErrors.h"
 #include "plot/modFormulaHints.h"
 #include "shell/modGlobals.h"
 #include "shell/modHintLine.h"
@@ -41,25 +40,6 @@
 namespace quorvane {
 
 namespace {
-
-// The toolbar, left to right; an empty key is the gap between two groups.
-struct ToolbarButton {
-    const char* Key;
-    const char* Tooltip;
-};
-constexpr ToolbarButton kToolbar[] = {
-    {"SHUTDOWN", "Exit Program"},
-    {"CLEAR", "Clear Collection"},
-    {"LOAD", "Load Collection"},
-    {"SAVE", "Save Collection"},
-    {"", ""},
-    {"EXPORT", "Export Plot"},
-    {"PRINT", "Print Plot"},
-    {"", ""},
-    {"SETTINGS", "Settings"},
-    {"", ""},
-    {"INFO", "About"},
-};
 
 constexpr const char* kIconResource = ":/quorvane/ICON.png";
 
@@ -117,18 +97,13 @@ void dlgMain::AtEdge(const char* Where, Handler&& Run)
 {
     try {
         Run();
-    } catch (const vellumkit::RaisedError& e) {
-        ShowError(e.Source(), e.Description());
-    } catch (const calcwright::RaisedError& e) {
-        ShowError(e.Source(), e.Description());
-    } catch (const scrivory::RaisedError& e) {
-        ShowError(e.Source(), e.Description());
-    } catch (const quorvane::RaisedError& e) {
-        ShowError(e.Source(), e.Description());
     } catch (const std::bad_alloc&) {
         ShowError(Where, "Out of memory");
     } catch (const std::exception& e) {
-        ShowError(Where, e.what());
+        if (const std::optional<ErrorPair> raised = RaisedErrorOf(e))
+            ShowError(raised->Source, raised->Description);
+        else
+            ShowError(Where, e.what());
     }
 }
 
@@ -144,10 +119,8 @@ dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
     setFont(FormFont());
     CreateControls();
 
-    // 1. Shared objects, the settings (which paint the plot area) and the command line.
-    PaintPlotAreaBackground = [this](uint32_t Colour) { picPlot->SetBackColour(Colour); };
-    StartUp(m_SettingsFolder);
-    picPlot->SetBackColour(BackColour);
+    // 1. Shared objects, the settings and the command line; the plot area as the settings ask.
+    picPlot->SetBackColour(StartUp(m_SettingsFolder).PlotAreaBackground);
 
     // 2. The toolbar and its images.
     CreateToolbar();
@@ -173,7 +146,6 @@ dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
 
 dlgMain::~dlgMain()
 {
-    PaintPlotAreaBackground = nullptr;
     // The plot's surface goes before the plot area it is bound to.
     m_Plotter.reset();
 }
@@ -243,20 +215,19 @@ void dlgMain::CreateToolbar()
     tbrTools->setMovable(false);
     tbrTools->setFloatable(false);
     tbrTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ToolbarButton& button : kToolbar) {
-        const std::string key = button.Key;
-        if (key.empty()) {
+    for (const WindowCommandRow& row : WindowCommands) {
+        if (row.Key == nullptr)
+            continue;  // a command that only a key runs
+        if (row.GroupStart)
             tbrTools->addSeparator();
-            continue;
-        }
-        QAction* action =
-            tbrTools->addAction(QIcon(QStringLiteral(":/quorvane/toolbar/%1.png").arg(button.Key)), QString());
-        action->setObjectName(QLatin1String(button.Key));
-        action->setToolTip(QLatin1String(button.Tooltip));
+        QAction* action = tbrTools->addAction(QIcon(QLatin1String(row.Image)), QString());
+        action->setObjectName(QLatin1String(row.Key));
+        action->setToolTip(QLatin1String(row.Tooltip));
+        const WindowCommand command = row.Command;
         connect(action, &QAction::triggered, this,
-                [this, key] { AtEdge("dlgMain::tbrTools", [this, &key] { ToolbarClicked(key); }); });
+                [this, command] { AtEdge("dlgMain::tbrTools", [this, command] { RunCommand(command); }); });
         if (QWidget* widget = tbrTools->widgetForAction(action)) {
-            widget->setObjectName(QLatin1String(button.Key));
+            widget->setObjectName(QLatin1String(row.Key));
             widget->setFocusPolicy(Qt::NoFocus);  // Enter keeps going to Display
         }
     }
@@ -403,19 +374,8 @@ void dlgMain::HandleKey(int32_t KeyCode)
 {
     // A failure ends the key's handling without a message.
     try {
-        switch (CommandForKey(KeyCode)) {
-        case WC_Settings:
-            ShowSettings();
-            break;
-        case WC_Repaint:
-            Repaint();
-            break;
-        case WC_About:
-            ShowAbout();
-            break;
-        case WC_None:
-            break;
-        }
+        if (const WindowCommand command = CommandForKey(KeyCode); command != WC_None)
+            RunCommand(command);
         if (!m_Plotter->m_Space || m_bFormulaFocus)
             return;
         const PlotStep step = StepForKey(KeyCode);
@@ -446,24 +406,36 @@ void dlgMain::PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y
     });
 }
 
-void dlgMain::ToolbarClicked(const std::string& Key)
+void dlgMain::RunCommand(WindowCommand Command)
 {
-    if (Key == "SHUTDOWN")
-        ShutDown();
-    else if (Key == "CLEAR")
-        NewCollection(m_Desktop, *this);
-    else if (Key == "LOAD")
-        LoadCollection(m_Desktop, *this);
-    else if (Key == "SAVE")
-        SaveCollection(m_Desktop, *this);
-    else if (Key == "EXPORT")
-        ExportPlot(m_Desktop, *m_Plotter);
-    else if (Key == "PRINT")
-        PrintPlot(m_Desktop, *m_Plotter);
-    else if (Key == "SETTINGS")
-        ShowSettings();
-    else if (Key == "INFO")
-        ShowAbout();
+    // The handler of each command, row for row as modMainWindow's WindowCommands.
+    struct CommandHandler {
+        WindowCommand Command;
+        void (*Run)(dlgMain& Window);
+    };
+    static constexpr CommandHandler kHandlers[] = {
+        {WC_ShutDown, [](dlgMain& Window) { Window.ShutDown(); }},
+        {WC_ClearCollection, [](dlgMain& Window) { NewCollection(Window.m_Desktop, Window); }},
+        {WC_LoadCollection, [](dlgMain& Window) { LoadCollection(Window.m_Desktop, Window); }},
+        {WC_SaveCollection, [](dlgMain& Window) { SaveCollection(Window.m_Desktop, Window); }},
+        {WC_ExportPlot, [](dlgMain& Window) { ExportPlot(Window.m_Desktop, *Window.m_Plotter); }},
+        {WC_PrintPlot, [](dlgMain& Window) { PrintPlot(Window.m_Desktop, *Window.m_Plotter); }},
+        {WC_Settings, [](dlgMain& Window) { Window.ShowSettings(); }},
+        {WC_About, [](dlgMain& Window) { Window.ShowAbout(); }},
+        {WC_Repaint, [](dlgMain& Window) { Window.Repaint(); }},
+    };
+    static_assert(std::size(kHandlers) == WindowCommandCount, "a handler for every command");
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < WindowCommandCount; ++i)
+                if (kHandlers[i].Command != WindowCommands[i].Command)
+                    return false;
+            return true;
+        }(),
+        "the handlers in the order of WindowCommands");
+
+    if (Command > WC_None && static_cast<std::size_t>(Command) <= std::size(kHandlers))
+        kHandlers[Command - 1].Run(*this);
 }
 
 void dlgMain::ShowError(const std::string& Source, const std::string& Description)

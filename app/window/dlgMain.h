@@ -19,6 +19,7 @@
 
 #include "collections/modCollectionCommands.h"
 #include "shell/Desktop.h"
+#include "shell/modMainWindow.h"
 #include "shell/modSettings.h"
 
 class QLabel;
@@ -83,7 +84,8 @@ private:
     void HandleKey(int32_t KeyCode);
     void PlotPressed(int32_t X, int32_t Y);
     void PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y);
-    void ToolbarClicked(const std::string& Key);
+    // Runs a command of the toolbar or of a key (modMainWindow's WindowCommands).
+    void RunCommand(WindowCommand Command);
     void ShowError(const std::string& Source, const std::string& Description);
     // The hint line after a Display or a rebuild: what is worth saying about the plot shown.
     void UpdateHint();
