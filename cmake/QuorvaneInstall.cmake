@@ -90,7 +90,13 @@ include(CPack)
 
 # --- a test of the installed tree ---
 if(QUORVANE_BUILD_TESTS AND TARGET quorvane AND TARGET quorvane-render)
+  # The program built against the installed libraries gets the build's flags; in the fuzz build
+  # the libraries are instrumented, so it also needs the sanitizers' run time.
+  set(quorvane_consumer_flags "${CMAKE_CXX_FLAGS}")
+  if(QUORVANE_FUZZ)
+    string(APPEND quorvane_consumer_flags " -fsanitize=address,undefined")
+  endif()
   add_test(NAME Install.StagedTreeIsCompleteAndWorks
     COMMAND bash "${PROJECT_SOURCE_DIR}/tests/install/check_install.sh" "${PROJECT_BINARY_DIR}"
-            "${PROJECT_BINARY_DIR}/install-check" "${CMAKE_CXX_COMPILER}" "${CMAKE_CXX_FLAGS}")
+            "${PROJECT_BINARY_DIR}/install-check" "${CMAKE_CXX_COMPILER}" "${quorvane_consumer_flags}")
 endif()

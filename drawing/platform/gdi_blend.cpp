@@ -217,28 +217,19 @@ int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, i
 int32_t TransparentBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy,
                        int32_t sw, int32_t sh, uint32_t transparent)
 {
-    const int32_t result = TransparentBltImpl(dest, x, y, w, h, src, sx, sy, sw, sh, transparent);
-    if (Recording())
-        Record("TransparentBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, transparent}, result);
-    return result;
+    return Recorded<&TransparentBltImpl>("TransparentBlt", dest, x, y, w, h, src, sx, sy, sw, sh, transparent);
 }
 
 int32_t AlphaBlend(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy, int32_t sw,
                    int32_t sh, uint32_t blendFunction)
 {
-    const int32_t result = AlphaBlendImpl(dest, x, y, w, h, src, sx, sy, sw, sh, blendFunction);
-    if (Recording())
-        Record("AlphaBlend", {dest, x, y, w, h, src, sx, sy, sw, sh, blendFunction}, result);
-    return result;
+    return Recorded<&AlphaBlendImpl>("AlphaBlend", dest, x, y, w, h, src, sx, sy, sw, sh, blendFunction);
 }
 
 int32_t StretchDIBits(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, int32_t sx, int32_t sy, int32_t sw,
                       int32_t sh, const void* bits, const BITMAPINFOHEADER* header, uint32_t colourUse, uint32_t rop)
 {
-    const int32_t result = StretchDIBitsImpl(h, x, y, w, hgt, sx, sy, sw, sh, bits, header, colourUse, rop);
-    if (Recording())
-        Record("StretchDIBits", {h, x, y, w, hgt, sx, sy, sw, sh, colourUse, rop}, result);
-    return result;
+    return Recorded<&StretchDIBitsImpl>("StretchDIBits", h, x, y, w, hgt, sx, sy, sw, sh, bits, header, colourUse, rop);
 }
 
 }  // namespace vellumkit::gdi

@@ -294,6 +294,13 @@ int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b
     });
 }
 
+// ArcShape of one kind, with the arguments of the public call.
+template <ArcKind kind>
+int32_t ArcOf(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
+{
+    return ArcShape(kind, h, l, t, r, b, x3, y3, x4, y4);
+}
+
 // The bodies of the public calls below, which record them. Each returns as soon
 // as its result is known: failure for a bad context or argument, success when
 // there is nothing to draw on.
@@ -334,15 +341,6 @@ int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
     Outline(*image, *dc, points, count, false);
     Drawn(*dc);
     return 1;
-}
-
-// The points of a call, as recorded.
-std::vector<POINTAPI> RecordedPoints(const POINTAPI* points, int32_t count)
-{
-    std::vector<POINTAPI> copy;
-    if (points && count > 0)
-        copy.assign(points, points + count);
-    return copy;
 }
 
 // Fills the even-odd interior of the polygon with one pixel value, as the platform does: the
@@ -735,131 +733,64 @@ uint32_t SetPixelImpl(hDC h, int32_t x, int32_t y, uint32_t colour)
 
 int32_t MoveToEx(hDC h, int32_t x, int32_t y, POINTAPI* previous)
 {
-    const int32_t result = MoveToExImpl(h, x, y, previous);
-    if (Recording())
-        Record("MoveToEx", {h, x, y}, result);
-    return result;
+    return Recorded<&MoveToExImpl>("MoveToEx", h, x, y, previous);
 }
-
-int32_t LineTo(hDC h, int32_t x, int32_t y)
-{
-    const int32_t result = LineToImpl(h, x, y);
-    if (Recording())
-        Record("LineTo", {h, x, y}, result);
-    return result;
-}
-
+int32_t LineTo(hDC h, int32_t x, int32_t y) { return Recorded<&LineToImpl>("LineTo", h, x, y); }
 int32_t Polyline(hDC h, const POINTAPI* points, int32_t count)
 {
-    const int32_t result = PolylineImpl(h, points, count);
-    if (Recording())
-        Record("Polyline", {h, count}, result, RecordedPoints(points, count));
-    return result;
+    return Recorded<&PolylineImpl>("Polyline", h, points, count);
 }
 
 // --- Shapes --------------------------------------------------------------------------
 
 int32_t Polygon(hDC h, const POINTAPI* points, int32_t count)
 {
-    const int32_t result = PolygonImpl(h, points, count);
-    if (Recording())
-        Record("Polygon", {h, count}, result, RecordedPoints(points, count));
-    return result;
+    return Recorded<&PolygonImpl>("Polygon", h, points, count);
 }
-
 int32_t Rectangle(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    const int32_t result = RectangleImpl(h, l, t, r, b);
-    if (Recording())
-        Record("Rectangle", {h, l, t, r, b}, result);
-    return result;
+    return Recorded<&RectangleImpl>("Rectangle", h, l, t, r, b);
 }
-
 int32_t RoundRect(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
 {
-    const int32_t result = RoundRectImpl(h, l, t, r, b, w, eh);
-    if (Recording())
-        Record("RoundRect", {h, l, t, r, b, w, eh}, result);
-    return result;
+    return Recorded<&RoundRectImpl>("RoundRect", h, l, t, r, b, w, eh);
 }
-
 int32_t Ellipse(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    const int32_t result = EllipseImpl(h, l, t, r, b);
-    if (Recording())
-        Record("Ellipse", {h, l, t, r, b}, result);
-    return result;
+    return Recorded<&EllipseImpl>("Ellipse", h, l, t, r, b);
 }
-
 int32_t Arc(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
 {
-    const int32_t result = ArcShape(ArcKind::Arc, h, l, t, r, b, x3, y3, x4, y4);
-    if (Recording())
-        Record("Arc", {h, l, t, r, b, x3, y3, x4, y4}, result);
-    return result;
+    return Recorded<&ArcOf<ArcKind::Arc>>("Arc", h, l, t, r, b, x3, y3, x4, y4);
 }
-
 int32_t Chord(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
 {
-    const int32_t result = ArcShape(ArcKind::Chord, h, l, t, r, b, x3, y3, x4, y4);
-    if (Recording())
-        Record("Chord", {h, l, t, r, b, x3, y3, x4, y4}, result);
-    return result;
+    return Recorded<&ArcOf<ArcKind::Chord>>("Chord", h, l, t, r, b, x3, y3, x4, y4);
 }
-
 int32_t Pie(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4)
 {
-    const int32_t result = ArcShape(ArcKind::Pie, h, l, t, r, b, x3, y3, x4, y4);
-    if (Recording())
-        Record("Pie", {h, l, t, r, b, x3, y3, x4, y4}, result);
-    return result;
+    return Recorded<&ArcOf<ArcKind::Pie>>("Pie", h, l, t, r, b, x3, y3, x4, y4);
 }
 
 // --- Fills and transfers ---------------------------------------------------------------
 
 int32_t FillRect(hDC h, const RECT* area, HBRUSH hBrush)
 {
-    const int32_t result = FillRectImpl(h, area, hBrush);
-    if (Recording()) {
-        std::vector<POINTAPI> corners;
-        if (area)
-            corners = {POINTAPI{area->Left, area->Top}, POINTAPI{area->Right, area->Bottom}};
-        Record("FillRect", {h, hBrush}, result, std::move(corners));
-    }
-    return result;
+    return Recorded<&FillRectImpl>("FillRect", h, area, hBrush);
 }
-
 int32_t BitBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy, uint32_t rop)
 {
-    const int32_t result = BitBltImpl(dest, x, y, w, h, src, sx, sy, rop);
-    if (Recording())
-        Record("BitBlt", {dest, x, y, w, h, src, sx, sy, rop}, result);
-    return result;
+    return Recorded<&BitBltImpl>("BitBlt", dest, x, y, w, h, src, sx, sy, rop);
 }
-
 int32_t StretchBlt(hDC dest, int32_t x, int32_t y, int32_t w, int32_t h, hDC src, int32_t sx, int32_t sy, int32_t sw,
                    int32_t sh, uint32_t rop)
 {
-    const int32_t result = StretchBltImpl(dest, x, y, w, h, src, sx, sy, sw, sh, rop);
-    if (Recording())
-        Record("StretchBlt", {dest, x, y, w, h, src, sx, sy, sw, sh, rop}, result);
-    return result;
+    return Recorded<&StretchBltImpl>("StretchBlt", dest, x, y, w, h, src, sx, sy, sw, sh, rop);
 }
-
-uint32_t GetPixel(hDC h, int32_t x, int32_t y)
-{
-    const uint32_t result = GetPixelImpl(h, x, y);
-    if (Recording())
-        Record("GetPixel", {h, x, y}, result);
-    return result;
-}
-
+uint32_t GetPixel(hDC h, int32_t x, int32_t y) { return Recorded<&GetPixelImpl>("GetPixel", h, x, y); }
 uint32_t SetPixel(hDC h, int32_t x, int32_t y, uint32_t colour)
 {
-    const uint32_t result = SetPixelImpl(h, x, y, colour);
-    if (Recording())
-        Record("SetPixel", {h, x, y, colour}, result);
-    return result;
+    return Recorded<&SetPixelImpl>("SetPixel", h, x, y, colour);
 }
 
 }  // namespace vellumkit::gdi

@@ -7,8 +7,8 @@
 //   TargetImage (nullptr: nothing to draw on, which is not a failure);
 // - after drawing on a context call Drawn(context), so a window repaints;
 // - put the body in a function of the file's anonymous namespace that returns
-//   the result, early for a bad handle or argument; the public call only calls
-//   it and, if Recording(), Records the call with its scalar arguments and result;
+//   the result, early for a bad handle or argument; the public call is one
+//   line, Recorded<&Body>("Name", arguments...), which runs it and records it;
 // - never call another public function of the layer (it would be recorded too):
 //   use the helpers here.
 #pragma once
@@ -19,9 +19,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "gdi_loader.h"
 #include "vellumkit/gdi.h"
 
 namespace vellumkit::gdi::detail {
@@ -144,7 +148,92 @@ inline uint32_t FromPixel(uint32_t Pixel)
 
 // --- Recorder -------------------------------------------------------------------
 bool Recording();
-void Record(const char* Name, std::initializer_list<int64_t> Args, int64_t Result, std::vector<POINTAPI> Points = {},
-            std::string Text = {});
+// Appends Call to the log.
+void Record(RecordedCall Call);
+
+// The end of an argument list, for the last argument's look at the one after it.
+struct NoArgument {};
+
+// Adds one argument of a call to its record; Next is the argument after it. Integers are
+// recorded as they are. A point list or a text is recorded with the count that follows it
+// (a text with no count after it ends at its 0 byte); a rectangle as its two corners; a
+// brush description as its three fields; other pointers (places for results, raw memory)
+// are left out.
+template <class T, class Next>
+void RecordArgument(RecordedCall& Call, [[maybe_unused]] const T& Value, [[maybe_unused]] const Next& Following)
+{
+    if constexpr (std::is_integral_v<T>) {
+        Call.Args.push_back(static_cast<int64_t>(Value));
+    } else if constexpr (std::is_same_v<T, const POINTAPI*>) {
+        static_assert(std::is_same_v<Next, int32_t>, "a point list is followed by its count");
+        if (Value && Following > 0)
+            Call.Points.assign(Value, Value + Following);
+    } else if constexpr (std::is_same_v<T, const char*>) {
+        if constexpr (std::is_same_v<Next, int32_t>) {
+            if (Value && Following > 0)
+                Call.Text.assign(Value, static_cast<size_t>(Following));
+        } else if (Value) {
+            Call.Text = Value;
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        Call.Text = Value;
+    } else if constexpr (std::is_same_v<T, const RECT*>) {
+        if (Value)
+            Call.Points = {POINTAPI{Value->Left, Value->Top}, POINTAPI{Value->Right, Value->Bottom}};
+    } else if constexpr (std::is_same_v<T, const LOGBRUSH*>) {
+        if (Value)
+            Call.Args.insert(Call.Args.end(), {Value->lbStyle, Value->lbColor, Value->lbHatch});
+    } else {
+        static_assert(std::is_pointer_v<T>, "no record for this kind of argument");
+    }
+}
+
+// Adds a call's result to its record: a number as it is; a loaded picture as its size and
+// error after the arguments, and its bitmap as the result.
+template <class R>
+void RecordResult(RecordedCall& Call, const R& Result)
+{
+    if constexpr (std::is_integral_v<R>) {
+        Call.Result = static_cast<int64_t>(Result);
+    } else {
+        static_assert(std::is_same_v<R, LoadedPicture>, "no record for this kind of result");
+        Call.Args.insert(Call.Args.end(), {Result.WidthHimetric, Result.HeightHimetric, Result.Error});
+        Call.Result = Result.Bitmap;
+    }
+}
+
+// Adds the arguments of All (a tuple whose last element is a NoArgument) to Call in order,
+// each with a look at the one after it.
+template <class Tuple, size_t... I>
+void RecordArguments(RecordedCall& Call, const Tuple& All, std::index_sequence<I...>)
+{
+    (RecordArgument(Call, std::get<I>(All), std::get<I + 1>(All)), ...);
+}
+
+// Records the call Name(Arguments...) = Result. Out of line and cold, and given its values by
+// value, so that the drawing paths keep only the test of Recording() and hold nothing in
+// memory for it.
+template <class R, class... Args>
+[[gnu::cold, gnu::noinline]] void RecordCall(const char* Name, R Result, Args... Arguments)
+{
+    RecordedCall call;
+    call.Name = Name;
+    const NoArgument end;
+    RecordArguments(call, std::tuple<const Args&..., const NoArgument&>(Arguments..., end),
+                    std::index_sequence_for<Args...>{});
+    RecordResult(call, Result);
+    Record(std::move(call));
+}
+
+// A public call of the layer: Body(Arguments...), recorded as Name while the recorder is
+// on. With the recorder off the record costs one predictable branch.
+template <auto Body, class... Args>
+inline auto Recorded(const char* Name, const Args&... Arguments)
+{
+    auto result = Body(Arguments...);
+    if (Recording()) [[unlikely]]
+        RecordCall(Name, result, Arguments...);
+    return result;
+}
 
 }  // namespace vellumkit::gdi::detail

@@ -70,12 +70,6 @@ LoadedPicture Read(QImageReader& reader, int32_t notFound, const std::string& no
     return picture;
 }
 
-void RecordLoad(const char* name, const std::string& text, const LoadedPicture& picture)
-{
-    if (Recording())
-        Record(name, {picture.WidthHimetric, picture.HeightHimetric, picture.Error}, picture.Bitmap, {}, text);
-}
-
 float TwipsPerPixel(bool xAxis)
 {
     // Without a GUI application there is no screen to ask: a 96-dpi one.
@@ -106,19 +100,8 @@ LoadedPicture LoadResPictureImpl(const std::string& name)
 
 }  // namespace
 
-LoadedPicture LoadPicture(const std::string& path)
-{
-    LoadedPicture picture = LoadPictureImpl(path);
-    RecordLoad("LoadPicture", path, picture);
-    return picture;
-}
-
-LoadedPicture LoadResPicture(const std::string& name)
-{
-    LoadedPicture picture = LoadResPictureImpl(name);
-    RecordLoad("LoadResPicture", name, picture);
-    return picture;
-}
+LoadedPicture LoadPicture(const std::string& path) { return Recorded<&LoadPictureImpl>("LoadPicture", path); }
+LoadedPicture LoadResPicture(const std::string& name) { return Recorded<&LoadResPictureImpl>("LoadResPicture", name); }
 
 float ScreenTwipsPerPixelX() { return TwipsPerPixel(true); }
 float ScreenTwipsPerPixelY() { return TwipsPerPixel(false); }

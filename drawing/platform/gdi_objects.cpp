@@ -433,77 +433,18 @@ int32_t DeleteObjectImpl(HGDIOBJ object)
 
 }  // namespace
 
-hDC GetDC(hWnd window)
-{
-    const hDC result = GetDCImpl(window);
-    if (Recording())
-        Record("GetDC", {window}, result);
-    return result;
-}
-
-int32_t ReleaseDC(hWnd window, hDC h)
-{
-    const int32_t result = ReleaseDCImpl(window, h);
-    if (Recording())
-        Record("ReleaseDC", {window, h}, result);
-    return result;
-}
-
-hDC CreateCompatibleDC(hDC h)
-{
-    const hDC result = CreateCompatibleDCImpl(h);
-    if (Recording())
-        Record("CreateCompatibleDC", {h}, result);
-    return result;
-}
-
-int32_t DeleteDC(hDC h)
-{
-    const int32_t result = DeleteDCImpl(h);
-    if (Recording())
-        Record("DeleteDC", {h}, result);
-    return result;
-}
-
+hDC GetDC(hWnd window) { return Recorded<&GetDCImpl>("GetDC", window); }
+int32_t ReleaseDC(hWnd window, hDC h) { return Recorded<&ReleaseDCImpl>("ReleaseDC", window, h); }
+hDC CreateCompatibleDC(hDC h) { return Recorded<&CreateCompatibleDCImpl>("CreateCompatibleDC", h); }
+int32_t DeleteDC(hDC h) { return Recorded<&DeleteDCImpl>("DeleteDC", h); }
 HBITMAP CreateCompatibleBitmap(hDC h, int32_t width, int32_t height)
 {
-    const HBITMAP result = CreateCompatibleBitmapImpl(h, width, height);
-    if (Recording())
-        Record("CreateCompatibleBitmap", {h, width, height}, result);
-    return result;
+    return Recorded<&CreateCompatibleBitmapImpl>("CreateCompatibleBitmap", h, width, height);
 }
-
-HGDIOBJ SelectObject(hDC h, HGDIOBJ object)
-{
-    const HGDIOBJ result = SelectObjectImpl(h, object);
-    if (Recording())
-        Record("SelectObject", {h, object}, result);
-    return result;
-}
-
-HGDIOBJ GetCurrentObject(hDC h, int32_t type)
-{
-    const HGDIOBJ result = GetCurrentObjectImpl(h, type);
-    if (Recording())
-        Record("GetCurrentObject", {h, type}, result);
-    return result;
-}
-
-HGDIOBJ GetStockObject(int32_t index)
-{
-    const HGDIOBJ result = StockHandle(index);
-    if (Recording())
-        Record("GetStockObject", {index}, result);
-    return result;
-}
-
-int32_t DeleteObject(HGDIOBJ object)
-{
-    const int32_t result = DeleteObjectImpl(object);
-    if (Recording())
-        Record("DeleteObject", {object}, result);
-    return result;
-}
+HGDIOBJ SelectObject(hDC h, HGDIOBJ object) { return Recorded<&SelectObjectImpl>("SelectObject", h, object); }
+HGDIOBJ GetCurrentObject(hDC h, int32_t type) { return Recorded<&GetCurrentObjectImpl>("GetCurrentObject", h, type); }
+HGDIOBJ GetStockObject(int32_t index) { return Recorded<&StockHandle>("GetStockObject", index); }
+int32_t DeleteObject(HGDIOBJ object) { return Recorded<&DeleteObjectImpl>("DeleteObject", object); }
 
 bool IsObject(HGDIOBJ object) { return Find(object) != nullptr; }
 
@@ -550,39 +491,17 @@ HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
     return Register(std::move(brush));
 }
 
-}  // namespace
+HBRUSH CreateSolidBrushImpl(uint32_t colour) { return MakeBrush(BS_SOLID, colour, 0); }
 
-HPEN CreatePen(int32_t style, int32_t width, uint32_t colour)
+HBRUSH CreateBrushIndirectImpl(const LOGBRUSH* logBrush)
 {
-    const HPEN result = CreatePenImpl(style, width, colour);
-    if (Recording())
-        Record("CreatePen", {style, width, colour}, result);
-    return result;
+    return logBrush ? MakeBrush(logBrush->lbStyle, logBrush->lbColor, logBrush->lbHatch) : 0;
 }
 
-HBRUSH CreateSolidBrush(uint32_t colour)
-{
-    const HBRUSH result = MakeBrush(BS_SOLID, colour, 0);
-    if (Recording())
-        Record("CreateSolidBrush", {colour}, result);
-    return result;
-}
-
-HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
-{
-    const HBRUSH result = logBrush ? MakeBrush(logBrush->lbStyle, logBrush->lbColor, logBrush->lbHatch) : 0;
-    if (Recording()) {
-        if (logBrush)
-            Record("CreateBrushIndirect", {logBrush->lbStyle, logBrush->lbColor, logBrush->lbHatch}, result);
-        else
-            Record("CreateBrushIndirect", {}, result);
-    }
-    return result;
-}
-
-HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
-                  uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet, uint32_t outPrecision,
-                  uint32_t clipPrecision, uint32_t quality, uint32_t pitchAndFamily, const char* faceName)
+HFONT CreateFontImpl(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
+                     uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet,
+                     uint32_t /*outPrecision*/, uint32_t /*clipPrecision*/, uint32_t quality,
+                     uint32_t /*pitchAndFamily*/, const char* faceName)
 {
     auto font = std::make_unique<FontObject>();
     font->height = height;
@@ -596,14 +515,27 @@ HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t ori
     font->charSet = charSet;
     font->quality = quality;
     font->face = faceName ? std::string(faceName) : std::string();
-    std::string face = font->face;
-    const HFONT result = Register(std::move(font));
-    if (Recording())
-        Record("CreateFontA",
-               {height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, outPrecision,
-                clipPrecision, quality, pitchAndFamily},
-               result, {}, std::move(face));
-    return result;
+    return Register(std::move(font));
+}
+
+}  // namespace
+
+HPEN CreatePen(int32_t style, int32_t width, uint32_t colour)
+{
+    return Recorded<&CreatePenImpl>("CreatePen", style, width, colour);
+}
+HBRUSH CreateSolidBrush(uint32_t colour) { return Recorded<&CreateSolidBrushImpl>("CreateSolidBrush", colour); }
+HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
+{
+    return Recorded<&CreateBrushIndirectImpl>("CreateBrushIndirect", logBrush);
+}
+HFONT CreateFontA(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
+                  uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet, uint32_t outPrecision,
+                  uint32_t clipPrecision, uint32_t quality, uint32_t pitchAndFamily, const char* faceName)
+{
+    return Recorded<&CreateFontImpl>("CreateFontA", height, width, escapement, orientation, weight, italic, underline,
+                                     strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily,
+                                     faceName);
 }
 
 // --- Queries ----------------------------------------------------------------------------
@@ -648,26 +580,18 @@ int32_t MulDivImpl(int32_t number, int32_t numerator, int32_t denominator)
 
 }  // namespace
 
-int32_t GetDeviceCaps(hDC h, int32_t index)
-{
-    const int32_t result = GetDeviceCapsImpl(h, index);
-    if (Recording())
-        Record("GetDeviceCaps", {h, index}, result);
-    return result;
-}
-
+int32_t GetDeviceCaps(hDC h, int32_t index) { return Recorded<&GetDeviceCapsImpl>("GetDeviceCaps", h, index); }
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
 {
-    const int32_t result = MulDivImpl(number, numerator, denominator);
-    if (Recording())
-        Record("MulDiv", {number, numerator, denominator}, result);
-    return result;
+    return Recorded<&MulDivImpl>("MulDiv", number, numerator, denominator);
 }
 
 namespace {
 
-// Gives a context's colour a new value and answers the one it had; CLR_INVALID for a bad context.
-uint32_t SwapColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour)
+// Gives a context's colour Field a new value and answers the one it had; CLR_INVALID for a
+// bad context.
+template <uint32_t ContextObject::*Field>
+uint32_t SwapColour(hDC h, uint32_t colour)
 {
     ContextObject* dc = FindContext(h);
     if (!dc)
@@ -675,15 +599,6 @@ uint32_t SwapColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour)
     const uint32_t previous = dc->*Field;
     dc->*Field = colour & 0xFFFFFFu;
     return previous;
-}
-
-// SwapColour, recorded as Call.
-uint32_t ExchangeColour(hDC h, uint32_t ContextObject::*Field, uint32_t colour, const char* call)
-{
-    const uint32_t result = SwapColour(h, Field, colour);
-    if (Recording())
-        Record(call, {h, colour}, result);
-    return result;
 }
 
 int32_t SetBkModeImpl(hDC h, int32_t mode)
@@ -696,38 +611,30 @@ int32_t SetBkModeImpl(hDC h, int32_t mode)
     return previous;
 }
 
-// A context's setting, or Invalid for a bad context.
-template <typename T>
-T ReadSetting(hDC h, T ContextObject::*Field, T Invalid, const char* call)
+// A context's setting Field, or Invalid for a bad context.
+template <auto Field, auto Invalid>
+auto ReadSetting(hDC h)
 {
     const ContextObject* dc = FindContext(h);
-    const T result = dc ? dc->*Field : Invalid;
-    if (Recording())
-        Record(call, {h}, result);
-    return result;
+    return dc ? dc->*Field : Invalid;
 }
 
 }  // namespace
 
 uint32_t SetTextColor(hDC h, uint32_t colour)
 {
-    return ExchangeColour(h, &ContextObject::textColour, colour, "SetTextColor");
+    return Recorded<&SwapColour<&ContextObject::textColour>>("SetTextColor", h, colour);
 }
-uint32_t GetTextColor(hDC h) { return ReadSetting(h, &ContextObject::textColour, CLR_INVALID, "GetTextColor"); }
+uint32_t GetTextColor(hDC h)
+{
+    return Recorded<&ReadSetting<&ContextObject::textColour, CLR_INVALID>>("GetTextColor", h);
+}
 uint32_t SetBkColor(hDC h, uint32_t colour)
 {
-    return ExchangeColour(h, &ContextObject::bkColour, colour, "SetBkColor");
+    return Recorded<&SwapColour<&ContextObject::bkColour>>("SetBkColor", h, colour);
 }
-uint32_t GetBkColor(hDC h) { return ReadSetting(h, &ContextObject::bkColour, CLR_INVALID, "GetBkColor"); }
-
-int32_t SetBkMode(hDC h, int32_t mode)
-{
-    const int32_t result = SetBkModeImpl(h, mode);
-    if (Recording())
-        Record("SetBkMode", {h, mode}, result);
-    return result;
-}
-
-int32_t GetBkMode(hDC h) { return ReadSetting(h, &ContextObject::bkMode, int32_t{0}, "GetBkMode"); }
+uint32_t GetBkColor(hDC h) { return Recorded<&ReadSetting<&ContextObject::bkColour, CLR_INVALID>>("GetBkColor", h); }
+int32_t SetBkMode(hDC h, int32_t mode) { return Recorded<&SetBkModeImpl>("SetBkMode", h, mode); }
+int32_t GetBkMode(hDC h) { return Recorded<&ReadSetting<&ContextObject::bkMode, int32_t{0}>>("GetBkMode", h); }
 
 }  // namespace vellumkit::gdi

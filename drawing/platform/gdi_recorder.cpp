@@ -24,17 +24,7 @@ namespace detail {
 
 bool Recording() { return TheLog().on; }
 
-void Record(const char* name, std::initializer_list<int64_t> args, int64_t result, std::vector<POINTAPI> points,
-            std::string text)
-{
-    RecordedCall call;
-    call.Name = name;
-    call.Args.assign(args.begin(), args.end());
-    call.Points = std::move(points);
-    call.Text = std::move(text);
-    call.Result = result;
-    TheLog().calls.push_back(std::move(call));
-}
+void Record(RecordedCall call) { TheLog().calls.push_back(std::move(call)); }
 
 }  // namespace detail
 

@@ -104,12 +104,7 @@ int32_t TextOutImpl(hDC h, int32_t x, int32_t y, const char* text, int32_t count
 
 int32_t TextOutA(hDC h, int32_t x, int32_t y, const char* text, int32_t count)
 {
-    const int32_t result = TextOutImpl(h, x, y, text, count);
-    if (Recording()) {
-        std::string copy = (text && count > 0) ? std::string(text, size_t(count)) : std::string();
-        Record("TextOutA", {h, x, y, count}, result, {}, std::move(copy));
-    }
-    return result;
+    return Recorded<&TextOutImpl>("TextOutA", h, x, y, text, count);
 }
 
 }  // namespace vellumkit::gdi

@@ -106,11 +106,67 @@ TEST(CDrawingObjects, MembersHandTheirArgumentsToThePlatformInOrder)
 
 TEST(CDrawingObjects, ADrawingObjectWithoutAContextDoesNothing)
 {
+    // A surface that is drawn on nowhere else: its pixels must stay as they are.
+    OffscreenWindow window(12, 12);
+    const auto surface = CConstructors::NewCDraw(window);
+    surface->Clear(0x102030);
+    surface->SetPen(surface->AddPen(PS_SOLID, 1, 0xFFFFFF));
+    surface->SetBrush(surface->AddSolidBrush(0x00FF00));
+    surface->Flip();
+    const hDC dc = surface->DC();
+    const auto pixels = [&] {
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 12; ++x)
+                out.push_back(gdi::GetPixel(dc, x, y));
+        return out;
+    };
+    const auto front = [&] {
+        std::vector<uint32_t> out;
+        const gdi::ImageView view = window.FrontImage();
+        for (int32_t y = 0; y < view.Height; ++y)
+            for (int32_t x = 0; x < view.Width; ++x)
+                out.push_back(view.At(x, y));
+        return out;
+    };
+    const std::vector<uint32_t> before = pixels();
+    const std::vector<uint32_t> frontBefore = front();
+    ASSERT_EQ(before, std::vector<uint32_t>(144, 0x102030u));
+    ASSERT_EQ(frontBefore.size(), 144u);
+
     CDrawingObjects loose;
-    loose.Polyline({{0, 0}, {5, 5}});
-    loose.Star(1, 1, 1, 2, 3, 0);
-    loose.DrawLine(3, 3);
-    SUCCEED();
+    EXPECT_EQ(loose.TargetDC(), 0);
+    gdi::ScopedRecorder recorder;
+    EXPECT_NO_THROW({
+        loose.Locate(1, 1);
+        loose.DrawLine(3, 3);
+        loose.Point(4, 4);
+        loose.Arc(0, 0, 10, 10, 10, 5, 0, 5);
+        loose.Chord(0, 0, 10, 10, 10, 5, 0, 5);
+        loose.Pie(0, 0, 10, 10, 10, 5, 0, 5);
+        loose.Ellipse(0, 0, 10, 10);
+        loose.Rectangle(0, 0, 10, 10);
+        loose.RoundRect(0, 0, 10, 10, 3, 3);
+        loose.Polygon({{0, 0}, {9, 0}, {9, 9}});
+        loose.Polyline({{0, 0}, {5, 5}});
+        loose.Star(1, 1, 1, 2, 3, 0);
+    });
+    // Every member reached the platform with context 0, which refused it.
+    const std::vector<std::string> names = {"MoveToEx", "LineTo",   "MoveToEx", "LineTo",    "Arc",
+                                            "Chord",    "Pie",      "Ellipse",  "Rectangle", "RoundRect",
+                                            "Polygon",  "Polyline", "Polygon"};
+    ASSERT_EQ(recorder.Calls().size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const gdi::RecordedCall& call = recorder.Calls()[i];
+        EXPECT_EQ(call.Name, names[i]);
+        ASSERT_FALSE(call.Args.empty()) << call.ToString();
+        EXPECT_EQ(call.Args[0], 0) << call.ToString();
+        EXPECT_EQ(call.Result, 0) << call.ToString();
+    }
+    EXPECT_EQ(recorder.Calls().back().Points, CDrawingObjects::StarPoints(1, 1, 1, 2, 3, 0));
+    // The failures are not errors of the drawing object, and nothing was drawn anywhere.
+    EXPECT_EQ(pixels(), before);
+    EXPECT_EQ(front(), frontBefore);
 }
 
 TEST(CDrawingObjects, ShapesFillWithTheBrushAndOutlineWithThePen)
