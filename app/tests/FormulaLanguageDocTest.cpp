@@ -12,20 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "SourceFiles.h"
 #include "plot/modFormulaHints.h"
 #include "shell/modCodePage.h"
 
 namespace quorvane {
 namespace {
-
-std::string ReadSource(const char* path)
-{
-    std::ifstream in(std::filesystem::path(QUORVANE_SOURCE_DIR) / path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The text from the line Heading to the next line starting with Next (or the end).
 std::string Section(const std::string& text, const std::string& heading, const std::string& next)

@@ -13,19 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "SourceFiles.h"
+
 namespace quorvane::render {
 namespace {
 
 ParseOutcome Parse(std::vector<std::string> args) { return ParseRenderOptions(args); }
-
-std::string ReadSource(const char* path)
-{
-    std::ifstream in(std::filesystem::path(QUORVANE_SOURCE_DIR) / path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Words(std::string_view text, char separator = ' ')
 {
