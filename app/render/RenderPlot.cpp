@@ -29,6 +29,7 @@
 #include "shell/modCodePage.h"
 #include "shell/modErrors.h"
 #include "shell/modGlobals.h"
+#include "shell/modHintLine.h"
 #include "shell/modPlatform.h"
 
 namespace quorvane::render {
@@ -114,14 +115,6 @@ bool Guarded(std::vector<std::string>& problems, Step&& step)
     return false;
 }
 
-// The shortest text that reads back as the same double.
-std::string Number(double value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 int32_t MaxResolution(const RenderOptions& options)
 {
     return options.fine ? kMaxFineRes : CPlotFunction::kDefaultMaxRes;
@@ -181,7 +174,7 @@ void AppendPathPoints(std::string& svg, const vellumkit::POINTAPI* points, std::
 {
     for (std::size_t i = 0; i < count; ++i) {
         svg += i == 0 ? "M" : " L";
-        svg += Number(points[i].x + 0.5) + " " + Number(points[i].y + 0.5);
+        svg += NumberText(points[i].x + 0.5) + " " + NumberText(points[i].y + 0.5);
     }
 }
 
@@ -396,7 +389,7 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     });
     if (const auto& stop = plot.FirstFailedSample())
         problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
-                           " Evaluation stopped at x = " + Number(stop->X) + ", y = " + Number(stop->Y) +
+                           " Evaluation stopped at x = " + NumberText(stop->X) + ", y = " + NumberText(stop->Y) +
                            "; every later point is drawn at 0.");
     bool failed = !built || !problems.empty();
     bool drawn = true;

@@ -8,14 +8,6 @@ namespace quorvane {
 
 namespace {
 
-// The shortest text that reads back as Value: "-5", "0.17".
-std::string Number(double Value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, Value);
-    return std::string(text, result.ptr);
-}
-
 std::string WithoutFinalPoint(std::string Text)
 {
     if (!Text.empty() && Text.back() == '.')
@@ -37,11 +29,19 @@ std::string OneClamp(const char* Side, int32_t Asked, int32_t Drawn, int32_t Max
 
 }  // namespace
 
+std::string NumberText(double Value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, Value);
+    return std::string(text, result.ptr);
+}
+
 std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::SampleFailure& Failure)
 {
     const std::string reason = WithoutFinalPoint(CPlotFunction::ParseErrorText(Failure.Code));
-    return PrintableText(Utf8FromAnsi(Formula)) + " stops at x = " + Number(Failure.X) + ", y = " + Number(Failure.Y) +
-           (reason.empty() ? std::string() : " (" + reason + ")") + "; later points are drawn at 0";
+    return PrintableText(Utf8FromAnsi(Formula)) + " stops at x = " + NumberText(Failure.X) +
+           ", y = " + NumberText(Failure.Y) + (reason.empty() ? std::string() : " (" + reason + ")") +
+           "; later points are drawn at 0";
 }
 
 std::string ClampedResolutionText(int32_t AskedX, int32_t AskedY, int32_t DrawnX, int32_t DrawnY, int32_t MaxRes)

@@ -15,6 +15,9 @@
 
 namespace quorvane {
 
+// The shortest text that reads back as Value: "-5", "0.17241379310344818".
+std::string NumberText(double Value);
+
 // "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at
 // 0". Formula in Windows-1252, as the plot has it.
 std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::SampleFailure& Failure);
