@@ -9,6 +9,7 @@ uint32_t LineColour = 0;
 uint32_t BackColour = 0;
 NotationType Notation = NT_Infix;
 std::string LastOpen;
+ViewOptions View;
 
 namespace {
 std::string g_CommandLineText;

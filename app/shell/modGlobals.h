@@ -31,6 +31,19 @@ extern uint32_t BackColour;    // background of the plot area, cleared with on e
 extern NotationType Notation;  // read at every rebuild of the plot
 extern std::string LastOpen;   // path of the collection loaded last; empty when none
 
+// How the plot is drawn beyond its wireframe. With every option off (the default) the picture is
+// the plain see-through mesh with its three axes.
+struct ViewOptions {
+    bool HiddenLines = false;  // the painter's order: nearer cells cover what lies behind them
+    bool Ticks = false;        // a scale of ticks and labels on the axes
+    bool FitHeights = false;   // heights scaled to half the grid's larger side for drawing
+    bool FitPicture = false;   // the view port chosen at each rebuild so the surface fills the plot
+    bool Holes = false;        // failed points left out instead of drawn at 0
+
+    bool operator==(const ViewOptions&) const = default;
+};
+extern ViewOptions View;  // read at every rebuild and render of the plot
+
 // What settings just applied leave for the window to repaint: its plot area's background. The
 // main window paints it; headless (tests, the renderer) there is no plot area and it is passed
 // over.
