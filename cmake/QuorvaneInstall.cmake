@@ -25,8 +25,10 @@ function(quorvane_install_library target package headers)
   set(TARGET_NAME ${target})
   configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/PackageConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/cmake/${package}Config.cmake" INSTALL_DESTINATION ${config_dir})
+  # The package's version is the library's, whose major number is its SOVERSION.
+  get_target_property(library_version ${target} VERSION)
   write_basic_package_version_file("${PROJECT_BINARY_DIR}/cmake/${package}ConfigVersion.cmake"
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+    VERSION ${library_version} COMPATIBILITY SameMajorVersion)
   install(FILES "${PROJECT_BINARY_DIR}/cmake/${package}Config.cmake"
                 "${PROJECT_BINARY_DIR}/cmake/${package}ConfigVersion.cmake"
           DESTINATION ${config_dir} COMPONENT Development)

@@ -32,10 +32,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <calcwright/CDoubleStack.h>
 #include <calcwright/CParser.h>
+#include <calcwright/Functions.h>
 #include <calcwright/RaisedError.h>
 
 #include "FuzzSupport.h"
@@ -161,6 +163,10 @@ Item OperatorItem(const std::string& Text, bool Real)
 
 Item FunctionItem(const std::string& Text, const std::string& Name) { return MakeItem(Item::Function, Text, Name); }
 
+// The letter of each of the library's functions, in the order of calcwright::Functions(); a new
+// function takes the next free capital.
+constexpr std::string_view kFunctionLetters = "SCTAELGNFBRO";
+
 struct Program {
     std::vector<Item> items;
     double x = 2, y = 3;
@@ -240,42 +246,6 @@ Program Decode(const uint8_t* Data, size_t Size)
         case 'v':
             program.items.push_back(OperatorItem("^?", false));
             break;
-        case 'S':
-            program.items.push_back(FunctionItem("SIN", "SIN"));
-            break;
-        case 'C':
-            program.items.push_back(FunctionItem("COS", "COS"));
-            break;
-        case 'T':
-            program.items.push_back(FunctionItem("TAN", "TAN"));
-            break;
-        case 'A':
-            program.items.push_back(FunctionItem("ATN", "ATN"));
-            break;
-        case 'E':
-            program.items.push_back(FunctionItem("EXP", "EXP"));
-            break;
-        case 'L':
-            program.items.push_back(FunctionItem("LN", "LN"));
-            break;
-        case 'G':
-            program.items.push_back(FunctionItem("LOG", "LOG"));
-            break;
-        case 'N':
-            program.items.push_back(FunctionItem("SGN", "SGN"));
-            break;
-        case 'F':
-            program.items.push_back(FunctionItem("FIX", "FIX"));
-            break;
-        case 'B':
-            program.items.push_back(FunctionItem("ABS", "ABS"));
-            break;
-        case 'R':
-            program.items.push_back(FunctionItem("SQR", "SQR"));
-            break;
-        case 'O':
-            program.items.push_back(FunctionItem("NOT", "NOT"));
-            break;
         case 's':
             program.items.push_back(FunctionItem("sin", "SIN"));
             break;
@@ -283,6 +253,11 @@ Program Decode(const uint8_t* Data, size_t Size)
             program.items.push_back(FunctionItem("FOO", "FOO"));
             break;
         default:
+            if (const std::size_t function = kFunctionLetters.find(c);
+                function != std::string_view::npos && function < calcwright::Functions().size()) {
+                const std::string name(calcwright::Functions()[function].Name);
+                program.items.push_back(FunctionItem(name, name));
+            }
             break;
         }
     }
@@ -363,6 +338,7 @@ void Compare(CParser& Parser, const char* Notation, const std::string& Text, con
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+    Check(kFunctionLetters.size() == calcwright::Functions().size(), "every function of the library has a letter");
     Program program = Decode(Data, Size);
     const std::string postfix = PostfixText(program);
     const std::optional<std::string> infix = InfixText(program);

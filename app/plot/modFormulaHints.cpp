@@ -4,8 +4,10 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <calcwright/CParser.h>
+#include <calcwright/Functions.h>
 
 #include "shell/modCodePage.h"
 
@@ -13,19 +15,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr FormulaTerm kTerms[] = {
-    {FK_Function, "SIN", "", -1, "sine, x in radians"},
-    {FK_Function, "COS", "", -1, "cosine, x in radians"},
-    {FK_Function, "TAN", "", -1, "tangent, x in radians"},
-    {FK_Function, "ATN", "", -1, "arctangent, in radians from -pi/2 to pi/2"},
-    {FK_Function, "EXP", "", -1, "e in full raised to x; fails above about 709.78"},
-    {FK_Function, "LN", "", -1, "natural logarithm; fails for x <= 0"},
-    {FK_Function, "LOG", "", -1, "logarithm to base 10; fails for x <= 0"},
-    {FK_Function, "SGN", "", -1, "-1, 0 or 1 by the sign of x"},
-    {FK_Function, "FIX", "", -1, "x cut towards zero: FIX(-2.7) is -2"},
-    {FK_Function, "ABS", "", -1, "absolute value"},
-    {FK_Function, "SQR", "", -1, "square root; fails for x < 0"},
-    {FK_Function, "NOT", "", -1, "bitwise complement of x rounded to a 32-bit integer: NOT(5) is -6, NOT(0) is -1"},
+// The language's terms besides its functions, which come from the parser library.
+constexpr FormulaTerm kOtherTerms[] = {
     {FK_Constant, "P", "", -1, "3.1415926535, near pi (ATN(1)*4 is pi in full)"},
     {FK_Constant, "E", "", -1, "2.718, near e (EXP(1) is e in full)"},
     {FK_Operator, "&", "&&", 3, "bitwise and of the operands rounded to 32-bit integers: 6&3 is 2"},
@@ -42,6 +33,19 @@ constexpr FormulaTerm kTerms[] = {
     {FK_Operator, "-", "", 0, "subtraction"},
 };
 
+// The functions in the library's order, then the other terms.
+const std::vector<FormulaTerm>& Terms()
+{
+    static const std::vector<FormulaTerm> terms = [] {
+        std::vector<FormulaTerm> all;
+        for (const calcwright::FunctionInfo& function : calcwright::Functions())
+            all.push_back({FK_Function, function.Name, "", -1, function.Description});
+        all.insert(all.end(), std::begin(kOtherTerms), std::end(kOtherTerms));
+        return all;
+    }();
+    return terms;
+}
+
 constexpr std::size_t npos = std::string::npos;
 
 // The points at which a formula is tried in either notation.
@@ -51,7 +55,7 @@ const std::string& OperatorCharacters()
 {
     static const std::string characters = [] {
         std::string text;
-        for (const FormulaTerm& term : kTerms)
+        for (const FormulaTerm& term : Terms())
             if (term.Kind == FK_Operator)
                 text += term.Name;
         return text;
@@ -64,7 +68,7 @@ const std::string& FunctionList()
 {
     static const std::string list = [] {
         std::string text;
-        for (const FormulaTerm& term : kTerms)
+        for (const FormulaTerm& term : Terms())
             if (term.Kind == FK_Function)
                 text += (text.empty() ? "" : " ") + std::string(term.Name);
         return text;
@@ -92,7 +96,7 @@ bool IsNameCharacter(char c) { return !IsOperator(c) && !IsBracket(c); }
 
 int32_t LevelOf(char op)
 {
-    for (const FormulaTerm& term : kTerms)
+    for (const FormulaTerm& term : Terms())
         if (term.Kind == FK_Operator && term.Name.size() == 1 && term.Name[0] == op)
             return term.Level;
     return 4;
@@ -110,7 +114,7 @@ std::string Upper(std::string_view text)
 bool IsKnownFunction(std::string_view name)
 {
     const std::string upper = Upper(name);
-    for (const FormulaTerm& term : kTerms)
+    for (const FormulaTerm& term : Terms())
         if (term.Kind == FK_Function && upper == term.Name)
             return true;
     return false;
@@ -1154,7 +1158,7 @@ std::string OtherNotationHint(bool postfix, HintsFor where)
 
 }  // namespace
 
-std::span<const FormulaTerm> FormulaFunctions() { return kTerms; }
+std::span<const FormulaTerm> FormulaFunctions() { return Terms(); }
 
 std::vector<std::string> FormulaHints(std::string_view Formula, bool Postfix, HintsFor Where)
 {

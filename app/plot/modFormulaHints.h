@@ -61,7 +61,7 @@ struct FormulaTerm {
     std::string_view Meaning;      // one line of UTF-8
 };
 
-// The twelve functions in the evaluator's order, the constants P and E, then the operators in
+// The functions in the evaluator's order (calcwright::Functions()), the constants P and E, then the operators in
 // order of precedence, the tightest first (levels 3 to 0; operators of one level group from
 // the left).
 std::span<const FormulaTerm> FormulaFunctions();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Rounding.h"
+#include "calcwright/Functions.h"
 #include "calcwright/RaisedError.h"
 
 namespace calcwright::detail {
@@ -15,10 +16,6 @@ constexpr const char* kSource = "CDoubleStack";
 // Operator texts in BinaryOp order; "\xB0" is the exclusive or of Windows-1252.
 constexpr std::array<std::string_view, OP_Unknown> kOperators = {
     "+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0",
-};
-
-constexpr std::array<std::string_view, FN_Unknown> kFunctions = {
-    "SIN", "COS", "TAN", "ATN", "EXP", "LN", "LOG", "SGN", "FIX", "ABS", "SQR", "NOT",
 };
 
 [[noreturn]] void Raise(int32_t number)
@@ -89,8 +86,8 @@ BinaryOp FindOperator(std::string_view Text) noexcept
 
 UnaryFn FindFunction(std::string_view Text) noexcept
 {
-    for (std::size_t i = 0; i < kFunctions.size(); ++i) {
-        if (kFunctions[i] == Text)
+    for (std::size_t i = 0; i < std::size(kFunctionTable); ++i) {
+        if (kFunctionTable[i].Name == Text)
             return static_cast<UnaryFn>(i);
     }
     return FN_Unknown;
@@ -141,46 +138,38 @@ double ApplyOperator(BinaryOp Op, double A, double B)
     return B;
 }
 
+double GeneralOperator(BinaryOp Op, double A, double B) noexcept
+{
+    try {
+        return ApplyOperator(Op, A, B);
+    } catch (const RaisedError&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
 double ApplyFunction(UnaryFn Fn, double X)
 {
+    if (Fn >= FN_Unknown)
+        return X;
     double r = 0;
-    switch (Fn) {
-    case FN_Sin:
-        return std::sin(X);
-    case FN_Cos:
-        return std::cos(X);
-    case FN_Tan:
-        return std::tan(X);
-    case FN_Atn:
-        return std::atan(X);
-    case FN_Exp:
-        if (!ExpOk(X, r))
-            Raise(ERR_OVERFLOW);
-        return r;
-    case FN_Ln:
-        if (!LnOk(X, r))
-            Raise(ERR_INVALID_ARGUMENT);
-        return r;
-    case FN_Log:
-        if (!LogOk(X, r))
-            Raise(ERR_INVALID_ARGUMENT);
-        return r;
-    case FN_Sgn:
-        return Sgn(X);
-    case FN_Fix:
-        return std::trunc(X);
-    case FN_Abs:
-        return std::fabs(X);
-    case FN_Sqr:
-        if (!SqrOk(X, r))
-            Raise(ERR_INVALID_ARGUMENT);
-        return r;
-    case FN_Not:
-        return ~RoundToLong(X, kSource);
-    case FN_Unknown:
-        break;
-    }
-    return X;
+    if (!kFunctionTable[Fn].Kernel(X, r))
+        Raise(kFunctionTable[Fn].Error);
+    return r;
 }
 
 }  // namespace calcwright::detail
+
+namespace calcwright {
+
+std::span<const FunctionInfo> Functions() noexcept
+{
+    static constexpr auto kInfos = [] {
+        std::array<FunctionInfo, std::size(detail::kFunctionTable)> infos{};
+        for (std::size_t i = 0; i < infos.size(); ++i)
+            infos[i] = {detail::kFunctionTable[i].Name, detail::kFunctionTable[i].Description};
+        return infos;
+    }();
+    return kInfos;
+}
+
+}  // namespace calcwright

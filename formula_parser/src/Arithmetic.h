@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
+
+#include "calcwright/RaisedError.h"
 
 // The arithmetic of operators and functions, shared by CDoubleStack and the compiled
 // programs so that both give the same bits and fail in the same cases.
@@ -24,22 +27,8 @@ enum BinaryOp : uint8_t {
     OP_Unknown,
 };
 
-// Functions in the order their names are tested.
-enum UnaryFn : uint8_t {
-    FN_Sin,
-    FN_Cos,
-    FN_Tan,
-    FN_Atn,
-    FN_Exp,
-    FN_Ln,
-    FN_Log,
-    FN_Sgn,
-    FN_Fix,
-    FN_Abs,
-    FN_Sqr,
-    FN_Not,
-    FN_Unknown,
-};
+// A function of the language: its position in kFunctionTable (below).
+using UnaryFn = uint8_t;
 
 // Exact match, letter case included; OP_Unknown / FN_Unknown for any other text.
 BinaryOp FindOperator(std::string_view Text) noexcept;
@@ -48,6 +37,9 @@ UnaryFn FindFunction(std::string_view Text) noexcept;
 // a op b and f(x); raise the arithmetic errors with source "CDoubleStack".
 double ApplyOperator(BinaryOp Op, double A, double B);
 double ApplyFunction(UnaryFn Fn, double X);
+// a op b for an operator other than + - * /, as ApplyOperator takes it, and NaN where it
+// raises an error (it gives no NaN otherwise).
+double GeneralOperator(BinaryOp Op, double A, double B) noexcept;
 
 // The checked kernels. Each returns false when the result is an error.
 // + - * /: a result that is not a finite number is an error.
@@ -197,5 +189,48 @@ inline bool SqrOk(double x, double& r) noexcept
     return true;
 }
 inline double Sgn(double x) noexcept { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+
+inline bool SinOk(double x, double& r) noexcept { return r = std::sin(x), true; }
+inline bool CosOk(double x, double& r) noexcept { return r = std::cos(x), true; }
+inline bool TanOk(double x, double& r) noexcept { return r = std::tan(x), true; }
+inline bool AtnOk(double x, double& r) noexcept { return r = std::atan(x), true; }
+inline bool SgnOk(double x, double& r) noexcept { return r = Sgn(x), true; }
+inline bool FixOk(double x, double& r) noexcept { return r = std::trunc(x), true; }
+inline bool AbsOk(double x, double& r) noexcept { return r = std::fabs(x), true; }
+// The bitwise complement of x rounded to a 32-bit integer (ties to even); an error where the
+// rounded value does not fit in 32 bits or x is not a number.
+inline bool NotOk(double x, double& r) noexcept
+{
+    const double rounded = std::nearbyint(x);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        return false;
+    r = ~static_cast<int32_t>(rounded);
+    return true;
+}
+
+// The functions of the language, in the order their names are tested. The parser, both
+// evaluators and the library's published list (calcwright/Functions.h) all read this table,
+// so a new function is one line here (and its kernel above).
+struct FunctionEntry {
+    std::string_view Name;                         // as formulas write it, letter case included
+    std::string_view Description;                  // what it gives, for the program's hints and help
+    bool (*Kernel)(double X, double& R) noexcept;  // f(x) in R; false where it is an error
+    int32_t Error;                                 // the error raised where Kernel fails
+};
+inline constexpr FunctionEntry kFunctionTable[] = {
+    {"SIN", "sine, x in radians", SinOk, 0},
+    {"COS", "cosine, x in radians", CosOk, 0},
+    {"TAN", "tangent, x in radians", TanOk, 0},
+    {"ATN", "arctangent, in radians from -pi/2 to pi/2", AtnOk, 0},
+    {"EXP", "e in full raised to x; fails above about 709.78", ExpOk, ERR_OVERFLOW},
+    {"LN", "natural logarithm; fails for x <= 0", LnOk, ERR_INVALID_ARGUMENT},
+    {"LOG", "logarithm to base 10; fails for x <= 0", LogOk, ERR_INVALID_ARGUMENT},
+    {"SGN", "-1, 0 or 1 by the sign of x", SgnOk, 0},
+    {"FIX", "x cut towards zero: FIX(-2.7) is -2", FixOk, 0},
+    {"ABS", "absolute value", AbsOk, 0},
+    {"SQR", "square root; fails for x < 0", SqrOk, ERR_INVALID_ARGUMENT},
+    {"NOT", "bitwise complement of x rounded to a 32-bit integer: NOT(5) is -6, NOT(0) is -1", NotOk, ERR_OVERFLOW},
+};
+inline constexpr UnaryFn FN_Unknown = static_cast<UnaryFn>(std::size(kFunctionTable));
 
 }  // namespace calcwright::detail

@@ -16,35 +16,28 @@ namespace calcwright::detail {
 
 namespace {
 
-// The forms of one arithmetic operator, in the order of CALC_ARITH_CODES, and of a fused
-// pair, in the order of CALC_FUSED_CODES.
-enum Form : uint8_t { F_SS, F_RSS, F_MC, F_MV, F_CM, F_VM, F_PUSH_VW, F_PUSH_VC, F_PUSH_CV, F_COUNT };
-enum FusedForm : uint8_t { FF_M_VW, FF_M_VC, FF_M_CV, FF_S_MC, FF_S_MV, FF_COUNT };
-
-static_assert(OP_Add == 0 && OP_Sub == 1 && OP_Mul == 2 && OP_Div == 3);
-static_assert(int{SUB_SS} == int{ADD_SS} + int{F_COUNT} && int{DIV_SS} == int{ADD_SS} + 3 * int{F_COUNT});
-static_assert(int{PUSH_DIV_CV} == int{ADD_SS} + 4 * int{F_COUNT} - 1);
-static_assert(int{PUSHV_SIN} == int{FN_SIN} + int{FN_Unknown} && int{PUSHV_NOT} == int{FN_NOT} + int{FN_Unknown});
-static_assert(int{SUB_M_ADD_VW} == int{ADD_M_ADD_VW} + 4 * int{FF_COUNT});
-static_assert(int{DIV_S_DIV_MV} == int{ADD_M_ADD_VW} + 16 * int{FF_COUNT} - 1);
-static_assert(int{G_VM} == int{G_SS} + int{F_VM});
-static_assert(int{DIV_M_POW_VC} == int{ADD_M_POW_VC} + 3);
-// The other order, for - and /: 3 forms of each inner operator, then the power.
-constexpr int kReversedPerOuter = 4 * 3 + 1;
-static_assert(int{SUB_R_ADD_VW} == int{DIV_M_POW_VC} + 1 && int{SUB_R_POW_VC} == int{SUB_R_ADD_VW} + 12);
-static_assert(int{DIV_R_POW_VC} == int{SUB_R_ADD_VW} + 2 * kReversedPerOuter - 1);
-
 // Operator texts in BinaryOp order, as formulas write them.
 constexpr std::string_view kOperatorTexts[] = {"+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0"};
 static_assert(std::size(kOperatorTexts) == OP_Unknown);
 
 bool IsArithmetic(uint8_t op) { return op <= OP_Div; }
 
-uint8_t ArithmeticCode(uint8_t op, Form form) { return static_cast<uint8_t>(ADD_SS + op * F_COUNT + form); }
+bool IsCommutative(uint8_t op) { return op == OP_Add || op == OP_Mul; }
 
-uint8_t FusedCode(uint8_t outer, uint8_t inner, FusedForm form)
+const CodeInfo& Decode(uint8_t code) { return kCodes[code]; }
+
+// The forms in which an operator takes its operands, as the compiler chooses them; each is a
+// shape of + - * / and, but for the PUSH_ forms, of the other operators (G_).
+enum Form : uint8_t { F_SS, F_RSS, F_MC, F_MV, F_CM, F_VM, F_PUSH_VW, F_PUSH_VC, F_PUSH_CV };
+
+uint8_t FormCode(uint8_t op, Form form)
 {
-    return static_cast<uint8_t>(ADD_M_ADD_VW + (outer * 4 + inner) * FF_COUNT + form);
+    constexpr Shape kArithmetic[] = {Shape::SS, Shape::RSS,    Shape::MC,     Shape::MV,    Shape::CM,
+                                     Shape::VM, Shape::PushVW, Shape::PushVC, Shape::PushCV};
+    constexpr Shape kGeneral[] = {Shape::GSS, Shape::GRSS, Shape::GMC, Shape::GMV, Shape::GCM, Shape::GVM};
+    assert((IsArithmetic(op) || form <= F_VM) && (!IsCommutative(op) || (form != F_CM && form != F_VM)) &&
+           "an instruction that exists");
+    return CodeOf(IsArithmetic(op) ? kArithmetic[form] : kGeneral[form], op);
 }
 
 // Turns Inner, the last instruction of a value, into the one instruction for acc = S outer
@@ -53,36 +46,35 @@ uint8_t FusedCode(uint8_t outer, uint8_t inner, FusedForm form)
 // PushOnly allows the first kind alone. False, and Inner unchanged, where no such form exists.
 bool Fuse(Instruction& inner, uint8_t outer, bool pushOnly)
 {
-    if (inner.m_Code == PUSH_POW_VC) {
-        inner.m_Code = static_cast<uint8_t>(ADD_M_POW_VC + outer);
+    const CodeInfo& code = Decode(inner.m_Code);
+    const uint8_t op = code.Does.First;
+    Shape fused = Shape::Count;
+    switch (code.Is) {
+    case Shape::PushPowVC:
+        inner.m_Code = CodeOf(Shape::MPowVC, outer);
         return true;
-    }
-    if (inner.m_Code < ADD_SS || inner.m_Code > PUSH_DIV_CV)
-        return false;
-    const auto op = static_cast<uint8_t>((inner.m_Code - ADD_SS) / F_COUNT);
-    switch ((inner.m_Code - ADD_SS) % F_COUNT) {
-    case F_PUSH_VW:
-        inner.m_Code = FusedCode(outer, op, FF_M_VW);
-        return true;
-    case F_PUSH_VC:
-        inner.m_Code = FusedCode(outer, op, FF_M_VC);
-        return true;
-    case F_PUSH_CV:
-        inner.m_Code = FusedCode(outer, op, FF_M_CV);
-        return true;
-    case F_MC:
-        if (pushOnly)
-            return false;
-        inner.m_Code = FusedCode(outer, op, FF_S_MC);
-        return true;
-    case F_MV:
-        if (pushOnly)
-            return false;
-        inner.m_Code = FusedCode(outer, op, FF_S_MV);
-        return true;
+    case Shape::PushVW:
+        fused = Shape::MPairVW;
+        break;
+    case Shape::PushVC:
+        fused = Shape::MPairVC;
+        break;
+    case Shape::PushCV:
+        fused = Shape::MPairCV;
+        break;
+    case Shape::MC:
+        fused = pushOnly ? Shape::Count : Shape::SPairMC;
+        break;
+    case Shape::MV:
+        fused = pushOnly ? Shape::Count : Shape::SPairMV;
+        break;
     default:
-        return false;
+        break;
     }
+    if (fused == Shape::Count)
+        return false;
+    inner.m_Code = CodeOf(fused, outer, op);
+    return true;
 }
 
 // The reciprocal of C when multiplying by it gives exactly the bits of dividing by C: C is
@@ -106,79 +98,47 @@ bool ExactReciprocal(double c, double& reciprocal)
 // value) outer acc, outer - or /. False, and Inner unchanged, where it is no such instruction.
 bool FuseReversed(Instruction& inner, uint8_t outer)
 {
-    const int base = int{SUB_R_ADD_VW} + (outer == OP_Div ? kReversedPerOuter : 0);
-    if (inner.m_Code == PUSH_POW_VC) {
-        inner.m_Code = static_cast<uint8_t>(base + 12);
+    const CodeInfo& code = Decode(inner.m_Code);
+    switch (code.Is) {
+    case Shape::PushPowVC:
+        inner.m_Code = CodeOf(Shape::RPowVC, outer);
         return true;
-    }
-    if (inner.m_Code < ADD_SS || inner.m_Code > PUSH_DIV_CV)
+    case Shape::PushVW:
+        inner.m_Code = CodeOf(Shape::RPairVW, outer, code.Does.First);
+        return true;
+    case Shape::PushVC:
+        inner.m_Code = CodeOf(Shape::RPairVC, outer, code.Does.First);
+        return true;
+    case Shape::PushCV:
+        inner.m_Code = CodeOf(Shape::RPairCV, outer, code.Does.First);
+        return true;
+    default:
         return false;
-    const int op = (inner.m_Code - ADD_SS) / F_COUNT;
-    const int form = (inner.m_Code - ADD_SS) % F_COUNT;
-    if (form < F_PUSH_VW)
-        return false;
-    inner.m_Code = static_cast<uint8_t>(base + op * 3 + (form - F_PUSH_VW));
-    return true;
-}
-
-// What an instruction reads besides acc and S, in the order its operation takes them.
-enum class Operands : uint8_t { None, C, V, VW, VC, CV };
-
-Operands OperandsOf(uint8_t code)
-{
-    if (code == PUSH_C || code == POW_MC || code == FPOW_MC)
-        return Operands::C;
-    if (code == PUSH_POW_VC || code == PUSH_FPOW_VC || (code >= ADD_M_POW_VC && code <= DIV_M_POW_VC) ||
-        code == SUB_R_POW_VC || code == DIV_R_POW_VC)
-        return Operands::VC;
-    if (code >= SUB_R_ADD_VW && code <= DIV_R_POW_VC) {
-        switch ((code - SUB_R_ADD_VW) % kReversedPerOuter % 3) {
-        case 0:
-            return Operands::VW;
-        case 1:
-            return Operands::VC;
-        default:
-            return Operands::CV;
-        }
     }
-    if (code == PUSH_V || code == PUSH_NV || (code >= PUSHV_SIN && code <= PUSHV_NOT))
-        return Operands::V;
-    if ((code >= ADD_SS && code <= PUSH_DIV_CV) || (code >= G_SS && code <= G_VM)) {
-        switch (code >= G_SS ? code - G_SS : (code - ADD_SS) % F_COUNT) {
-        case F_MC:
-        case F_CM:
-            return Operands::C;
-        case F_MV:
-        case F_VM:
-            return Operands::V;
-        case F_PUSH_VW:
-            return Operands::VW;
-        case F_PUSH_VC:
-            return Operands::VC;
-        case F_PUSH_CV:
-            return Operands::CV;
-        default:
-            return Operands::None;
-        }
-    }
-    if (code >= ADD_M_ADD_VW && code <= DIV_S_DIV_MV) {
-        switch ((code - ADD_M_ADD_VW) % FF_COUNT) {
-        case FF_M_VW:
-            return Operands::VW;
-        case FF_M_VC:
-            return Operands::VC;
-        case FF_M_CV:
-            return Operands::CV;
-        case FF_S_MC:
-            return Operands::C;
-        default:
-            return Operands::V;
-        }
-    }
-    return Operands::None;
 }
 
 }  // namespace
+
+std::string CodeName(uint8_t Code)
+{
+    const CodeInfo& code = Decode(Code);
+    const ShapeInfo& shape = InfoOf(code.Is);
+    const BodyInfo sets = InfoOf(shape.Does);
+    const OpSet setOf[] = {sets.First, sets.Second};
+    const uint8_t opOf[] = {code.Does.First, code.Does.Second};
+    std::string name;
+    int next = 0;
+    for (const char c : shape.Name) {
+        if (c != '@') {
+            name += c;
+            continue;
+        }
+        const uint8_t op = opOf[next];
+        name += setOf[next] == OpSet::Function ? kFunctionTable[op].Name : kArithmeticNames[op];
+        ++next;
+    }
+    return name;
+}
 
 Program::Program(const FormItems& Items)
 {
@@ -186,11 +146,10 @@ Program::Program(const FormItems& Items)
     if (m_bAlwaysFails) {
         m_Code.clear();
         m_VarNames.clear();
-        Emit(FAIL);
+        Emit(CodeOf(Shape::Fail));
     } else {
-        Emit(END);
+        Emit(CodeOf(Shape::End));
     }
-    m_pQuick = ChooseQuickRun(m_Code, m_lMaxDepth);
     assert(m_lMaxDepth >= 0 && "the largest depth reached, which starts at 0");
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
@@ -205,11 +164,10 @@ uint16_t Program::VariableIndex(const std::string& name)
     return static_cast<uint16_t>(m_VarNames.size() - 1);
 }
 
-void Program::Emit(uint8_t code, double constant, uint16_t varA, uint16_t varB, uint8_t aux)
+void Program::Emit(uint8_t code, double constant, uint16_t varA, uint16_t varB)
 {
     Instruction instruction;
     instruction.m_Code = code;
-    instruction.m_Aux = aux;
     instruction.m_dConst = constant;
     instruction.m_VarA = varA;
     instruction.m_VarB = varB;
@@ -233,14 +191,14 @@ void Program::EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightSt
 {
     Grow(-1);
     if (!IsArithmetic(op)) {
-        Emit(G_SS, 0, kNoVariable, kNoVariable, op);
+        Emit(FormCode(op, F_SS));
         return;
     }
     if (Fuse(m_Code.back(), op, false))
         return;
     if (rightStart == leftStart + 1) {
         Instruction left = m_Code[leftStart];
-        if (op == OP_Add || op == OP_Mul ? Fuse(left, op, true) : FuseReversed(left, op)) {
+        if (IsCommutative(op) ? Fuse(left, op, true) : FuseReversed(left, op)) {
             // The right one's code works on the value stack relative to its top, so it runs
             // the same one place lower.
             m_Code.erase(m_Code.begin() + static_cast<std::ptrdiff_t>(leftStart));
@@ -248,7 +206,7 @@ void Program::EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightSt
             return;
         }
     }
-    Emit(ArithmeticCode(op, F_SS));
+    Emit(FormCode(op, F_SS));
 }
 
 // Turns a constant or variable into a computed value on top of the stack.
@@ -257,13 +215,13 @@ void Program::Load(Operand& operand)
     const std::size_t start = m_Code.size();
     switch (operand.m_Kind) {
     case Kind::Const:
-        Emit(PUSH_C, operand.m_dConst);
+        Emit(CodeOf(Shape::PushC), operand.m_dConst);
         break;
     case Kind::Var:
-        Emit(PUSH_V, 0, operand.m_Var);
+        Emit(CodeOf(Shape::PushV), 0, operand.m_Var);
         break;
     case Kind::NegVar:
-        Emit(PUSH_NV, 0, operand.m_Var);
+        Emit(CodeOf(Shape::PushNV), 0, operand.m_Var);
         break;
     case Kind::Computed:
         return;
@@ -296,11 +254,11 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
     if (op == OP_Pow && b.m_Kind == Kind::Const && b.m_dConst == 2.0) {
         // PowOk squares by multiplying, so this is the same arithmetic and the same check.
         if (a.m_Kind == Kind::Var) {
-            Emit(PUSH_MUL_VW, 0, a.m_Var, a.m_Var);
+            Emit(CodeOf(Shape::PushVW, OP_Mul), 0, a.m_Var, a.m_Var);
             Grow(1);
         } else {
             Load(a);
-            Emit(SQUARE_M);
+            Emit(CodeOf(Shape::SquareM));
         }
         return true;
     }
@@ -308,22 +266,22 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
     if (op == OP_Pow && b.m_Kind == Kind::Const && IsProductPower(b.m_dConst, power)) {
         // PowOk takes such powers by WholePower: the same arithmetic and the same check.
         if (a.m_Kind == Kind::Var) {
-            Emit(PUSH_POW_VC, power, a.m_Var);
+            Emit(CodeOf(Shape::PushPowVC), power, a.m_Var);
             Grow(1);
         } else {
             Load(a);
-            Emit(POW_MC, power);
+            Emit(CodeOf(Shape::PowMC), power);
         }
         return true;
     }
     if (op == OP_Pow && b.m_Kind == Kind::Const) {
         // PowOk takes any other constant power by std::pow: the same call and check.
         if (a.m_Kind == Kind::Var) {
-            Emit(PUSH_FPOW_VC, b.m_dConst, a.m_Var);
+            Emit(CodeOf(Shape::PushFPowVC), b.m_dConst, a.m_Var);
             Grow(1);
         } else {
             Load(a);
-            Emit(FPOW_MC, b.m_dConst);
+            Emit(CodeOf(Shape::FPowMC), b.m_dConst);
         }
         return true;
     }
@@ -335,11 +293,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
 
     const bool generic = !IsArithmetic(op);
     auto emit = [&](Form form, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable) {
-        if (generic) {
-            Emit(static_cast<uint8_t>(int{G_SS} + int{form}), constant, varA, varB, op);
-        } else {
-            Emit(ArithmeticCode(op, form), constant, varA, varB);
-        }
+        Emit(FormCode(op, form), constant, varA, varB);
     };
 
     // Both lazy: fused loads where the arithmetic has them, else load the left one.
@@ -383,7 +337,7 @@ bool Program::CompileOperator(uint8_t op, Operand a, Operand b, Operand& result)
 
     // a is a constant or variable below the computed b. + and * give the same bits in
     // either order, and their acc-first forms pair with what comes next.
-    const bool commutative = op == OP_Add || op == OP_Mul;
+    const bool commutative = IsCommutative(op);
     switch (a.m_Kind) {
     case Kind::Const:
         emit(commutative ? F_MC : F_CM, a.m_dConst);
@@ -407,18 +361,18 @@ bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result)
     if (x.m_Kind == Kind::Const) {
         try {
             result.m_Kind = Kind::Const;
-            result.m_dConst = ApplyFunction(static_cast<UnaryFn>(fn), x.m_dConst);
+            result.m_dConst = ApplyFunction(fn, x.m_dConst);
             return true;
         } catch (const RaisedError&) {
             return false;
         }
     }
     if (x.m_Kind == Kind::Var) {
-        Emit(static_cast<uint8_t>(PUSHV_SIN + fn), 0, x.m_Var);
+        Emit(CodeOf(Shape::PushVFn, fn), 0, x.m_Var);
         Grow(1);
     } else {
         Load(x);
-        Emit(static_cast<uint8_t>(FN_SIN + fn));
+        Emit(CodeOf(Shape::Fn, fn));
     }
     return true;
 }
@@ -515,10 +469,20 @@ bool Program::Bind(const CVariables& variables)
         if (instruction.m_VarB != kNoVariable)
             instruction.m_pB = values[instruction.m_VarB];
     }
-    if (m_pQuick != nullptr)
-        BuildQuickCode(m_Code, m_pQuick, m_QuickCode);
+    if (!m_bAlwaysFails)
+        BuildSteps(m_Code, m_QuickCode);
+    m_bCheckedStale = true;
     m_lBoundGeneration = variables.m_lGeneration;
     return true;
+}
+
+const CheckedStep* Program::CheckedCode()
+{
+    if (m_bCheckedStale) {
+        BuildSteps(m_Code, m_CheckedCode);
+        m_bCheckedStale = false;
+    }
+    return m_CheckedCode.data();
 }
 
 std::string Program::Listing() const
@@ -535,15 +499,13 @@ std::string Program::Listing() const
         text += index < m_VarNames.size() ? std::string_view(m_VarNames[index]) : std::string_view("?");
     };
     for (const Instruction& instruction : m_Code) {
-        text += kCodeNames[instruction.m_Code];
-        if (instruction.m_Code >= G_SS && instruction.m_Code <= G_VM) {
-            assert(instruction.m_Aux < OP_Unknown &&
-                   FindOperator(kOperatorTexts[instruction.m_Aux]) == instruction.m_Aux &&
-                   "a G_ instruction holds a known operator");
+        const CodeInfo& code = Decode(instruction.m_Code);
+        text += CodeName(instruction.m_Code);
+        if (InfoOf(InfoOf(code.Is).Does).First == OpSet::General) {
             text += ' ';
-            text += kOperatorTexts[instruction.m_Aux];
+            text += kOperatorTexts[code.Does.First];
         }
-        switch (OperandsOf(instruction.m_Code)) {
+        switch (InfoOf(code.Is).Reads) {
         case Operands::None:
             break;
         case Operands::C:

@@ -4,93 +4,27 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FormItem.h"
+#include "Operations.h"
 #include "calcwright/CParser.h"
 #include "calcwright/CVariables.h"
 
 namespace calcwright::detail {
 
-// Instruction codes of compiled programs. acc is the accumulator (the top value), S the
-// value below it on the value stack, C the instruction's constant, V and W its variables.
-// PUSH_ codes first move acc onto the value stack. For each of + - * / (op):
-//   op_SS  acc = S op acc              op_RSS  acc = acc op S
-//   op_MC  acc = acc op C              op_MV   acc = acc op V
-//   op_CM  acc = C op acc              op_VM   acc = V op acc
-//   PUSH_op_VW, _VC, _CV               acc = V op W, V op C, C op V
-// and for each pair of them (outer, inner), one instruction for two:
-//   outer_M_inner_VW, _VC, _CV         acc = acc outer (V inner W), ...
-//   outer_S_inner_MC, _MV              acc = S outer (acc inner C), S outer (acc inner V)
-// and for outer - and /, the other order:
-//   outer_R_inner_VW, _VC, _CV         acc = (V inner W) outer acc, ...
-// SQUARE_M is acc = acc * acc; POW_MC and PUSH_POW_VC raise acc or V to a whole power C
-// other than 2 (WholePower), outer_M_POW_VC is acc = acc outer V ^ C for such a power
-// (SUB_R_POW_VC and DIV_R_POW_VC: V ^ C outer acc);
-// FPOW_MC and PUSH_FPOW_VC raise acc or V to any other constant power (std::pow). G_ codes are the plain forms for the
-// other operators (the operator in m_Aux); FN_ apply a function to acc, PUSHV_ to a variable loaded as a new top value.
-// One instruction family a line reads better than a list packed to the column limit.
-// clang-format off
-#define CALC_ARITH_CODES(X, OP) \
-    X(OP##_SS) X(OP##_RSS) X(OP##_MC) X(OP##_MV) X(OP##_CM) X(OP##_VM) \
-    X(PUSH_##OP##_VW) X(PUSH_##OP##_VC) X(PUSH_##OP##_CV)
-#define CALC_FUSED_CODES(X, OUTER, INNER) \
-    X(OUTER##_M_##INNER##_VW) X(OUTER##_M_##INNER##_VC) X(OUTER##_M_##INNER##_CV) \
-    X(OUTER##_S_##INNER##_MC) X(OUTER##_S_##INNER##_MV)
-#define CALC_REVERSED_CODES(X, OUTER, INNER) \
-    X(OUTER##_R_##INNER##_VW) X(OUTER##_R_##INNER##_VC) X(OUTER##_R_##INNER##_CV)
-#define CALC_REVERSED_OUTER_CODES(X, OUTER) \
-    CALC_REVERSED_CODES(X, OUTER, ADD) CALC_REVERSED_CODES(X, OUTER, SUB) \
-    CALC_REVERSED_CODES(X, OUTER, MUL) CALC_REVERSED_CODES(X, OUTER, DIV) X(OUTER##_R_POW_VC)
-#define CALC_FUSED_OUTER_CODES(X, OUTER) \
-    CALC_FUSED_CODES(X, OUTER, ADD) CALC_FUSED_CODES(X, OUTER, SUB) \
-    CALC_FUSED_CODES(X, OUTER, MUL) CALC_FUSED_CODES(X, OUTER, DIV)
-#define CALC_CODES(X) \
-    X(END) X(FAIL) X(PUSH_C) X(PUSH_V) X(PUSH_NV) X(SQUARE_M) X(POW_MC) X(PUSH_POW_VC) \
-    CALC_ARITH_CODES(X, ADD) CALC_ARITH_CODES(X, SUB) \
-    CALC_ARITH_CODES(X, MUL) CALC_ARITH_CODES(X, DIV) \
-    X(G_SS) X(G_RSS) X(G_MC) X(G_MV) X(G_CM) X(G_VM) \
-    X(FN_SIN) X(FN_COS) X(FN_TAN) X(FN_ATN) X(FN_EXP) X(FN_LN) X(FN_LOG) X(FN_SGN) \
-    X(FN_FIX) X(FN_ABS) X(FN_SQR) X(FN_NOT) \
-    X(PUSHV_SIN) X(PUSHV_COS) X(PUSHV_TAN) X(PUSHV_ATN) X(PUSHV_EXP) X(PUSHV_LN) \
-    X(PUSHV_LOG) X(PUSHV_SGN) X(PUSHV_FIX) X(PUSHV_ABS) X(PUSHV_SQR) X(PUSHV_NOT) \
-    CALC_FUSED_OUTER_CODES(X, ADD) CALC_FUSED_OUTER_CODES(X, SUB) \
-    CALC_FUSED_OUTER_CODES(X, MUL) CALC_FUSED_OUTER_CODES(X, DIV) \
-    X(ADD_M_POW_VC) X(SUB_M_POW_VC) X(MUL_M_POW_VC) X(DIV_M_POW_VC) \
-    CALC_REVERSED_OUTER_CODES(X, SUB) CALC_REVERSED_OUTER_CODES(X, DIV) \
-    X(FPOW_MC) X(PUSH_FPOW_VC)
-// clang-format on
+// The listing's name of each code's arithmetic operator, indexed by OP_Add to OP_Div.
+inline constexpr std::string_view kArithmeticNames[] = {"ADD", "SUB", "MUL", "DIV"};
 
-enum Code : uint8_t {
-#define CALC_ENUM(name) name,
-    CALC_CODES(CALC_ENUM)
-#undef CALC_ENUM
-        CODE_COUNT
-};
-static_assert(CODE_COUNT <= 256, "codes must fit in a byte");
-
-// The name of each code as the listing shows it, indexed by code.
-inline constexpr const char* kCodeNames[] = {
-#define CALC_NAME(name) #name,
-    CALC_CODES(CALC_NAME)
-#undef CALC_NAME
-};
-static_assert(std::size(kCodeNames) == CODE_COUNT, "every code has a name");
-
-// Whether Code is one of + - * / in any form, a load, a square or whole power, SGN or ABS:
-// the instructions whose work needs no library call (END included, FAIL not).
-inline bool IsArithmeticCode(uint8_t Code) noexcept
-{
-    return Code == END || (Code >= PUSH_C && Code <= PUSH_DIV_CV) || (Code >= ADD_M_ADD_VW && Code <= DIV_R_POW_VC) ||
-           Code == FN_SGN || Code == FN_ABS || Code == PUSHV_SGN || Code == PUSHV_ABS;
-}
+// The name of an instruction code as the listing shows it ("ADD_M_MUL_VW", "PUSHV_SIN").
+std::string CodeName(uint8_t Code);
 
 inline constexpr uint16_t kNoVariable = 0xFFFF;
 
-// One instruction of a compiled program.
+// One instruction of a compiled program: its code (Operations.h) and operands.
 struct Instruction {
     uint8_t m_Code = 0;
-    uint8_t m_Aux = 0;  // the operator of a G_ instruction
     uint16_t m_VarA = kNoVariable;
     uint16_t m_VarB = kNoVariable;
     double m_dConst = 0;
@@ -98,14 +32,27 @@ struct Instruction {
     const double* m_pB = nullptr;
 };
 
-// The quick evaluation of Code (QuickRun), or nullptr for a program that only the full
-// evaluation runs: one that fails at every run, or holds an operator other than + - * /
-// with no instruction of its own, or NOT, or keeps more than a quick run's stack of values
-// (MaxDepth). Defined with the evaluator (Evaluate.cpp).
-QuickRun ChooseQuickRun(const std::vector<Instruction>& Code, int MaxDepth) noexcept;
-// Rewrites Steps as the quick form of Code, bound as Code is, for Run (a QuickRun that
-// ChooseQuickRun gave for Code).
-void BuildQuickCode(const std::vector<Instruction>& Code, QuickRun Run, std::vector<QuickStep>& Steps);
+// One step of an evaluator's run: its handler and up to four operands, each a variable's
+// value or a constant of the program (Evaluate.cpp). A quick step's handler runs the steps
+// after it; a checked step's does its own operation, for a loop that runs them in turn.
+struct QuickStep {
+    QuickRun m_Handler = nullptr;
+    const double* m_pA = nullptr;
+    const double* m_pB = nullptr;
+    const double* m_pC = nullptr;
+    const double* m_pD = nullptr;
+};
+struct CheckedStep {
+    bool (*m_Handler)(Registers<CheckedStep>& Run) noexcept = nullptr;  // false where it fails
+    const double* m_pA = nullptr;
+    const double* m_pB = nullptr;
+    const double* m_pC = nullptr;
+    const double* m_pD = nullptr;
+};
+
+// The steps of Code for each evaluator, bound as Code is (Evaluate.cpp).
+void BuildSteps(const std::vector<Instruction>& Code, std::vector<QuickStep>& Steps);
+void BuildSteps(const std::vector<Instruction>& Code, std::vector<CheckedStep>& Steps);
 
 // A postfix program compiled for repeated evaluation (the evaluators are in Evaluate.cpp).
 //
@@ -130,13 +77,25 @@ public:
     bool Bound(const CVariables& Variables) { return m_lBoundGeneration == Variables.m_lGeneration || Bind(Variables); }
     // Whether the instructions point at the slots of this table as it is now.
     bool BoundTo(const CVariables& Variables) const noexcept { return m_lBoundGeneration == Variables.m_lGeneration; }
-    // The program's quick evaluation (ChooseQuickRun), or nullptr.
-    QuickRun Quick() const noexcept { return m_pQuick; }
+    // Whether the program fails at every run: it has no steps.
+    bool AlwaysFails() const noexcept { return m_bAlwaysFails; }
+    // Whether the program has a quick run: it does not fail at every run, and, where the
+    // compiler does not promise that a handler's last call is a jump, it is short enough for
+    // the stack its run may take.
+    bool HasQuickRun() const noexcept;
+    // The operator ('+', '-', '*' or '/') of a program that is one operation of two variables
+    // or of a variable and a constant, which CParser::Execute computes itself from its first
+    // quick step's operands; 0 for any other program.
+    char OneOperation() const noexcept;
     const Instruction* Code() const noexcept { return m_Code.data(); }
     // The number of instructions, END included.
     std::size_t Size() const noexcept { return m_Code.size(); }
-    // The quick form of the program as last bound (BuildQuickCode), for Quick().
+    // The steps of each run as last bound; the checked ones are made at their first use after
+    // a binding.
     const QuickStep* QuickCode() const noexcept { return m_QuickCode.data(); }
+    const CheckedStep* CheckedCode();
+    // The number of steps, END included.
+    std::size_t CheckedSize() const noexcept { return m_CheckedCode.size(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }
 
@@ -159,8 +118,7 @@ private:
 
     void Compile(const FormItems& items);
     uint16_t VariableIndex(const std::string& name);
-    void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable,
-              uint8_t aux = 0);
+    void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable);
     void EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightStart);
     void Load(Operand& operand);
     bool CompileOperator(uint8_t op, Operand a, Operand b, Operand& result);
@@ -169,13 +127,14 @@ private:
     bool Bind(const CVariables& variables);
 
     std::vector<Instruction> m_Code;
-    std::vector<QuickStep> m_QuickCode;  // for m_pQuick, rebuilt at every Bind
+    std::vector<QuickStep> m_QuickCode;      // rebuilt at every Bind
+    std::vector<CheckedStep> m_CheckedCode;  // rebuilt at the first CheckedCode after a Bind
+    bool m_bCheckedStale = true;
     std::vector<std::string> m_VarNames;
     std::vector<double> m_Stack;
     int m_lDepth = 0;  // computed values while compiling
     int m_lMaxDepth = 0;
     bool m_bAlwaysFails = false;
-    QuickRun m_pQuick = nullptr;
     uint64_t m_lBoundGeneration = 0;  // 0: never bound
 };
 

@@ -12,6 +12,7 @@
 
 #include "ParserFixture.h"
 #include "calcwright/CDoubleStack.h"
+#include "calcwright/Functions.h"
 #include "calcwright/RaisedError.h"
 
 namespace calcwright {
@@ -365,9 +366,9 @@ TEST_F(ParserTest, DeepValueStackGrows)
     EXPECT_EQ(m_Parser.Execute(), 3.0 * values);
 }
 
-// Programs around the depth of value stack that a quick run keeps in its frame: the deeper
-// ones take the full evaluation, every one gives its value at every run.
-TEST_F(ParserTest, ValueStackDepthsAroundTheQuickRunsOwn)
+// Programs around a depth of 64 values, where a quick run's stack once ended: every one gives
+// its value at every run.
+TEST_F(ParserTest, ValueStackDepthsAroundSixtyFourValues)
 {
     for (int values = 60; values <= 70; ++values) {
         std::string formula;
@@ -382,6 +383,64 @@ TEST_F(ParserTest, ValueStackDepthsAroundTheQuickRunsOwn)
             EXPECT_EQ(m_Parser.Execute(), (x + 1) * values);
             EXPECT_EQ(m_Parser.Execute(), (x + 1) * values);
         }
+    }
+}
+
+// The published list of functions is what the parser reads and both evaluations compute.
+TEST(Functions, EveryListedFunctionIsReadAndComputedAsTheStackComputesIt)
+{
+    ASSERT_FALSE(Functions().empty());
+    for (const FunctionInfo& function : Functions()) {
+        const std::string name(function.Name);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(function.Description.empty());
+        for (const double x : {0.5, -3.0, 100.0}) {
+            CParser parser;
+            parser.Variables()->Add("x");
+            parser.Variables()->SetValue("x", x);
+            ASSERT_EQ(parser.ParseInfix(name + "(x)"), kNo);
+            const double compiled = parser.Execute();
+            CDoubleStack stack;
+            stack.Push(x);
+            double expected = 0;
+            try {
+                stack.ExecFunct(name);
+                expected = stack.Pop();
+                EXPECT_EQ(parser.LastError(), kNo);
+            } catch (const RaisedError&) {
+                EXPECT_EQ(parser.LastError(), kStack);
+            }
+            EXPECT_EQ(compiled, expected) << x;
+        }
+    }
+}
+
+// Long programs, around the length up to which a build whose compiler does not promise tail
+// calls gives a program its quick run: each gives its value and its failures whichever run
+// takes it.
+TEST_F(ParserTest, LongProgramsKeepEveryRule)
+{
+    for (const int length : {9998, 9999, 10000, 10001, 60000}) {
+        SCOPED_TRACE(length);
+        std::string sum = "x";
+        for (int i = 0; i < length; ++i)
+            sum += "+1";
+        ASSERT_EQ(m_Parser.ParseInfix(sum), kNo);
+        for (const double x : {0.5, -1e6, 1e308}) {
+            m_Parser.Variables()->SetValue("x", x);
+            double expected = x;
+            for (int i = 0; i < length; ++i)
+                expected += 1;
+            EXPECT_EQ(m_Parser.Execute(), expected);
+            EXPECT_EQ(m_Parser.Execute(), expected);
+        }
+        m_Parser.Variables()->SetValue("x", std::numeric_limits<double>::quiet_NaN());
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
+        ASSERT_EQ(m_Parser.ParseInfix(sum + "*x"), kNo);
+        m_Parser.Variables()->SetValue("x", 1e308);
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "ProgramListing.h"
 #include "calcwright/CDoubleStack.h"
 #include "calcwright/CParser.h"
+#include "calcwright/Functions.h"
 #include "calcwright/RaisedError.h"
 
 #include "StackReference.h"
@@ -49,8 +51,6 @@ constexpr double kVariableValues[] = {0,     -0.0,   2,      3,      -3,    0.5,
                                       1e300, -1e300, 1e-300, 1e-160, 1e154, 2147483647.5, -2.5,  709.8,
                                       -1,    1,      kInf,   -kInf,  4e9,   1e-10,        0.999, 1.0000001};
 constexpr const char* kOperators[] = {"+", "-", "*", "/", "\\", "%", "^", "?", "&", "|", "\xB0"};
-constexpr const char* kFunctions[] = {"SIN", "COS", "TAN", "ATN", "EXP", "LN",
-                                      "LOG", "SGN", "FIX", "ABS", "SQR", "NOT"};
 
 class Generator {
 public:
@@ -97,7 +97,8 @@ public:
         const int choice = Below(10);
         if (choice < 3) {
             Expression(out, depth - 1);
-            const char* name = kFunctions[Below(std::size(kFunctions))];
+            const std::span<const FunctionInfo> functions = Functions();
+            const std::string name(functions[static_cast<std::size_t>(Below(static_cast<int>(functions.size())))].Name);
             out.push_back(Item{Item::Function, name, 0, name, false});
             return;
         }
@@ -230,12 +231,9 @@ TEST(RandomisedEvaluation, CompiledAgreesWithStepByStepEvaluation)
     // Both outcomes are common, so neither side is tested on one kind of case alone.
     EXPECT_GT(successes, 25000);
     EXPECT_GT(failures, 10000);
-    // And every instruction is among the programs compared, but the forms with a constant or
-    // variable in front of acc for + and *, which are compiled with acc first.
-    for (const char* code : detail::kCodeNames) {
-        const std::string name = code;
-        if (name == "ADD_CM" || name == "ADD_VM" || name == "MUL_CM" || name == "MUL_VM")
-            continue;
+    // And every instruction is among the programs compared.
+    for (int code = 0; code < detail::kCodeCount; ++code) {
+        const std::string name = detail::CodeName(static_cast<uint8_t>(code));
         EXPECT_TRUE(reached.count(name)) << name << " is in no program";
     }
 }

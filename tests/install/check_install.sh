@@ -17,11 +17,11 @@ DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$stage$prefix"
 
 fail() { echo "check_install: $*" >&2; exit 1; }
-libdir=$(cd "$root" && find . -name 'libcalcwright.so.1' -printf '%h\n' | head -n 1)
-[ -n "$libdir" ] || fail "libcalcwright.so.1 is not installed"
+libdir=$(cd "$root" && find . -name 'libcalcwright.so.2' -printf '%h\n' | head -n 1)
+[ -n "$libdir" ] || fail "libcalcwright.so.2 is not installed"
 expected=(
   bin/quorvane bin/quorvane-render
-  "$libdir/libcalcwright.so.1" "$libdir/libvellumkit.so.1" "$libdir/libscrivory.so.1"
+  "$libdir/libcalcwright.so.2" "$libdir/libvellumkit.so.1" "$libdir/libscrivory.so.1"
   include/calcwright/calcwright.h include/vellumkit/vellumkit.h include/scrivory/Scrivory.h
   "$libdir/cmake/Calcwright/CalcwrightConfig.cmake" "$libdir/cmake/Vellumkit/VellumkitConfig.cmake"
   "$libdir/cmake/Scrivory/ScrivoryConfig.cmake"
@@ -37,9 +37,9 @@ expected=(
 for file in "${expected[@]}"; do
   [ -e "$root/$file" ] || fail "$file is not installed"
 done
-for lib in calcwright vellumkit scrivory; do
-  soname=$(readelf -d "$root/$libdir/lib$lib.so.1" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')
-  [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib has the SONAME '$soname'"
+for lib in calcwright.so.2 vellumkit.so.1 scrivory.so.1; do
+  soname=$(readelf -d "$root/$libdir/lib$lib" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')
+  [ "$soname" = "lib$lib" ] || fail "lib$lib has the SONAME '$soname'"
 done
 
 # The desktop files pass their validators.

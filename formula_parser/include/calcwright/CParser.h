@@ -13,24 +13,11 @@ class CParser;
 
 namespace detail {
 class Program;
-struct QuickAccess;
-// One step of a program's quick form (src/Evaluate.cpp): the address of its handler in the
-// quick run it was built for, and up to four operands, each a variable's value or a constant
-// of the program.
-struct QuickStep {
-    const void* m_pHandler = nullptr;
-    const double* m_pA = nullptr;
-    const double* m_pB = nullptr;
-    const double* m_pC = nullptr;
-    const double* m_pD = nullptr;
-};
-// A program's quick evaluation (src/Evaluate.cpp): the value the full evaluation gives. It
-// hands every case that the full evaluation must decide (a failure, a power only std::pow
-// takes, a result that is NaN) on to that evaluation.
-using QuickRun = double (*)(CParser& Parser) noexcept;
-// A program of one operation, + - * / of two variables or a variable and a constant, which
-// Execute computes itself; Run for every other program.
-enum class QuickForm : uint8_t { Run, Add, Sub, Mul, Div };
+// A program's quick run, which the library makes for it (src/Evaluate.cpp): called with its
+// steps and value stack, it gives the program's value, or NaN where the library must decide
+// (a failure, or a result that is NaN).
+struct QuickStep;
+using QuickRun = double (*)(const QuickStep* Steps, double* Stack, double Acc, double Sum);
 // The compiled program as a listing of its instructions, for reading and for tests
 // (src/ProgramListing.h); not part of the published interface.
 std::string ProgramListing(const CParser& Parser);
@@ -64,14 +51,16 @@ public:
     // The value of the program for the variables' current values; 0 on any failure.
     double Execute()
     {
-        // Called once per sample point, so a program that has a quick evaluation runs it from
-        // here, without a call into the library first. m_lQuickGeneration is 0 (which no
-        // table has) until the first Execute after a parse sets the quick run up, and again
-        // after a failure; a change of the table (a new generation) passes it over too.
+        // Called once per sample point, so the program's quick run is called from here,
+        // without a call into the library first. m_lQuickGeneration is 0 (which no table
+        // has) until the first Execute after a parse sets the quick run up, and again after a
+        // failure; a change of the table (a new generation) passes it over too.
         if (m_lQuickGeneration == m_Variables->m_lGeneration) [[likely]] {
-            if (m_QuickForm == detail::QuickForm::Run)
-                return m_pQuick(*this);
-            return QuickOperation();
+            if (m_cOperator != 0)
+                return OneOperation();
+            const double result = m_pQuick(m_pQuickCode, m_pQuickStack, 0.0, 0.0);
+            if (result == result) [[likely]]
+                return result;
         }
         return ExecuteSlow();
     }
@@ -80,30 +69,29 @@ public:
 
 private:
     friend std::string detail::ProgramListing(const CParser& Parser);
-    friend struct detail::QuickAccess;
 
-    // Execute without its quick run: checks LastError, sets the quick run up for a program
-    // that has one, and evaluates in full.
+    // Execute without its quick run, or where it gave NaN: checks LastError, sets the quick
+    // run up for the program, and evaluates in full.
     double ExecuteSlow();
-    // The full evaluation of every program, and of every case the quick run hands on.
+    // The full evaluation, which decides every failure by the library's rules.
     double Evaluate();
     void ForgetQuickRun() noexcept { m_lQuickGeneration = 0; }
-    // The program of one operation (m_QuickForm), here in the caller's code: a call into the
-    // library costs more than the operation. A result that is not finite takes the quick
-    // run, which hands it on.
-    double QuickOperation() noexcept
+    // A program of one + - * / of two variables, or of a variable and a constant, computed
+    // here in the caller's code: a call into the library costs more than the operation. A
+    // result that is not finite is decided in full.
+    double OneOperation()
     {
-        const double a = *m_pQuickA;
-        const double b = *m_pQuickB;
+        const double a = *m_pOperandA;
+        const double b = *m_pOperandB;
         double result = 0;
-        switch (m_QuickForm) {
-        case detail::QuickForm::Add:
+        switch (m_cOperator) {
+        case '+':
             result = a + b;
             break;
-        case detail::QuickForm::Sub:
+        case '-':
             result = a - b;
             break;
-        case detail::QuickForm::Mul:
+        case '*':
             result = a * b;
             break;
         default:
@@ -113,7 +101,7 @@ private:
         const double zero = result - result;  // 0, or NaN where result is not finite
         if (zero == zero) [[likely]]
             return result;
-        return m_pQuick(*this);
+        return ExecuteSlow();
     }
 
     ParseErrors m_LastError = PE_NoError;
@@ -122,9 +110,10 @@ private:
     // The quick run of m_Program, valid while the table's generation is m_lQuickGeneration.
     detail::QuickRun m_pQuick = nullptr;
     const detail::QuickStep* m_pQuickCode = nullptr;
-    detail::QuickForm m_QuickForm = detail::QuickForm::Run;
-    const double* m_pQuickA = nullptr;  // the operands of a program of one operation
-    const double* m_pQuickB = nullptr;
+    double* m_pQuickStack = nullptr;
+    char m_cOperator = 0;  // the operator of a program of one operation, else 0
+    const double* m_pOperandA = nullptr;
+    const double* m_pOperandB = nullptr;
     uint64_t m_lQuickGeneration = 0;
 };
 
