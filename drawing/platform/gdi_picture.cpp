@@ -3,6 +3,7 @@
 #include "gdi_internal.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -106,6 +107,7 @@ struct PngLayout {
     int bitDepth;    // 1 or 8
     int colourType;  // PNG_COLOR_TYPE_PALETTE or PNG_COLOR_TYPE_RGB
     int level;       // zlib's compression level
+    int strategy;    // and its strategy
     bool rgb32;      // rows of 0xFFRRGGBB words, stored as red, green and blue bytes
 };
 
@@ -136,6 +138,7 @@ bool WritePng(const PngLayout& layout, const std::vector<png_color>& palette, co
     }
     png_set_write_fn(png, &out, AppendPngBytes, NoFlush);
     png_set_compression_level(png, layout.level);
+    png_set_compression_strategy(png, layout.strategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -323,9 +326,10 @@ std::vector<uint8_t> Picture::PngBytes() const
     std::vector<uint8_t> out;
     if (!m_Impl)
         return out;
-    // A one-bit picture is small already, and deflating it costs about twenty times the rest
-    // of the writing for a quarter less file: it is stored. Other pictures get zlib's fastest
-    // level.
+    // A one-bit picture of the plot is mostly runs of the background's bit between a few lines:
+    // zlib's run-length strategy makes it about a seventh of its stored size in about the time
+    // of its fastest level (faster on larger pictures, and smaller). Other pictures get zlib's
+    // fastest level.
     const QImage picture = PaletteImage(m_Impl->image);
     const bool mono = picture.format() == QImage::Format_Mono;
     std::vector<png_color> palette;
@@ -334,9 +338,13 @@ std::vector<uint8_t> Picture::PngBytes() const
     std::vector<png_const_bytep> rows(static_cast<size_t>(picture.height()));
     for (int y = 0; y < picture.height(); ++y)
         rows[static_cast<size_t>(y)] = picture.constScanLine(y);
-    const PngLayout layout{picture.width(), picture.height(),
-                           mono ? 1 : 8,    palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
-                           mono ? 0 : 1,    palette.empty()};
+    const PngLayout layout{picture.width(),
+                           picture.height(),
+                           mono ? 1 : 8,
+                           palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+                           1,
+                           mono ? Z_RLE : Z_DEFAULT_STRATEGY,
+                           palette.empty()};
     if (!WritePng(layout, palette, rows, out))
         out.clear();
     return out;

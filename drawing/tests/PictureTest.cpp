@@ -129,6 +129,27 @@ TEST(Picture, PngFilesDecodeToTheSamePixels)
     }
 }
 
+// A plot's picture of two colours is written as one bit a pixel and deflated: far smaller than
+// its rows stored as they are, and the same pixels when read back.
+TEST(Picture, TwoColourPngIsCompressed)
+{
+    OffscreenWindow window(457, 455);
+    const auto surface = CConstructors::NewCDraw(window);
+    surface->Clear(0);
+    surface->SetPen(surface->AddPen(PS_SOLID, 1, 0xFFFFFF));
+    for (int32_t i = 0; i < 30; ++i)
+        surface->Drawing()->Polyline({{10 + 14 * i, 20}, {30 + 12 * i, 430}});
+    const gdi::Picture picture = gdi::Picture::FromContext(surface->DC());
+    const std::vector<uint8_t> png = picture.PngBytes();
+    const std::size_t storedRows = std::size_t{455} * (1 + (457 + 7) / 8);
+    EXPECT_LT(png.size(), storedRows / 3);
+    const QImage decoded = QImage::fromData(png.data(), int(png.size()), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(decoded.size(), QSize(457, 455));
+    for (int32_t y = 0; y < 455; ++y)
+        for (int32_t x = 0; x < 457; ++x)
+            ASSERT_EQ(decoded.pixel(x, y), picture.Pixels().At(x, y)) << x << ", " << y;
+}
+
 TEST(Picture, SavesFilesAndReportsFailures)
 {
     OffscreenWindow window(5, 5);
