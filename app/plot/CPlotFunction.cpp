@@ -1,11 +1,14 @@
 #include "plot/CPlotFunction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include <calcwright/ParseErrors.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/CEnums.h>
+#include <vellumkit/gdi.h>
 
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
@@ -18,6 +21,9 @@ using vellumkit::CEnums;
 namespace {
 
 constexpr int32_t kMinRes = 10;
+
+constexpr double kTickLength = 1.0 / 30;  // of the grid's larger side
+constexpr double kNameBeyond = 3;         // tick lengths between the scale's end and an axis's name
 
 constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
@@ -92,10 +98,25 @@ void CPlotFunction::SetResY(int32_t Value)
 
 void CPlotFunction::SetMaxRes(int32_t Value) { m_lMaxRes = Value < kDefaultMaxRes ? kDefaultMaxRes : Value; }
 
+std::vector<vellumkit::HANDLE> CPlotFunction::MeshStrips() const
+{
+    std::vector<vellumkit::HANDLE> strips;
+    // The axes hold the lowest slots, so the mesh is never NULL_HANDLE; a removed or replaced
+    // mesh is no longer the landscape's.
+    if (!m_Landscape || m_hGrid == CEnums::NULL_HANDLE() || m_Landscape->hObject() != m_hGrid ||
+        !m_Space->InUse(m_hGrid))
+        return strips;
+    strips.push_back(m_hGrid);
+    strips.insert(strips.end(), m_Landscape->hPieces().begin(), m_Landscape->hPieces().end());
+    return strips;
+}
+
 void CPlotFunction::RecreateGrid()
 {
     if (!m_Landscape)
         return;
+    SetCompanionStrips({});
+    RemoveTicks();
     m_Landscape->Destroy();
     m_Landscape->Create(m_lResX, m_lResY);
 }
@@ -103,6 +124,7 @@ void CPlotFunction::RecreateGrid()
 void CPlotFunction::Initialise(const vellumkit::ViewTarget& Target)
 {
     m_Drawing = CConstructors::NewCDraw(Target);
+    m_hBackBrush = -1;  // a brush of the surface before, if any, went with it
     m_Space = CConstructors::NewCSpace(m_Drawing, LineColour);
     m_Space->SetViewPort(CConstructors::MakeRect(-50, 50, 50, -50));
     m_Landscape = std::make_shared<CLandScape>();
@@ -124,10 +146,128 @@ void CPlotFunction::SetRenderLimits(double MinX, double MaxX, double MinY, doubl
 
 void CPlotFunction::Render()
 {
+    m_Painters = PaintersPicture{};
     m_Drawing->Clear(BackColour);
-    if (m_bBuilt)
+    if (m_bBuilt && View.HiddenLines) {
+        // One brush for the fill, made again only when the back colour changes.
+        if (m_hBackBrush < 0 || m_lBrushColour != BackColour) {
+            if (m_hBackBrush >= 0)
+                m_Drawing->RemoveBrush(m_hBackBrush);
+            m_hBackBrush = -1;
+            m_hBackBrush = m_Drawing->AddSolidBrush(BackColour);
+            m_lBrushColour = BackColour;
+        }
+        m_Painters = PaintersOrder(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+        DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
+    } else if (m_bBuilt) {
         m_Space->Render();
+    }
+    m_Labels.clear();
+    if (m_bBuilt && View.Ticks)
+        DrawLabels();
     m_Drawing->Flip();
+}
+
+void CPlotFunction::RemoveTicks()
+{
+    for (const AxisTick& tick : m_Ticks)
+        m_Space->Remove(tick.Strip);
+    m_Ticks.clear();
+    m_AxisNames.clear();
+}
+
+void CPlotFunction::CreateTicks(bool AnyHeight, double LowHeight, double HighHeight)
+{
+    using vellumkit::POINT3D;
+    const double length = std::max(m_lResX, m_lResY) * kTickLength;
+    const double scale = m_Landscape->HeightScale();
+    // x along the space's x axis and y along its z axis, from the grid positions: column i sits
+    // at MinX + i * dx and at i - ResX / 2 in the space.
+    const auto gridAxis = [&](char axis, double low, double high, int32_t res, int32_t spaceAxis) {
+        const double step = (high - low) / (res - 1);
+        const double centre = res / 2;
+        double far = (res - 1) - centre;
+        if (step != 0 && std::isfinite(step)) {
+            const TickScale ticks = ChooseTicks(low, high);
+            for (const double value : ticks.Values) {
+                const double at = (value - low) / step - centre;
+                if (!std::isfinite(at))
+                    continue;
+                far = std::max(far, at);
+                const std::vector<POINT3D> strip = spaceAxis == 0 ? std::vector<POINT3D>{{at, 0, 0}, {at, -length, 0}}
+                                                                  : std::vector<POINT3D>{{0, 0, at}, {-length, 0, at}};
+                m_Ticks.push_back({m_Space->Add(strip), axis, value, TickText(value, ticks.Step)});
+            }
+        }
+        m_AxisNames.push_back({spaceAxis, far + kNameBeyond * length, std::string(1, axis)});
+    };
+    gridAxis('x', m_dMinX, m_dMaxX, m_lResX, 0);
+    gridAxis('y', m_dMinY, m_dMaxY, m_lResY, 2);
+    // z along the space's y axis, at the heights as drawn.
+    double top = 0;
+    if (AnyHeight) {
+        const TickScale ticks = ChooseTicks(LowHeight, HighHeight);
+        for (const double value : ticks.Values) {
+            const double at = value * scale;
+            if (!std::isfinite(at))
+                continue;
+            top = std::max(top, at);
+            m_Ticks.push_back({m_Space->Add(std::vector<POINT3D>{{0, at, 0}, {-length, at, 0}}), 'z', value,
+                               TickText(value, ticks.Step)});
+        }
+        top = std::max(top, HighHeight * scale);
+    }
+    m_AxisNames.push_back({1, top + kNameBeyond * length, "z"});
+}
+
+void CPlotFunction::DrawLabels()
+{
+    using vellumkit::POINT3D;
+    const auto overlaps = [this](const PlacedLabel& label) {
+        for (const PlacedLabel& other : m_Labels)
+            if (label.Left <= other.Left + other.Width && other.Left <= label.Left + label.Width &&
+                label.Top <= other.Top + other.Height && other.Top <= label.Top + label.Height)
+                return true;
+        return false;
+    };
+    const AxisState& axes = Axes();
+    const vellumkit::HANDLE axisHandles[] = {axes.hAxisX, axes.hAxisY, axes.hAxisZ};
+    for (const AxisName& name : m_AxisNames) {
+        const vellumkit::HANDLE axis = axisHandles[name.Axis];
+        if (!axes.Created || !m_Space->InUse(axis) || m_Space->Vertices(axis).size() != 2)
+            continue;
+        // The axis runs from -1000 to 1000 as created; moves and turns keep its points in line.
+        const POINT3D a = m_Space->Vertices(axis)[0], b = m_Space->Vertices(axis)[1];
+        const auto along = [&](double at) {
+            const double t = (at + 1000) / 2000;
+            return POINT3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+        };
+        const std::vector<vellumkit::POINTAPI> ends = m_Space->Project({along(name.At - 1), along(name.At)});
+        const PlacedLabel label = PlaceLabel(name.Text, ends[0], ends[1]);
+        if (!overlaps(label))
+            m_Labels.push_back(label);
+    }
+    for (const AxisTick& tick : m_Ticks) {
+        if (!m_Space->InUse(tick.Strip))
+            continue;
+        const std::vector<vellumkit::POINTAPI>& ends = m_Space->Points(tick.Strip);
+        const PlacedLabel label = PlaceLabel(tick.Text, ends[0], ends[1]);
+        if (!overlaps(label))
+            m_Labels.push_back(label);
+    }
+    // Each on a box of the back colour one pixel wider all round, so the lines behind do not
+    // run through the characters.
+    const vellumkit::hDC dc = m_Drawing->DC();
+    const uint32_t colour = m_Space->Colour();
+    const vellumkit::gdi::HBRUSH back = vellumkit::gdi::CreateSolidBrush(BackColour);
+    for (const PlacedLabel& label : m_Labels) {
+        const vellumkit::RECT box{label.Left - 1, label.Top - 1, label.Left + label.Width + 1,
+                                  label.Top + label.Height + 1};
+        vellumkit::gdi::FillRect(dc, &box, back);
+        for (const vellumkit::POINTAPI& p : LabelPixels(label.Text, label.Left, label.Top))
+            vellumkit::gdi::SetPixel(dc, p.x, p.y, colour);
+    }
+    vellumkit::gdi::DeleteObject(back);
 }
 
 void CPlotFunction::RaiseError(const char* Source, int32_t Code)
@@ -139,32 +279,84 @@ void CPlotFunction::RaiseError(const char* Source, int32_t Code)
 void CPlotFunction::Rebuild()
 {
     m_FirstFailedSample.reset();
+    m_lFailedSamples = 0;
     // The empty formula takes the mesh off the screen and leaves the axes. hGrid keeps the
     // removed mesh's handle.
     if (m_sFormula.empty()) {
         m_Parser->Reset();
         if (m_hGrid != CEnums::NULL_HANDLE())
             m_Space->Remove(m_hGrid);
+        m_Landscape->RemovePieces();
+        RemoveTicks();
+        SetCompanionStrips({});
         return;
     }
 
-    const calcwright::ParseErrors code =
-        Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
+    const calcwright::ParseErrors code = Parse();
     if (code != calcwright::PE_NoError)
         RaiseError(kParseSource, code);  // and go on: every Execute now gives 0, a flat mesh
 
     SampleGrid();
 
+    // The heights drawn: those of the points that did not fail.
+    bool anyHeight = false;
+    double lowHeight = 0, highHeight = 0;
+    if (View.FitHeights || View.Ticks)
+        for (int32_t i = 0; i < m_lResX; ++i)
+            for (int32_t j = 0; j < m_lResY; ++j) {
+                const double z = m_Landscape->LandData(i, j);
+                if (m_Landscape->Failed(i, j) || !std::isfinite(z))
+                    continue;
+                lowHeight = anyHeight ? std::min(lowHeight, z) : z;
+                highHeight = anyHeight ? std::max(highHeight, z) : z;
+                anyHeight = true;
+            }
+    double heightScale = 1;
+    if (View.FitHeights && anyHeight && highHeight > lowHeight) {
+        const double scale = std::max(m_lResX, m_lResY) / 2.0 / (highHeight / 2 - lowHeight / 2) / 2;
+        if (std::isfinite(scale) && scale > 0)
+            heightScale = scale;
+    }
+    m_Landscape->SetHeightScale(heightScale);
+
+    SetCompanionStrips({});
+    RemoveTicks();
     m_hGrid = m_Landscape->CreateStrip();
-    m_Space->Translate(m_hGrid, CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2));
+    const vellumkit::POINT3D centre = CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2);
+    if (m_Landscape->FailedCount() == 0) {
+        m_Space->Translate(m_hGrid, centre);
+    } else {
+        for (const vellumkit::HANDLE strip : MeshStrips())
+            m_Space->Translate(strip, centre);
+        SetCompanionStrips(m_Landscape->hPieces());
+    }
     CreateAxes(*m_Space);
+    if (View.Ticks) {
+        CreateTicks(anyHeight, lowHeight, highHeight);
+        std::vector<vellumkit::HANDLE> companions = m_Landscape->hPieces();
+        for (const AxisTick& tick : m_Ticks)
+            companions.push_back(tick.Strip);
+        SetCompanionStrips(std::move(companions));
+    }
     m_bBuilt = true;
+    if (View.FitPicture)
+        FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+}
+
+calcwright::ParseErrors CPlotFunction::Parse()
+{
+    return Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
 }
 
 void CPlotFunction::SampleGrid()
 {
     // Column i sits at MinX + i * dx, so the first column is at MinX and the last at MaxX.
-    // A failure stops the sweep; the heights it did not reach keep their values.
+    // A value beyond the range of a double stops the sweep; the heights it did not reach keep
+    // their values. A failed evaluation sticks in the parser until it parses again: with
+    // View.Holes the point is marked and the formula parsed again, else every later point
+    // gives 0.
+    const bool holes = View.Holes;
+    m_Landscape->ClearFailed();
     try {
         const double dx = Finite((m_dMaxX - m_dMinX) / (m_lResX - 1));
         const double dy = Finite((m_dMaxY - m_dMinY) / (m_lResY - 1));
@@ -177,10 +369,21 @@ void CPlotFunction::SampleGrid()
                 variables.SetValue("x", x);
                 const double y = Finite(m_dMinY + j * dy);
                 variables.SetValue("y", y);
-                m_Landscape->SetLandData(i, j, m_Parser->Execute());
-                if (watching && m_Parser->LastError() != calcwright::PE_NoError) {
-                    m_FirstFailedSample = SampleFailure{i, j, x, y, m_Parser->LastError()};
-                    watching = false;
+                const double z = m_Parser->Execute();
+                const calcwright::ParseErrors failure = m_Parser->LastError();
+                if (!watching || failure == calcwright::PE_NoError) {
+                    m_Landscape->SetLandData(i, j, z);
+                    continue;
+                }
+                if (!m_FirstFailedSample)
+                    m_FirstFailedSample = SampleFailure{i, j, x, y, failure};
+                ++m_lFailedSamples;
+                if (holes) {
+                    m_Landscape->SetLandData(i, j, 0);
+                    m_Landscape->SetFailed(i, j, true);
+                    Parse();  // parsed once already: clears the failure
+                } else {
+                    m_Landscape->SetLandData(i, j, z);
                 }
             }
         }

@@ -9,7 +9,8 @@
 //   the rebuild goes on with a flat (or partly flat) mesh. Failures of the space or the surface
 //   are not caught and reach the caller of Formula, SetRenderLimits or Render.
 // - Reads the shared settings: LineColour when the space is made, BackColour on every Render,
-//   Notation on every rebuild.
+//   Notation on every rebuild, View on every rebuild (Holes, FitHeights, Ticks, FitPicture)
+//   and Render (HiddenLines, and Ticks for the labels).
 //
 // Calling order: construct; SetResX/SetResY; Initialise; CreateAxes(*m_Space); then any number
 // of SetFormula, SetRenderLimits, SetResX/SetResY followed by SetFormula again, and Render.
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <calcwright/CParser.h>
 #include <vellumkit/CDraw.h>
@@ -26,6 +28,8 @@
 #include <vellumkit/ViewTarget.h>
 
 #include "plot/CLandScape.h"
+#include "plot/PaintersOrder.h"
+#include "plot/modTicks.h"
 
 namespace quorvane {
 
@@ -61,19 +65,50 @@ public:
     void SetMaxRes(int32_t Value);
 
     // The mesh's handle in m_Space, NULL_HANDLE before the first build. Note: after an empty
-    // formula or a resolution change it still names the removed mesh.
+    // formula or a resolution change it still names the removed mesh. With View.Holes and failed
+    // points it is the mesh's first piece (NULL_HANDLE when every cell has a failed corner).
     vellumkit::HANDLE hGrid() const { return m_hGrid; }
+    // Every strip of the mesh in m_Space, hGrid first: more than one only where failed points
+    // cut it; empty when no mesh is in the space.
+    std::vector<vellumkit::HANDLE> MeshStrips() const;
 
     // Makes the surface on Target, the space (wire colour LineColour, view port
     // (-50, 50, 50, -50)), the landscape and the parser with the variables "x" and "y".
     void Initialise(const vellumkit::ViewTarget& Target);
 
     // Stores the limits as they are (no check of their order) and rebuilds. Needs Initialise.
+    // With View.FitPicture a rebuild that builds a mesh ends by fitting the view port to it
+    // (FitPlotToPicture over the plot area's size); later moves and turns do not refit.
     void SetRenderLimits(double MinX, double MaxX, double MinY, double MaxY);
 
     // Clears the plot area with BackColour, draws the space once a mesh has been built, shows
-    // the result. Needs Initialise.
+    // the result. Needs Initialise. With View.HiddenLines the space is drawn in the painter's
+    // order (PaintersOrder over the plot area's size), the cells filled with BackColour.
     void Render();
+    // The painter's order the last Render drew; empty when it drew no mesh that way.
+    const PaintersPicture& HiddenLinePicture() const { return m_Painters; }
+
+    // The factor the last rebuild drew the heights with: with View.FitHeights the one that makes
+    // the range of the heights (of the points that did not fail) span half of the grid's larger
+    // side, else 1; also 1 for a flat surface. The heights themselves (Landscape) keep their
+    // values, and so do the labels of the scale.
+    double HeightScale() const { return m_Landscape ? m_Landscape->HeightScale() : 1; }
+
+    // The scale on the axes that the last rebuild made with View.Ticks: one strip of two
+    // vertices per tick, from its axis outward (x and y ticks at their grid positions, z ticks
+    // at the drawn heights), each with its value and label. The strips move and turn with the
+    // plot; Render draws each label beside its tick's end (PlaceLabel), and the axes' names
+    // beyond the scale's positive ends, in the space's colour, leaving out a label that would
+    // cover one drawn before it.
+    struct AxisTick {
+        vellumkit::HANDLE Strip;
+        char Axis;  // 'x', 'y' or 'z', of the function
+        double Value;
+        std::string Text;
+    };
+    const std::vector<AxisTick>& Ticks() const { return m_Ticks; }
+    // The labels the last Render drew, the axes' names first.
+    const std::vector<PlacedLabel>& TickLabels() const { return m_Labels; }
     // Whether a mesh has been built, so that Render draws the space.
     bool Built() const { return m_bBuilt; }
 
@@ -90,9 +125,11 @@ public:
 
     // The first grid point whose evaluation failed in the last rebuild: its column and row, its
     // x and y, and the parser's code. The parser gives 0 from there on, so every later point
-    // of the sweep (column by column, y within x) is drawn at 0. Empty before the first
-    // rebuild, after an empty formula, when the formula did not parse (nothing was evaluated)
-    // and when every point was evaluated. Only reports; the rebuild is not changed by it.
+    // of the sweep (column by column, y within x) is drawn at 0 - unless View.Holes: then the
+    // formula is parsed again after each failed point, the sweep goes on, and the failed points
+    // are marked in the landscape and left out of the mesh. Empty before the first rebuild,
+    // after an empty formula, when the formula did not parse (nothing was evaluated) and when
+    // every point was evaluated.
     struct SampleFailure {
         int32_t Column;
         int32_t Row;
@@ -101,12 +138,20 @@ public:
         calcwright::ParseErrors Code;
     };
     const std::optional<SampleFailure>& FirstFailedSample() const { return m_FirstFailedSample; }
+    // The number of grid points whose evaluation failed in the last rebuild: 0 exactly when
+    // FirstFailedSample is empty. Without View.Holes a failure sticks, so every point from the
+    // first failed one to the end of the sweep counts.
+    int32_t FailedSampleCount() const { return m_lFailedSamples; }
 
     // Message text for a parser code: "" for PE_NoError and unknown values.
     static std::string ParseErrorText(int32_t Code);
 
 private:
     void Rebuild();
+    calcwright::ParseErrors Parse();  // the formula in the shared Notation
+    void RemoveTicks();
+    void CreateTicks(bool AnyHeight, double LowHeight, double HighHeight);
+    void DrawLabels();
     void SampleGrid();
     void RecreateGrid();
     void RaiseError(const char* Source, int32_t Code);
@@ -120,6 +165,18 @@ private:
     std::string m_sFormula;
     bool m_bBuilt = false;
     std::optional<SampleFailure> m_FirstFailedSample;
+    int32_t m_lFailedSamples = 0;
+    PaintersPicture m_Painters;
+    std::vector<AxisTick> m_Ticks;
+    struct AxisName {
+        int32_t Axis;  // 0, 1, 2: the space's x, y and z axis
+        double At;     // where along it, in world units
+        std::string Text;
+    };
+    std::vector<AxisName> m_AxisNames;
+    std::vector<PlacedLabel> m_Labels;
+    vellumkit::HANDLE m_hBackBrush = -1;  // the painter's fill, made for m_lBrushColour; -1: none yet
+    uint32_t m_lBrushColour = 0;
 };
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <vellumkit/CSpace.h>
 
@@ -32,7 +33,14 @@ void CreateAxes(vellumkit::CSpace& Space);
 // space for its whole run and never needs this; tests and the renderer do).
 void ForgetAxes();
 
-// Each helper transforms the mesh first, then the x, y and z axis, with the same arguments.
+// The plot's further strips that move with the mesh (the mesh's pieces after the first where
+// failed points cut it, the scale's ticks), as the plot last set them; empty unless a view
+// option made some. ForgetAxes forgets them too.
+void SetCompanionStrips(std::vector<vellumkit::HANDLE> Strips);
+const std::vector<vellumkit::HANDLE>& CompanionStrips();
+
+// Each helper transforms the mesh first, then the companion strips in use, then the x, y and z
+// axis, with the same arguments.
 // - A mesh handle of NULL_HANDLE means no mesh: only the axes move. Axes not created yet are
 //   left out.
 // - A mesh handle the space no longer holds (after an empty formula removed the mesh, or a
@@ -41,5 +49,25 @@ void ForgetAxes();
 void TranslatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, const vellumkit::POINT3D& Vector);
 void StretchPlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, double Factor);
 void RotatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Alpha, int32_t Beta, int32_t Gamma);
+
+// The view port the plot's space starts with.
+inline constexpr vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
+
+// The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
+// points, as projected through viewPort on a width x height picture, filling the picture with a
+// margin of 5 % of the extent on each side and the same scale along x and y. A view port
+// narrower than one unit is widened to one. False, and viewPort unchanged, for no points or an
+// extent that whole numbers cannot hold.
+bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
+                 vellumkit::RECT& viewPort);
+
+// Sets the space's view port to the one that makes the mesh hMesh, as kDefaultViewPort
+// projects it, fill a width x height picture (FitViewPort); the axes, which reach far beyond the
+// surface, are cut at the picture's edges. kDefaultViewPort when there is no such mesh or it
+// cannot be fitted. Space failures reach the caller.
+void FitPlotToPicture(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Width, int32_t Height);
+// The same for a mesh of several strips, fitted as one; none in use: kDefaultViewPort.
+void FitPlotToPicture(vellumkit::CSpace& Space, const std::vector<vellumkit::HANDLE>& Mesh, int32_t Width,
+                      int32_t Height);
 
 }  // namespace quorvane

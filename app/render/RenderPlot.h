@@ -10,7 +10,8 @@
 
 #include <vellumkit/Types.h>
 
-#include "render/PaintersOrder.h"
+#include "plot/PaintersOrder.h"
+#include "plot/modTicks.h"
 #include "render/RenderOptions.h"
 
 namespace quorvane::render {
@@ -52,35 +53,33 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
 // (the formula read from UTF-8 as Windows-1252), applies the transforms in order and writes
 // the picture. Reports errors only, one line each, with control characters escaped: a parse
 // error, an evaluation that stopped part-way (with the grid point), a layer's raised error, a
-// picture there is not enough memory for, a file that cannot be written. Nothing goes to err
-// exactly when the result is ES_Written.
+// picture there is not enough memory for, a file that cannot be written. With options.holes
+// failed points are no error: one warning (unless options.quiet) says how many failed and
+// where the first was, before any error. Nothing but that warning goes to err exactly when
+// the result is ES_Written.
 ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
 
 // RenderPlot up to the file: the picture's bytes in options.format go to bytes; options.output
 // is not used. A bitmap picture (BMP, PNG) for which there is not enough memory, or whose
 // drawing surface the drawing library does not make, is ES_BadRequest with bytes left empty
 // and one line: "not enough memory for a 16384 x 16384 picture".
-// With options.hidden the picture is drawn in the painter's order (PaintersOrder); with
-// options.fine the resolution may reach kMaxFineRes; with options.fit, the view port is
-// FitViewPort's for the mesh as the default view port (-50, 50, 50, -50) projects it.
+// The options set the plot's View: with options.hidden the plot draws the painter's order
+// (PaintersOrder); with options.fit the view port is FitPlotToPicture's for the mesh after the
+// transforms; options.holes, options.fitHeights and options.ticks are View's Holes, FitHeights
+// and Ticks, the scale's labels written into an SVG as <text>. With options.fine the
+// resolution may reach kMaxFineRes.
 ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
-
-// The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
-// points, as projected through viewPort on a width x height picture, filling the picture with a
-// margin of 5 % of the extent on each side and the same scale along x and y. A view port
-// narrower than one unit is widened to one. False, and viewPort unchanged, for no points or an
-// extent that whole numbers cannot hold.
-bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
-                 vellumkit::RECT& viewPort);
 
 // An SVG document of width x height pixels: a rectangle in backColour, then one path per
 // strip in lineColour (both 0x00BBGGRR), one pixel wide, through the pixel centres of its
-// points, as the picture draws them.
+// points, as the picture draws them; then a <text> per label in lineColour, in a sans-serif
+// font of the labels' height, its baseline at the bottom of the label's box.
 std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips);
+                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips,
+                       const std::vector<PlacedLabel>& labels = {});
 // The same for a picture in the painter's order: one path per item, in order, a cell closed and
 // filled with backColour.
 std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                               const PaintersPicture& picture);
+                               const PaintersPicture& picture, const std::vector<PlacedLabel>& labels = {});
 
 }  // namespace quorvane::render

@@ -362,6 +362,20 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
         {{"SINH(x)+x y"}, 1, {"parse error"}, true},
         {{"-SIN(x)", "--res", "50", "--quiet"}, 0, {}, true},
         {{"-SIN(LOG(x))", "--quiet"}, 1, {"evaluation error"}, true},
+        // --holes: the failed points are left out as asked, with a warning and 0.
+        {{"LOG(x)", "--holes"},
+         0,
+         {"quorvane-render: warning: Function contains stack error. 450 of 900 points failed, the first at "
+          "x = -5, y = -5; they are left out."},
+         true},
+        {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10", "--holes", "--hidden"},
+         0,
+         {"warning: Function contains stack error. 19 of 100 points failed, the first at x = -2, y = 0;"},
+         true},
+        {{"LOG(x)", "--holes", "--quiet"}, 0, {}, true},
+        {{"x*y", "--holes"}, 0, {}, true},
+        {{"x y", "--holes"}, 1, {"parse error"}, true},
+        {{"1", "--limits", "-1e308", "1e308", "-5", "5", "--holes"}, 1, {"evaluation error: sampling stopped"}, true},
         {{"x*y", "--frobnicate"}, 2, {"quorvane-render: unknown option --frobnicate (try --help)"}, false},
         {{"x*y", "--res"}, 2, {"quorvane-render: --res needs 1 value (try --help)"}, false},
     };
@@ -632,6 +646,122 @@ TEST_F(RenderBinary, HiddenSvgPaintsTheCellsOfTheBitmap)
     }
 }
 
+// --holes: every cell with a failed corner is left out of the lines and, with --hidden, not
+// filled; the SVG has the same cells. LN(x) keeps its right half: x > 0 from column 15 of 30.
+TEST_F(RenderBinary, HolesLeaveTheCellsOfFailedPointsOutOfLinesAndFills)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int cells;
+    };
+    const Case cases[] = {
+        {{"LN(x)"}, 13 * 29},
+        {{"SQR(x)", "--rotate", "20,30,0"}, 13 * 29},
+        {{"1/(x*y)", "--limits", "-5", "4", "-5", "4", "--res", "10"}, 6 * 7},       // the cross at x = 0 and y = 0
+        {{"LN(x*x+y*y)", "--limits", "-5", "4", "-5", "4", "--res", "10"}, 72 - 4},  // one point at (0, 0)
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args[0];
+        for (const bool hidden : {false, true}) {
+            std::vector<std::string> args = {"-o", "-", "--format", "svg", "--quiet", "--holes"};
+            if (hidden)
+                args.push_back("--hidden");
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const RunResult r = Run(args);
+            ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+            const SvgDocument document = ReadSvg(r.out);
+            ASSERT_TRUE(document.wellFormed) << name;
+            int cells = 0, meshPoints = 0;
+            for (std::size_t i = 0; i < document.paths.size(); ++i) {
+                const int points = int(document.paths[i].count('M') + document.paths[i].count('L'));
+                if (hidden)
+                    cells += document.paths[i].endsWith(" Z");
+                else if (i >= 3)  // after the three axes: the mesh's pieces
+                    meshPoints += points;
+            }
+            if (hidden)
+                EXPECT_EQ(cells, c.cells) << name << " with --hidden";
+            else
+                EXPECT_EQ(meshPoints, 5 * c.cells) << name << ": five points a cell";
+        }
+    }
+}
+
+// --ticks: the SVG writes each label as a <text> in the line colour, with the names of the axes
+// and the values of the ticks, where the bitmap has the label's pixels; without it there is
+// none. --fit-heights keeps the labels' texts.
+TEST_F(RenderBinary, TicksAreTextInTheSvgWhereTheBitmapDrawsThem)
+{
+    struct Label {
+        int x, y;  // the text's left end and baseline
+        std::string text;
+        QString fill;
+    };
+    const auto labelsOf = [](const std::string& svg) {
+        std::vector<Label> labels;
+        QXmlStreamReader reader(QByteArray::fromStdString(svg));
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QStringLiteral("text")) {
+                const QXmlStreamAttributes a = reader.attributes();
+                EXPECT_EQ(a.value("font-family").toString(), QString("sans-serif"));
+                const int x = a.value("x").toInt(), y = a.value("y").toInt();
+                const QString fill = a.value("fill").toString();
+                labels.push_back({x, y, reader.readElementText().toStdString(), fill});
+            }
+        EXPECT_FALSE(reader.hasError());
+        return labels;
+    };
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--hidden", "--rotate", "20,30,0"}, {"--fit-heights", "--fit"}}) {
+        std::vector<std::string> args = {"SIN(x)*COS(y)*4", "--ticks"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), kColours.begin(), kColours.end());
+        const fs::path png = dir / "ticks.png";
+        std::vector<std::string> toSvg = args, toPng = args;
+        toSvg.insert(toSvg.end(), {"-o", "-", "--format", "svg"});
+        toPng.insert(toPng.end(), {"-o", png.string()});
+        const RunResult svg = Run(toSvg), bitmap = Run(toPng);
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        ASSERT_EQ(bitmap.status, 0) << bitmap.err;
+        EXPECT_EQ(svg.err, "");
+        const std::vector<Label> labels = labelsOf(svg.out);
+        std::vector<std::string> texts;
+        for (const Label& label : labels)
+            texts.push_back(label.text);
+        ASSERT_GE(texts.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+                  (std::vector<std::string>{"x", "y", "z"}));
+        for (const char* value : {"-4", "4", "2"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), value), texts.end()) << value;
+        const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+        for (const Label& label : labels) {
+            EXPECT_EQ(label.fill, QString("#FF8000")) << "the line colour";
+            int line = 0;
+            for (int y = label.y - 7; y < label.y; ++y)
+                for (int x = label.x; x < label.x + 6 * int(label.text.size()); ++x)
+                    line += image.valid(x, y) && image.pixel(x, y) == kLine;
+            EXPECT_GT(line, 3) << label.text << " at " << label.x << ", " << label.y;
+        }
+    }
+    const RunResult plain = Run({"SIN(x)*COS(y)*4", "-o", "-", "--format", "svg"});
+    EXPECT_EQ(plain.out.find("<text"), std::string::npos);
+
+    // The heights fitted, the labels keep their texts.
+    const RunResult low = Run({"x*y/1000", "--ticks", "-o", "-", "--format", "svg"});
+    const RunResult fitted = Run({"x*y/1000", "--ticks", "--fit-heights", "-o", "-", "--format", "svg"});
+    std::vector<std::string> lowTexts, fittedTexts;
+    for (const Label& label : labelsOf(low.out))
+        lowTexts.push_back(label.text);
+    for (const Label& label : labelsOf(fitted.out))
+        fittedTexts.push_back(label.text);
+    EXPECT_NE(std::find(fittedTexts.begin(), fittedTexts.end(), "0.02"), fittedTexts.end());
+    for (const std::string& text : fittedTexts)
+        EXPECT_TRUE(std::find(lowTexts.begin(), lowTexts.end(), text) != lowTexts.end() ||
+                    text.find('.') != std::string::npos)
+            << text << ": a label of the same scale";
+    EXPECT_NE(low.out, fitted.out);
+}
+
 // --fine: 400 samples along each axis, drawn as one strip of 5 * 399 * 398 points, plain and
 // hidden; without it the same request is drawn at 40 with a warning.
 TEST_F(RenderBinary, FineDrawsFourHundredSamplesAlongEachAxis)
@@ -822,6 +952,20 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
          {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
          {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+        {"collection with every view option, as SVG",
+         {"--collection", collection.string()},
+         "",
+         {"--format", "svg", "--hidden", "--ticks", "--fit-heights", "--holes", "--fit", "--rotate", "20,30,0"},
+         {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+        {"collection with the scale and fitted heights",
+         {"--collection", collection.string()},
+         "",
+         {"--ticks", "--fit-heights"},
+         {"1-x_y.png", "2-x_y.png", "4-SIN_x__COS_y_.png"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
         {"collection, quiet",
          {"--collection", collection.string()},
          "",
@@ -877,6 +1021,24 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
         }
         fs::remove_all(out);
     }
+}
+
+// A batch takes --holes like a single run: a formula that fails somewhere is a warning then,
+// and the batch exits with 0.
+TEST_F(RenderBinary, BatchWithHolesWarnsOfFailedPointsAndExitsWithZero)
+{
+    const std::string input = (dir / "formulas.txt").string();
+    std::ofstream(input) << "LN(x)\nx*y\n";
+    const fs::path out = dir / "batch";
+    RunResult r = Run({"-", "-o", out.string() + "/", "--holes"}, "<" + Quoted(input) + " ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"quorvane-render: formula 1: warning: Function contains stack "
+                                                     "error. 450 of 900 points failed, the first at x = -5, y = -5; "
+                                                     "they are left out."});
+    fs::remove_all(out);
+    r = Run({"-", "-o", out.string() + "/"}, "<" + Quoted(input) + " ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("formula 1: evaluation error:"), std::string::npos) << r.err;
 }
 
 TEST_F(RenderBinary, BatchNamesArePaddedToTheCount)

@@ -25,6 +25,7 @@ public:
         LineColour = m_Line;
         BackColour = m_Back;
         Notation = m_Notation;
+        View = m_View;
         LastOpen = m_LastOpen;
         SetCommandLineText(m_CommandLine);
         SettingsTree = m_Tree;
@@ -37,6 +38,7 @@ private:
     uint32_t m_Line = LineColour;
     uint32_t m_Back = BackColour;
     NotationType m_Notation = Notation;
+    ViewOptions m_View = View;
     std::string m_LastOpen = LastOpen;
     std::string m_CommandLine = CommandLineText();
     std::shared_ptr<scrivory::CTree> m_Tree = SettingsTree;
