@@ -149,8 +149,20 @@ TEST_F(FullDisk, SettingsSaveKeepsTheOldFile)
 
 TEST_F(FullDisk, ExportKeepsTheOldPicture)
 {
+    // A dense mesh, so that even the deflated PNG needs more than the one page the old file
+    // holds, which it could otherwise overwrite in place; white on black, as the program shows it.
+    LineColour = DefaultLineColour;
+    BackColour = DefaultBackColour;
     ProgramPlot program;
-    program.Plot.SetFormula("x*y");
+    program.Plot.SetResX(40);
+    program.Plot.SetResY(40);
+    program.Plot.SetFormula("x*x*y*SIN(x)");
+    {
+        ScriptedDesktop desktop;
+        desktop.SaveFileAnswers.push_back(Folder / "probe.png");
+        ExportPlot(desktop, program.Plot);
+        ASSERT_GT(std::filesystem::file_size(Folder / "probe.png"), 4096u);
+    }
     for (const char* name : {"plot.bmp", "plot.png"}) {
         SCOPED_TRACE(name);
         Fresh();
