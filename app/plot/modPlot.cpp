@@ -16,8 +16,9 @@ using vellumkit::POINT3D;
 
 namespace {
 
-AxisState g_Axes;
-std::vector<HANDLE> g_Companions;
+// Once per thread, like the shared settings: each thread's plot has its own space.
+thread_local AxisState g_Axes;
+thread_local std::vector<HANDLE> g_Companions;
 
 constexpr HANDLE kNoMesh = 0;             // NULL_HANDLE
 constexpr double kFitMargin = 0.05;       // of the extent, on each side

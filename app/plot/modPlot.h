@@ -3,7 +3,8 @@
 // that move, scale and turn the mesh and the axes together.
 //
 // - The axes are strips of two vertices, from -1000 to 1000 along x, y and z, drawn in the
-//   space's one wire colour. Their handles are program-wide state: there is one plot.
+//   space's one wire colour. Their handles are module state, held once per thread: the window
+//   has one plot, and each thread of a batch draws its own.
 // - Added before any mesh, they hold the space's lowest slots, so a mesh never receives slot 0
 //   and NULL_HANDLE (0) can mean "no mesh".
 

@@ -5,11 +5,11 @@
 
 namespace quorvane {
 
-uint32_t LineColour = 0;
-uint32_t BackColour = 0;
-NotationType Notation = NT_Infix;
-std::string LastOpen;
-ViewOptions View;
+thread_local uint32_t LineColour = 0;
+thread_local uint32_t BackColour = 0;
+thread_local NotationType Notation = NT_Infix;
+thread_local std::string LastOpen;
+thread_local ViewOptions View;
 
 namespace {
 std::string g_CommandLineText;

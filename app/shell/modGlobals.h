@@ -2,8 +2,9 @@
 // modGlobals: the program-wide settings that the shell and the plot model share, the routine
 // that restores their defaults, and the splitter for the command-line text.
 //
-// - The values live for the whole run and are read and written on the user-interface thread
-//   only; nothing is locked.
+// - The values exist once per thread (thread_local) and live as long as it: the window's one
+//   thread has them for the whole run, and each thread of a batch its own, so nothing is
+//   locked and no thread sees another's settings.
 // - Start-up settles them before the main window creates the plot function, so the plot's
 //   space is made with the right LineColour.
 
@@ -25,11 +26,12 @@ inline constexpr uint32_t DefaultLineColour = 16777215;  // white
 inline constexpr uint32_t DefaultBackColour = 0;         // black
 inline constexpr NotationType DefaultNotation = NT_Infix;
 
-// The shared values. Before start-up: 0, 0, infix and the empty text.
-extern uint32_t LineColour;    // wire colour of the plot
-extern uint32_t BackColour;    // background of the plot area, cleared with on every render
-extern NotationType Notation;  // read at every rebuild of the plot
-extern std::string LastOpen;   // path of the collection loaded last; empty when none
+// The shared values. Before start-up (and in a thread just started): 0, 0, infix and the empty
+// text.
+extern thread_local uint32_t LineColour;    // wire colour of the plot
+extern thread_local uint32_t BackColour;    // background of the plot area, cleared with on every render
+extern thread_local NotationType Notation;  // read at every rebuild of the plot
+extern thread_local std::string LastOpen;   // path of the collection loaded last; empty when none
 
 // How the plot is drawn beyond its wireframe. With every option off (the default) the picture is
 // the plain see-through mesh with its three axes.
@@ -42,7 +44,7 @@ struct ViewOptions {
 
     bool operator==(const ViewOptions&) const = default;
 };
-extern ViewOptions View;  // read at every rebuild and render of the plot
+extern thread_local ViewOptions View;  // read at every rebuild and render of the plot
 
 // What settings just applied leave for the window to repaint: its plot area's background. The
 // main window paints it; headless (tests, the renderer) there is no plot area and it is passed

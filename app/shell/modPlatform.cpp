@@ -207,6 +207,15 @@ std::string MakeStagingFile(const TargetName& Target)
     return staging;
 }
 
+// The process's file-creation mask, read once before main: reading it means setting it, and
+// a mask set to 0 for a moment would give files made meanwhile by other threads the wrong
+// permissions.
+const mode_t kProcessUmask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 // Staging takes the permissions of Target (those of a new file when there is none) and is
 // renamed over it. False, with Staging removed, when that fails.
 bool ReplaceWithStaged(const std::string& Staging, const std::string& Target)
@@ -216,9 +225,7 @@ bool ReplaceWithStaged(const std::string& Staging, const std::string& Target)
     if (::stat(Target.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~kProcessUmask;
     }
     ::chmod(Staging.c_str(), mode);
     if (::rename(Staging.c_str(), Target.c_str()) == 0)

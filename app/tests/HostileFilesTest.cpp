@@ -378,21 +378,22 @@ protected:
     void ExpectDefaultsFrom(const std::string& Content)
     {
         Folder.Write(SettingsFileName, Content);
-        LineColour = 123;
-        BackColour = 456;
-        Notation = NT_Postfix;
-        LastOpen = "previous.functions";
         Painted.clear();
         const std::size_t before = PeakResidentBytes();
+        // The shared settings are the small stack's thread's own: set and read there.
         RunOnSmallStack([&] {
+            LineColour = 123;
+            BackColour = 456;
+            Notation = NT_Postfix;
+            LastOpen = "previous.functions";
             EXPECT_NO_THROW(Painted.push_back(LoadSettings(Folder.Path()).PlotAreaBackground));
             SettingsTree.reset();
+            EXPECT_EQ(LineColour, DefaultLineColour);
+            EXPECT_EQ(BackColour, DefaultBackColour);
+            EXPECT_EQ(Notation, DefaultNotation);
+            EXPECT_EQ(LastOpen, "previous.functions");
         });
         ExpectPeakWithinAFewTimes(before, Content.size());
-        EXPECT_EQ(LineColour, DefaultLineColour);
-        EXPECT_EQ(BackColour, DefaultBackColour);
-        EXPECT_EQ(Notation, DefaultNotation);
-        EXPECT_EQ(LastOpen, "previous.functions");
         EXPECT_EQ(Painted, std::vector<uint32_t>{DefaultBackColour});
     }
 

@@ -85,9 +85,12 @@ struct State {
     }
 };
 
+// The table exists once per thread: a thread's handles, stock objects and windows are its
+// own, so threads that draw pictures side by side never share an object or need a lock.
+// A handle made in one thread means nothing in another.
 State& S()
 {
-    static State state;
+    thread_local State state;
     return state;
 }
 

@@ -12,9 +12,10 @@ struct Log {
     std::vector<RecordedCall> calls;
 };
 
+// Once per thread, as the handle table: a thread records its own calls.
 Log& TheLog()
 {
-    static Log log;
+    thread_local Log log;
     return log;
 }
 

@@ -17,7 +17,10 @@
 //   drawn aliased.
 // - Nothing here needs a running GUI application except text (TextOutA): the
 //   first text drawn without one creates an off-screen application object.
-// - Single-threaded: use it from one thread only.
+// - One table per thread: handles, stock objects, windows and the recorder
+//   belong to the thread that made them, and a handle means nothing in another
+//   thread. Threads may draw side by side without locks. Text starts the GUI
+//   application object, so it is drawn on the program's main thread only.
 #pragma once
 
 #include <cstdint>
