@@ -1,7 +1,15 @@
 #include "render/RenderBatch.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +19,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <scrivory/CFile.h>
 #include <scrivory/CReadStream.h>
@@ -198,49 +207,134 @@ private:
     std::size_t m_Capacity = 0;
 };
 
-// Draws the items of a batch in their order, and keeps what the batch's status needs.
+// What drawing one formula of a batch gave: its status and the lines RenderRequest said.
+struct DrawnItem {
+    ExitStatus status = ES_Written;
+    RequestFailure failure = RF_None;
+    std::string lines;
+};
+
+// Draws one formula of a batch into its file. Every thread that runs it has its own settings,
+// plot model state and drawing tables, so it may run in any thread.
+DrawnItem DrawItem(const RenderOptions& one)
+{
+    std::ostringstream lines, unused;
+    DrawnItem drawn;
+    drawn.status = RenderRequest(one, unused, lines, &drawn.failure);
+    drawn.lines = lines.str();
+    return drawn;
+}
+
+// Threads that run the tasks given to them, first given first taken. The destructor drops the
+// tasks not yet taken and waits for the ones running.
+class DrawingThreads {
+public:
+    explicit DrawingThreads(int32_t count)
+    {
+        m_Threads.reserve(static_cast<std::size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            m_Threads.emplace_back([this] { Work(); });
+    }
+    ~DrawingThreads()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            m_Stop = true;
+            m_Tasks.clear();
+        }
+        m_Wake.notify_all();
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+    DrawingThreads(const DrawingThreads&) = delete;
+    DrawingThreads& operator=(const DrawingThreads&) = delete;
+
+    void Run(std::packaged_task<DrawnItem()> task)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            m_Tasks.push_back(std::move(task));
+        }
+        m_Wake.notify_one();
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::packaged_task<DrawnItem()> task;
+            {
+                std::unique_lock<std::mutex> lock(m_Lock);
+                m_Wake.wait(lock, [this] { return m_Stop || !m_Tasks.empty(); });
+                if (m_Stop)
+                    return;
+                task = std::move(m_Tasks.front());
+                m_Tasks.pop_front();
+            }
+            task();  // what it throws is kept for the one who waits for it
+        }
+    }
+
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::deque<std::packaged_task<DrawnItem()>> m_Tasks;
+    bool m_Stop = false;
+    std::vector<std::thread> m_Threads;
+};
+
+// Draws the items of a batch, and keeps what the batch's status needs. With one thread each
+// item is drawn and told as it comes; with more, the items are drawn by the threads and told
+// in their order as soon as the ones before them are, at most kWaitingPerThread of them a
+// thread waiting to be told.
 class BatchDrawer {
 public:
-    BatchDrawer(const RenderOptions& options, std::string folder, std::size_t count, std::ostream& out,
+    static constexpr std::size_t kWaitingPerThread = 4;
+
+    BatchDrawer(const RenderOptions& options, std::string folder, std::size_t count, int32_t threads, std::ostream& out,
                 std::ostream& err)
         : m_Options(options), m_Folder(std::move(folder)), m_Count(count), m_Out(out), m_Err(err)
     {
+        if (threads > 1) {
+            m_Threads = std::make_unique<DrawingThreads>(threads);
+            m_MostWaiting = kWaitingPerThread * static_cast<std::size_t>(threads);
+        }
     }
 
     void Take(const BatchItem& item)
     {
+        Waiting waiting;
+        waiting.position = item.position;
         if (item.refusal.empty() && IsBlank(item.formula)) {
-            if (m_RunFirst != 0 && m_RunLast + 1 == item.position) {
-                m_RunLast = item.position;
+            waiting.kind = Waiting::Empty;
+        } else if (!item.refusal.empty()) {
+            waiting.kind = Waiting::Refused;
+            waiting.text = item.refusal;
+        } else {
+            waiting.kind = Waiting::Drawn;
+            RenderOptions one = m_Options;
+            one.formula = item.formula;
+            one.output = m_Folder + BatchFileName(item.position, m_Count, item.formula, m_Options.format);
+            waiting.text = one.output;
+            if (m_Threads) {
+                std::packaged_task<DrawnItem()> task([one = std::move(one)] { return DrawItem(one); });
+                waiting.drawn = task.get_future();
+                m_Threads->Run(std::move(task));
             } else {
-                EndEmptyRun();
-                m_RunFirst = m_RunLast = item.position;
+                Tell(waiting, DrawItem(one));
+                return;
             }
-            return;
         }
-        EndEmptyRun();
-        if (!item.refusal.empty()) {
-            ReportFor(item.position, item.refusal, m_Err);
-            m_FormulaError = true;
-            return;
-        }
-        RenderOptions one = m_Options;
-        one.formula = item.formula;
-        one.output = m_Folder + BatchFileName(item.position, m_Count, item.formula, m_Options.format);
-        std::ostringstream lines, unused;
-        RequestFailure failure = RF_None;
-        const ExitStatus status = RenderRequest(one, unused, lines, &failure);
-        ReportFor(item.position, lines.str(), m_Err);
-        if (status != ES_BadRequest)
-            m_Out << PrintableText(one.output) << "\n" << std::flush;
-        if (status == ES_BadRequest && failure == RF_Picture)
-            m_PictureFailed = true;
-        else if (status != ES_Written)
-            m_FormulaError = true;
+        if (!m_Threads)
+            return Tell(waiting, DrawnItem{});
+        m_Waiting.push_back(std::move(waiting));
+        while (m_Waiting.size() > m_MostWaiting)
+            TellFirst();
     }
 
     ExitStatus Finish()
     {
+        while (!m_Waiting.empty())
+            TellFirst();
         EndEmptyRun();
         m_Out.flush();
         if (!m_Out) {
@@ -251,6 +345,50 @@ public:
     }
 
 private:
+    // An item between being taken and being told.
+    struct Waiting {
+        enum Kind { Empty, Refused, Drawn } kind = Empty;
+        std::size_t position = 0;
+        std::string text;  // Refused: the reason; Drawn: the picture's path
+        std::future<DrawnItem> drawn;
+    };
+
+    void TellFirst()
+    {
+        Waiting first = std::move(m_Waiting.front());
+        m_Waiting.pop_front();
+        // What drawing it threw is thrown here, in the batch's order, as with one thread.
+        DrawnItem drawn = first.kind == Waiting::Drawn ? first.drawn.get() : DrawnItem{};
+        Tell(first, drawn);
+    }
+
+    // The item's messages and its line of the listing, and what it does to the status.
+    void Tell(const Waiting& item, const DrawnItem& drawn)
+    {
+        if (item.kind == Waiting::Empty) {
+            if (m_RunFirst != 0 && m_RunLast + 1 == item.position) {
+                m_RunLast = item.position;
+            } else {
+                EndEmptyRun();
+                m_RunFirst = m_RunLast = item.position;
+            }
+            return;
+        }
+        EndEmptyRun();
+        if (item.kind == Waiting::Refused) {
+            ReportFor(item.position, item.text, m_Err);
+            m_FormulaError = true;
+            return;
+        }
+        ReportFor(item.position, drawn.lines, m_Err);
+        if (drawn.status != ES_BadRequest)
+            m_Out << PrintableText(item.text) << "\n" << std::flush;
+        if (drawn.status == ES_BadRequest && drawn.failure == RF_Picture)
+            m_PictureFailed = true;
+        else if (drawn.status != ES_Written)
+            m_FormulaError = true;
+    }
+
     // One warning for the empty entries from m_RunFirst to m_RunLast.
     void EndEmptyRun()
     {
@@ -274,6 +412,10 @@ private:
     std::size_t m_RunFirst = 0, m_RunLast = 0;  // positions of the empty entries not yet reported
     bool m_FormulaError = false;
     bool m_PictureFailed = false;
+    std::deque<Waiting> m_Waiting;  // taken, not yet told, in the batch's order
+    std::size_t m_MostWaiting = 0;
+    // Last, so that it is gone (its threads stopped) before anything they could still use.
+    std::unique_ptr<DrawingThreads> m_Threads;
 };
 
 }  // namespace
@@ -439,6 +581,20 @@ bool CollectionReader::ReadItems(const std::function<void(const BatchItem&)>& ta
     return true;
 }
 
+int32_t AvailableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    int32_t count = 0;
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        count = CPU_COUNT(&cores);
+    else
+        count = static_cast<int32_t>(std::thread::hardware_concurrency());
+    return std::clamp(count, int32_t{1}, kMaxJobs);
+}
+
+int32_t BatchThreads(const RenderOptions& options) { return options.jobs > 0 ? options.jobs : AvailableCores(); }
+
 std::string BatchFileName(std::size_t position, std::size_t count, const std::string& formula, PictureFormat format)
 {
     std::string number = std::to_string(position);
@@ -493,7 +649,11 @@ ExitStatus RenderBatch(const RenderOptions& options, std::istream& in, std::ostr
         Say(err, kPrefix + problem);
         return ES_BadRequest;
     }
-    BatchDrawer drawer(options, options.output.back() == '/' ? options.output : options.output + "/", count, out, err);
+    // More threads than pictures would only wait.
+    const auto threads = static_cast<int32_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(BatchThreads(options)), std::max<std::size_t>(count, 1)));
+    BatchDrawer drawer(options, options.output.back() == '/' ? options.output : options.output + "/", count, threads,
+                       out, err);
     const auto take = [&drawer](const BatchItem& item) { drawer.Take(item); };
     const bool read = options.collection.empty() ? spool.ReadItems(take) : collection.ReadItems(take);
     ExitStatus status = drawer.Finish();

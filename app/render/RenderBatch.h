@@ -85,6 +85,12 @@ private:
     std::size_t m_Count = 0;
 };
 
+// The cores the process may run on (its affinity mask), at least 1 and at most kMaxJobs.
+int32_t AvailableCores();
+
+// The threads a batch is drawn in: options.jobs, or AvailableCores() when it is 0.
+int32_t BatchThreads(const RenderOptions& options);
+
 // The file name of a picture: the position, zero-padded to the width of count, "-", the
 // formula's safe form (ASCII letters, digits, "+", "-" and "_" kept, every other character
 // "_", at most 40 characters), and the extension of format.
@@ -106,8 +112,10 @@ std::string BatchFileName(std::size_t position, std::size_t count, const std::st
 // when the collection could not be read to its end, and, with nothing written, when the
 // collection cannot be read or the folder cannot be used.
 //
-// The pictures are drawn one after another: the program's settings and the axes of the plot
-// model are shared by the whole process.
+// The pictures are drawn in BatchThreads(options) threads, each with its own settings, plot
+// model state and drawing tables; files, listing, messages and status are those of one thread,
+// in the batch's order. At most a few pictures a thread wait to be listed, so memory grows with
+// the threads, not with the batch.
 ExitStatus RenderBatch(const RenderOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace quorvane::render

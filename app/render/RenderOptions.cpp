@@ -124,6 +124,16 @@ std::vector<RenderOption> MakeOptionTable()
              p.haveCollection = true;
              return {};
          }},
+        {"--jobs", nullptr, "N", "",
+         "pictures of a batch drawn side by side, 1 to " + std::to_string(kMaxJobs) +
+             "\n(default: one a core the process may run on)",
+         [](OptionParse& p, const Values& v) -> std::string {
+             int32_t jobs = 0;
+             if (!ParseInt(v[0], jobs) || jobs < 1 || jobs > kMaxJobs)
+                 return "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" + v[0] + "'";
+             p.outcome.options.jobs = jobs;
+             return {};
+         }},
         {"--postfix", nullptr, "", "infix", "read FORMULA in postfix notation",
          [](OptionParse& p, const Values&) -> std::string {
              p.outcome.options.postfix = true;

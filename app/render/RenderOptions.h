@@ -11,6 +11,7 @@
 //   is the formula; "-" alone stands for the formulas on standard input, one a line.
 // - A batch (--collection, or "-") draws every formula into the folder -o names, with the
 //   format --format names (default png); the other options apply to each picture.
+// - --jobs N draws a batch's pictures in N threads; a single picture ignores it.
 // - Transforms (--rotate, --zoom, --move) are kept in the order given; the renderer applies them
 //   after the build, as the program's keys would.
 
@@ -29,6 +30,9 @@ constexpr int32_t kMaxFineRes = 400;
 // The longest formula drawn, in bytes of UTF-8. A longer one is refused, and a batch reads no
 // more of it than this, so that one line or entry cannot take the memory of the whole input.
 constexpr std::size_t kMaxFormulaBytes = 1048576;
+
+// The most threads a batch may be given with --jobs.
+constexpr int32_t kMaxJobs = 256;
 
 // The output name that stands for standard output.
 constexpr const char* kStandardOutput = "-";
@@ -64,6 +68,7 @@ struct RenderOptions {
     uint32_t lineColour = 16777215;     // 0x00BBGGRR, white
     uint32_t backColour = 0;            // black
     std::vector<Transform> transforms;
+    int32_t jobs = 0;  // threads that draw a batch, 1 to kMaxJobs; 0: one a core (BatchThreads)
     bool operator==(const RenderOptions&) const = default;
 };
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -1354,3 +1355,124 @@ TEST_F(RenderBinary, NotEnoughMemoryForThePictureIsSaid)
 }
 
 }  // namespace
+
+namespace {
+
+// The files of a folder, by name, with their bytes.
+std::map<std::string, std::vector<uint8_t>> FolderFiles(const fs::path& folder)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path()) : std::vector<uint8_t>{};
+    return files;
+}
+
+}  // namespace
+
+// A batch drawn in several threads writes the files of one thread, byte for byte, lists them
+// and tells its messages in the batch's order, and ends with the same status: for formulas that
+// draw, fail, are refused or are empty, with every view option, in every format, and with a
+// picture that cannot be written. The batch is longer than the pictures that may wait to be
+// told, so their order is kept across that window too.
+TEST_F(RenderBinary, BatchWithJobsGivesTheFilesMessagesAndStatusOfOneThread)
+{
+    const std::vector<std::string> formulas = {"x*y",
+                                               "x y",
+                                               "SIN(x)*COS(y)",
+                                               "LN(x)",
+                                               "1/x",
+                                               "(",
+                                               "x*\xE2\x9C\x93",
+                                               "",
+                                               "y*\xE9",
+                                               "SQR(x)*y",
+                                               "x^2-y^2",
+                                               "",
+                                               "\x1B[31mx",
+                                               "P*x",
+                                               "E^y",
+                                               "-x",
+                                               "",
+                                               "",
+                                               "ABS(x)+ABS(y)",
+                                               "x/y",
+                                               "COS(x*y)*3",
+                                               "2^x+y"};
+    std::string lines;
+    std::vector<std::string> entries;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& formula : formulas) {
+            lines += formula + "\n";
+            entries.push_back(formula.empty() ? "z" : "z = " + formula);
+        }
+        lines += std::string(1048577, 'x') + "\n";  // refused: too long
+    }
+    const fs::path input = dir / "formulas.txt";
+    std::ofstream(input, std::ios::binary) << lines;
+    const fs::path collection = dir / "set.functions";
+    quorvane::CCollectionDoc doc;
+    doc.SetData(entries);
+    ASSERT_TRUE(doc.Save(collection.string()));
+    const std::vector<std::string> fromInput = {"-"};
+    const std::vector<std::string> fromCollection = {"--collection", collection.string()};
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> source;
+        std::vector<std::string> options;
+        int status;           // of every run
+        std::string blocked;  // a folder where this picture goes, or empty
+    };
+    const Case cases[] = {
+        {"plain PNG", fromInput, {"--size", "120x90"}, 1, ""},
+        {"holes, ticks and hidden lines", fromInput, {"--holes", "--ticks", "--hidden", "--size", "160x120"}, 1, ""},
+        {"SVG with every view option",
+         fromCollection,
+         {"--format", "svg", "--hidden", "--ticks", "--holes", "--fit-heights", "--fit", "--rotate", "20,30,0"},
+         1,
+         ""},
+        {"quiet fine BMP",
+         fromCollection,
+         {"--format", "bmp", "--quiet", "--fine", "--res", "60", "--size", "100x80"},
+         1,
+         ""},
+        {"a picture that cannot be written", fromInput, {"--size", "90x60"}, 2, "20-x_y.png"},
+    };
+    const fs::path out = dir / "out";
+    const std::string prefix = "<" + Quoted(input.string()) + " ";
+    for (const Case& c : cases) {
+        const auto run = [&](const std::vector<std::string>& jobs, std::map<std::string, std::vector<uint8_t>>& files) {
+            fs::remove_all(out);
+            fs::create_directories(out);
+            if (!c.blocked.empty())
+                fs::create_directories(out / c.blocked);
+            std::vector<std::string> args = c.source;
+            args.insert(args.end(), {"-o", out.string() + "/"});
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.insert(args.end(), jobs.begin(), jobs.end());
+            const RunResult r = Run(args, c.source == fromInput ? prefix : "");
+            files = FolderFiles(out);
+            return r;
+        };
+        std::map<std::string, std::vector<uint8_t>> oneFiles;
+        const RunResult one = run({"--jobs", "1"}, oneFiles);
+        EXPECT_EQ(one.status, c.status) << c.name << ": " << one.err;
+        EXPECT_GT(Lines(one.out).size(), 40u) << c.name;
+        EXPECT_GT(oneFiles.size(), 40u) << c.name;
+        EXPECT_NE(one.err.find("formula 2: parse error"), std::string::npos) << c.name;
+        for (const std::vector<std::string>& jobs :
+             {std::vector<std::string>{"--jobs", "4"}, std::vector<std::string>{"--jobs", "3"},
+              std::vector<std::string>{}}) {
+            const std::string label = c.name + std::string(" with ") + (jobs.empty() ? "the default" : jobs[1]);
+            std::map<std::string, std::vector<uint8_t>> files;
+            const RunResult many = run(jobs, files);
+            EXPECT_EQ(many.status, one.status) << label << ": " << many.err;
+            EXPECT_EQ(many.out, one.out) << label;
+            EXPECT_EQ(many.err, one.err) << label;
+            EXPECT_EQ(files.size(), oneFiles.size()) << label;
+            EXPECT_TRUE(files == oneFiles) << label << ": the same files, byte for byte";
+        }
+    }
+    fs::remove_all(out);
+}

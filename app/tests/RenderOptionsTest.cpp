@@ -1,6 +1,8 @@
 #include "render/RenderOptions.h"
 #include "render/RenderBatch.h"
 
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,6 +370,53 @@ TEST(RenderOptions, CollectionOrStandardInputIsABatchIntoAFolder)
     EXPECT_EQ(Parse({"-x", "-o", "a.png"}).status, ParseOutcome::PO_Run) << "only - alone is standard input";
 }
 
+// --jobs takes a whole number of threads from 1 to 256, for a batch and, ignored, for one
+// picture; anything else is refused as the other options' bad values are, naming the value.
+TEST(RenderOptions, JobsTakesAWholeNumberOfThreadsUpToTheLimit)
+{
+    const std::pair<std::string, int32_t> good[] = {{"1", 1}, {"4", 4}, {"256", 256}, {"007", 7}};
+    for (const auto& [value, jobs] : good) {
+        const ParseOutcome batch = Parse({"-", "-o", "out/", "--jobs", value});
+        ASSERT_EQ(batch.status, ParseOutcome::PO_Batch) << value << ": " << batch.reason;
+        EXPECT_EQ(batch.options.jobs, jobs) << value;
+        EXPECT_EQ(BatchThreads(batch.options), jobs) << value;
+        const ParseOutcome one = Parse({"x", "-o", "a.png", "--jobs", value});
+        EXPECT_EQ(one.status, ParseOutcome::PO_Run) << value << ": " << one.reason;
+    }
+    for (const std::string value : {"0", "257", "-1", "+4", "4.0", "four", "", " 4", "4x", "99999999999"}) {
+        const ParseOutcome p = Parse({"-", "-o", "out/", "--jobs", value});
+        EXPECT_EQ(p.status, ParseOutcome::PO_Error) << "'" << value << "'";
+        EXPECT_EQ(p.reason, "--jobs takes a whole number from 1 to 256, not '" + value + "'");
+    }
+    EXPECT_EQ(Parse({"-", "-o", "out/", "--jobs"}).reason, "--jobs needs 1 value");
+}
+
+// Without --jobs a batch has a thread for each core the process may run on: its affinity, not
+// the machine's count of cores.
+TEST(RenderOptions, JobsDefaultsToTheCoresTheProcessMayRunOn)
+{
+    const ParseOutcome p = Parse({"-", "-o", "out/"});
+    ASSERT_EQ(p.status, ParseOutcome::PO_Batch) << p.reason;
+    EXPECT_EQ(p.options.jobs, 0) << "left to the batch";
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(AvailableCores(), CPU_COUNT(&all));
+    EXPECT_EQ(BatchThreads(p.options), CPU_COUNT(&all));
+
+    // Narrowed to one core (of this thread, which the call asks about), one thread.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int32_t narrowed = BatchThreads(p.options);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(narrowed, 1);
+}
+
 TEST(RenderOptions, BatchFileNamesHoldThePositionAndASafeFormula)
 {
     EXPECT_EQ(BatchFileName(1, 4, "x*y", PF_Png), "1-x_y.png");
@@ -426,7 +475,7 @@ TEST(RenderOptions, TheTableNamesEachOptionOnceWithWellFormedNames)
         EXPECT_FALSE(option.help.empty()) << name;
         EXPECT_EQ(option.Values(), static_cast<int32_t>(Words(option.valueForm).size())) << name;
     }
-    EXPECT_EQ(names.size(), 24u) << "every option of quorvane-render, with -o and -h";
+    EXPECT_EQ(names.size(), 25u) << "every option of quorvane-render, with -o and -h";
 }
 
 TEST(RenderOptions, UsageListsEveryOptionOfTheTableWithItsValuesAndDefault)
@@ -463,6 +512,8 @@ TEST(RenderOptions, UsageLinesAreLaidOutInTwoColumns)
         "  --format F              png, bmp or svg: required with -o -, else it must match\n"
         "                          the extension; the pictures' format in a batch\n"
         "  --collection FILE       draw every formula of a collection file into -o DIR/\n"
+        "  --jobs N                pictures of a batch drawn side by side, 1 to 256\n"
+        "                          (default: one a core the process may run on)\n"
         "  --postfix               read FORMULA in postfix notation (default: infix)\n"
         "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
         "  --fine                  allow --res up to 400\n"
