@@ -5,8 +5,8 @@
 #
 #   bench/render/batch.sh [BUILD_FOLDER] [N] [RUNS]
 #
-# The renderer's batch runs RUNS times (default 3, median); the N separate runs of each
-# program run once. The formulas come from make_batch: eight shapes, coefficients changing.
+# The renderer's batch runs RUNS times (default 3, median), in one thread (jobs.sh measures
+# it on several cores); the N separate runs of each program run once. The formulas come from make_batch: eight shapes, coefficients changing.
 set -euo pipefail
 
 build=${1:-build}
@@ -29,7 +29,7 @@ per_picture() { awk -v t="$1" -v n="$count" 'BEGIN { printf "%.2f ms", t / n / 1
 for ((r = 0; r < runs; r++)); do
     rm -rf "$work/out"
     start=$(now_us)
-    "$render" --collection "$work/set.functions" --res 40 --quiet -o "$work/out/" >/dev/null || true
+    "$render" --collection "$work/set.functions" --res 40 --quiet --jobs 1 -o "$work/out/" >/dev/null || true
     echo $(($(now_us) - start)) >>"$work/batch.txt"
 done
 written=$(find "$work/out" -name '*.png' | wc -l)
