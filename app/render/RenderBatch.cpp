@@ -229,12 +229,18 @@ DrawnItem DrawItem(const RenderOptions& one)
 // tasks not yet taken and waits for the ones running.
 class DrawingThreads {
 public:
+    // Starts up to count threads: as many as the system gives (Count()).
     explicit DrawingThreads(int32_t count)
     {
         m_Threads.reserve(static_cast<std::size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            m_Threads.emplace_back([this] { Work(); });
+        try {
+            for (int32_t i = 0; i < count; ++i)
+                m_Threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // No more threads (a limit on processes or on memory): the batch makes do.
+        }
     }
+    std::size_t Count() const { return m_Threads.size(); }
     ~DrawingThreads()
     {
         {
@@ -296,7 +302,9 @@ public:
     {
         if (threads > 1) {
             m_Threads = std::make_unique<DrawingThreads>(threads);
-            m_MostWaiting = kWaitingPerThread * static_cast<std::size_t>(threads);
+            m_MostWaiting = kWaitingPerThread * m_Threads->Count();
+            if (m_Threads->Count() == 0)
+                m_Threads.reset();  // drawn here, one after another
         }
     }
 
