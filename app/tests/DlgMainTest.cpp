@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
@@ -807,7 +808,7 @@ TEST_F(MainWindowTest, SettingsDialogShowsTheValuesTheWindowGaveIt)
     WhenModal([&](QDialog& dialog) {
         seen = true;
         EXPECT_EQ(dialog.windowTitle(), "Settings");
-        EXPECT_EQ(dialog.size(), QSize(289, 285));
+        EXPECT_EQ(dialog.size(), QSize(289, 385)) << "285 high, and the view options' group below";
         const std::pair<const char*, const char*> boxes[] = {
             {"txtLeft", "-50"}, {"txtTop", "50"},  {"txtRight", "50"}, {"txtBottom", "-50"}, {"txtMinX", "-5"},
             {"txtMaxX", "5"},   {"txtMinY", "-5"}, {"txtMaxY", "5"},   {"txtResX", "30"},    {"txtResY", "30"}};
@@ -932,6 +933,127 @@ TEST_F(MainWindowTest, SettingsTextBoxSelectsItsWholeTextOnFocus)
         Click(dialog, "cmdCancel");
     });
     Toolbar("SETTINGS");
+}
+
+// The view options' check boxes of a shown dialog, in ViewOptionRows' order.
+std::vector<QCheckBox*> ViewBoxes(QDialog& Dialog)
+{
+    std::vector<QCheckBox*> boxes;
+    for (const ViewOptionRow& row : ViewOptionRows)
+        boxes.push_back(Dialog.findChild<QCheckBox*>(QLatin1String(row.Control)));
+    return boxes;
+}
+
+TEST_F(MainWindowTest, ViewSettingsGroupLiesBelowTheOtherControlsWithEveryOptionOff)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"chkHiddenLines", "Hide Hidden Lines"}, {"chkTicks", "Show Scale on Axes"},
+        {"chkFitHeights", "Fit Heights"},        {"chkFitPicture", "Fit Picture to Plot"},
+        {"chkHoles", "Leave Out Failed Points"},
+    };
+    bool seen = false;
+    WhenModal([&](QDialog& dialog) {
+        seen = true;
+        // Every control of the dialog without the group stays where it was: above y 285.
+        const QRect group(8, 284, 273, 93);
+        int below = 0;
+        for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->geometry().top() < group.top()) {
+                EXPECT_LE(child->geometry().bottom(), 277) << child->objectName().toStdString();
+                continue;
+            }
+            ++below;
+            EXPECT_TRUE(group.contains(child->geometry())) << child->objectName().toStdString();
+        }
+        EXPECT_EQ(below, 1 + 1 + 5) << "the frame, the heading and the five check boxes";
+        QStringList headings;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->font().underline())
+                headings.push_back(label->text());
+        EXPECT_TRUE(headings.contains("View Settings:")) << headings.join(", ").toStdString();
+
+        for (const auto& [name, text] : expected) {
+            auto* box = dialog.findChild<QCheckBox*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_EQ(box->text(), text);
+            EXPECT_FALSE(box->isChecked()) << name;
+            // The whole caption fits its box.
+            EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+            for (const auto& [other, unused] : expected) {
+                if (std::string(other) == name)
+                    continue;
+                EXPECT_FALSE(box->geometry().intersects(dialog.findChild<QWidget*>(other)->geometry()))
+                    << name << " and " << other;
+            }
+        }
+        // The tab order of the controls above is as it was: from the height box to Apply.
+        EXPECT_EQ(dialog.findChild<QWidget*>("txtResY")->nextInFocusChain()->objectName(), "cmdApply");
+        Click(dialog, "cmdCancel");
+    });
+    Key(Qt::Key_F3);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(View, ViewOptions{});
+}
+
+TEST_F(MainWindowTest, ViewSettingsApplyTakesEachOptionAndRebuilds)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    FocusOn(List());
+    for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i) {
+        SCOPED_TRACE(ViewOptionRows[i].Control);
+        Key(Qt::Key_PageUp);
+        WhenModal([&](QDialog& dialog) {
+            const std::vector<QCheckBox*> boxes = ViewBoxes(dialog);
+            for (std::size_t j = 0; j < boxes.size(); ++j) {
+                // the dialog shows the options the last Apply left
+                EXPECT_EQ(boxes[j]->isChecked(), i > 0 && j == i - 1) << ViewOptionRows[j].Control;
+                boxes[j]->setChecked(j == i);
+            }
+            Click(dialog, "cmdApply");
+        });
+        Toolbar("SETTINGS");
+        ViewOptions wanted;
+        wanted.*ViewOptionRows[i].Option = true;
+        EXPECT_EQ(View, wanted);
+        ExpectVertex(AxisX()[0], -1000, 0, 0);  // rebuilt: the move is undone
+    }
+}
+
+TEST_F(MainWindowTest, ViewSettingsAreKeptNeitherByCancelNorByTheCloseBox)
+{
+    Window();
+    View.Ticks = true;  // as a settings file may leave it
+    View.Holes = true;
+    const ViewOptions before = View;
+    const std::function<void(QDialog&)> leave[] = {
+        [](QDialog& dialog) { Click(dialog, "cmdCancel"); },
+        [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](QDialog& dialog) { dialog.close(); },
+    };
+    for (const auto& Leave : leave) {
+        WhenModal([&](QDialog& dialog) {
+            for (QCheckBox* box : ViewBoxes(dialog)) {
+                EXPECT_EQ(box->isChecked(), box->objectName() == "chkTicks" || box->objectName() == "chkHoles")
+                    << box->objectName().toStdString();
+                box->toggle();
+            }
+            Leave(dialog);
+        });
+        Toolbar("SETTINGS");
+        EXPECT_EQ(View, before);
+    }
+
+    // The close box after an Apply rebuilds with the values given, the options untouched.
+    WhenModal([](QDialog& dialog) { Click(dialog, "cmdApply"); });
+    Toolbar("SETTINGS");
+    WhenModal([](QDialog& dialog) {
+        for (QCheckBox* box : ViewBoxes(dialog))
+            box->toggle();
+        dialog.close();
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(View, before);
 }
 
 TEST_F(MainWindowTest, ViewPortThatCannotBeProjectedIsShownAsAnErrorAndThePlotGoesOn)

@@ -26,6 +26,7 @@ public:
         BackColour = m_Back;
         Notation = m_Notation;
         LastOpen = m_LastOpen;
+        View = m_View;
         SetCommandLineText(m_CommandLine);
         SettingsTree = m_Tree;
         CollectionDocument = m_Document;
@@ -38,6 +39,7 @@ private:
     uint32_t m_Back = BackColour;
     NotationType m_Notation = Notation;
     std::string m_LastOpen = LastOpen;
+    ViewOptions m_View = View;
     std::string m_CommandLine = CommandLineText();
     std::shared_ptr<scrivory::CTree> m_Tree = SettingsTree;
     std::shared_ptr<CCollectionDoc> m_Document = CollectionDocument;
