@@ -124,9 +124,22 @@ void CPlotFunction::SetRenderLimits(double MinX, double MaxX, double MinY, doubl
 
 void CPlotFunction::Render()
 {
+    m_Painters = PaintersPicture{};
     m_Drawing->Clear(BackColour);
-    if (m_bBuilt)
+    if (m_bBuilt && View.HiddenLines) {
+        // One brush for the fill, made again only when the back colour changes.
+        if (m_hBackBrush < 0 || m_lBrushColour != BackColour) {
+            if (m_hBackBrush >= 0)
+                m_Drawing->RemoveBrush(m_hBackBrush);
+            m_hBackBrush = -1;
+            m_hBackBrush = m_Drawing->AddSolidBrush(BackColour);
+            m_lBrushColour = BackColour;
+        }
+        m_Painters = PaintersOrder(*m_Space, m_hGrid, m_Drawing->Width(), m_Drawing->Height());
+        DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
+    } else if (m_bBuilt) {
         m_Space->Render();
+    }
     m_Drawing->Flip();
 }
 
@@ -159,6 +172,8 @@ void CPlotFunction::Rebuild()
     m_Space->Translate(m_hGrid, CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2));
     CreateAxes(*m_Space);
     m_bBuilt = true;
+    if (View.FitPicture)
+        FitPlotToPicture(*m_Space, m_hGrid, m_Drawing->Width(), m_Drawing->Height());
 }
 
 void CPlotFunction::SampleGrid()

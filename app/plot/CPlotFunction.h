@@ -9,7 +9,7 @@
 //   the rebuild goes on with a flat (or partly flat) mesh. Failures of the space or the surface
 //   are not caught and reach the caller of Formula, SetRenderLimits or Render.
 // - Reads the shared settings: LineColour when the space is made, BackColour on every Render,
-//   Notation on every rebuild.
+//   Notation on every rebuild, View on every rebuild (FitPicture) and Render (HiddenLines).
 //
 // Calling order: construct; SetResX/SetResY; Initialise; CreateAxes(*m_Space); then any number
 // of SetFormula, SetRenderLimits, SetResX/SetResY followed by SetFormula again, and Render.
@@ -26,6 +26,7 @@
 #include <vellumkit/ViewTarget.h>
 
 #include "plot/CLandScape.h"
+#include "plot/PaintersOrder.h"
 
 namespace quorvane {
 
@@ -69,11 +70,16 @@ public:
     void Initialise(const vellumkit::ViewTarget& Target);
 
     // Stores the limits as they are (no check of their order) and rebuilds. Needs Initialise.
+    // With View.FitPicture a rebuild that builds a mesh ends by fitting the view port to it
+    // (FitPlotToPicture over the plot area's size); later moves and turns do not refit.
     void SetRenderLimits(double MinX, double MaxX, double MinY, double MaxY);
 
     // Clears the plot area with BackColour, draws the space once a mesh has been built, shows
-    // the result. Needs Initialise.
+    // the result. Needs Initialise. With View.HiddenLines the space is drawn in the painter's
+    // order (PaintersOrder over the plot area's size), the cells filled with BackColour.
     void Render();
+    // The painter's order the last Render drew; empty when it drew no mesh that way.
+    const PaintersPicture& HiddenLinePicture() const { return m_Painters; }
     // Whether a mesh has been built, so that Render draws the space.
     bool Built() const { return m_bBuilt; }
 
@@ -120,6 +126,9 @@ private:
     std::string m_sFormula;
     bool m_bBuilt = false;
     std::optional<SampleFailure> m_FirstFailedSample;
+    PaintersPicture m_Painters;
+    vellumkit::HANDLE m_hBackBrush = -1;  // the painter's fill, made for m_lBrushColour; -1: none yet
+    uint32_t m_lBrushColour = 0;
 };
 
 }  // namespace quorvane

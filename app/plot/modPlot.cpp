@@ -2,6 +2,8 @@
 
 #include <vellumkit/RaisedError.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -15,7 +17,9 @@ namespace {
 
 AxisState g_Axes;
 
-constexpr HANDLE kNoMesh = 0;  // NULL_HANDLE
+constexpr HANDLE kNoMesh = 0;             // NULL_HANDLE
+constexpr double kFitMargin = 0.05;       // of the extent, on each side
+constexpr double kLargestViewPort = 1e9;  // whole numbers well inside int32_t
 
 // Runs op on the mesh, then on the three axes; a failure ends it there. A mesh the space no
 // longer holds (an empty formula removed it) is passed over, so the axes still follow the view.
@@ -63,6 +67,42 @@ void StretchPlot(CSpace& Space, HANDLE hMesh, double Factor)
 void RotatePlot(CSpace& Space, HANDLE hMesh, int32_t Alpha, int32_t Beta, int32_t Gamma)
 {
     TransformPlot(Space, hMesh, [&](CSpace& s, HANDLE h) { s.Rotate(h, Alpha, Beta, Gamma); });
+}
+
+bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
+                 vellumkit::RECT& viewPort)
+{
+    if (points.empty() || width < 1 || height < 1)
+        return false;
+    const auto [minX, maxX] =
+        std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    const auto [minY, maxY] =
+        std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    // Pixels back to world units: (Left, Top) is pixel (0, 0), (Right, Bottom) is (width, height).
+    const double unitsX = (double(viewPort.Right) - double(viewPort.Left)) / width;
+    const double unitsY = (double(viewPort.Bottom) - double(viewPort.Top)) / height;
+    const double x0 = viewPort.Left + minX->x * unitsX, x1 = viewPort.Left + maxX->x * unitsX;
+    const double y0 = viewPort.Top + minY->y * unitsY, y1 = viewPort.Top + maxY->y * unitsY;
+    const double centreX = (x0 + x1) / 2, centreY = (y0 + y1) / 2;
+    const double scale = std::max(std::abs(x1 - x0) / width, std::abs(y1 - y0) / height) * (1 + 2 * kFitMargin);
+    // Whole units, but not one more for the last bits of a product that is whole.
+    const double spanX = std::max(1.0, std::ceil(scale * width - 1e-9));
+    const double spanY = std::max(1.0, std::ceil(scale * height - 1e-9));
+    const double left = std::nearbyint(centreX - spanX / 2),
+                 bottom = std::nearbyint(centreY - spanY / 2);  // halves to even
+    if (!(std::abs(left) + spanX < kLargestViewPort && std::abs(bottom) + spanY < kLargestViewPort))
+        return false;
+    viewPort = vellumkit::RECT{static_cast<int32_t>(left), static_cast<int32_t>(bottom + spanY),
+                               static_cast<int32_t>(left + spanX), static_cast<int32_t>(bottom)};
+    return true;
+}
+
+void FitPlotToPicture(CSpace& Space, HANDLE hMesh, int32_t Width, int32_t Height)
+{
+    Space.SetViewPort(kDefaultViewPort);
+    vellumkit::RECT viewPort = kDefaultViewPort;
+    if (hMesh != kNoMesh && Space.InUse(hMesh) && FitViewPort(Space.Points(hMesh), Width, Height, viewPort))
+        Space.SetViewPort(viewPort);
 }
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <vellumkit/CSpace.h>
 
@@ -41,5 +42,22 @@ void ForgetAxes();
 void TranslatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, const vellumkit::POINT3D& Vector);
 void StretchPlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, double Factor);
 void RotatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Alpha, int32_t Beta, int32_t Gamma);
+
+// The view port the plot's space starts with.
+inline constexpr vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
+
+// The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
+// points, as projected through viewPort on a width x height picture, filling the picture with a
+// margin of 5 % of the extent on each side and the same scale along x and y. A view port
+// narrower than one unit is widened to one. False, and viewPort unchanged, for no points or an
+// extent that whole numbers cannot hold.
+bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
+                 vellumkit::RECT& viewPort);
+
+// Sets the space's view port to the one that makes the mesh hMesh, as kDefaultViewPort
+// projects it, fill a width x height picture (FitViewPort); the axes, which reach far beyond the
+// surface, are cut at the picture's edges. kDefaultViewPort when there is no such mesh or it
+// cannot be fitted. Space failures reach the caller.
+void FitPlotToPicture(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Width, int32_t Height);
 
 }  // namespace quorvane

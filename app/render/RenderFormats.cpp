@@ -6,7 +6,7 @@
 #include <vellumkit/OffscreenWindow.h>
 #include <vellumkit/gdi.h>
 
-#include "render/PaintersOrder.h"
+#include "plot/PaintersOrder.h"
 #include "render/RenderPlot.h"
 
 namespace quorvane::render {

@@ -13,9 +13,11 @@ class CSpace;
 class OffscreenWindow;
 }  // namespace vellumkit
 
-namespace quorvane::render {
-
+namespace quorvane {
 struct PaintersPicture;
+}  // namespace quorvane
+
+namespace quorvane::render {
 
 enum PictureFormat : int32_t {
     PF_Bmp = 0,

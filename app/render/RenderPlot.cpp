@@ -24,7 +24,7 @@
 #include "plot/RaisedError.h"
 #include "plot/modFormulaHints.h"
 #include "plot/modPlot.h"
-#include "render/PaintersOrder.h"
+#include "plot/PaintersOrder.h"
 #include "render/RenderFormats.h"
 #include "shell/modCodePage.h"
 #include "shell/modErrors.h"
@@ -41,9 +41,6 @@ constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
 constexpr std::string_view kFunctionPrefix = "Error in function: ";
 constexpr int32_t kMinRes = 10;
-constexpr double kFitMargin = 0.05;       // of the extent, on each side
-constexpr double kLargestViewPort = 1e9;  // whole numbers well inside int32_t
-const vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
 
 // One line of the renderer's messages, its control characters escaped.
 void Say(std::ostream& err, const std::string& line) { err << PrintableText(line) << '\n'; }
@@ -188,34 +185,6 @@ std::string FormulaTooLong(std::size_t bytes)
            std::to_string(kMaxFormulaBytes);
 }
 
-bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
-                 vellumkit::RECT& viewPort)
-{
-    if (points.empty() || width < 1 || height < 1)
-        return false;
-    const auto [minX, maxX] =
-        std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
-    const auto [minY, maxY] =
-        std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
-    // Pixels back to world units: (Left, Top) is pixel (0, 0), (Right, Bottom) is (width, height).
-    const double unitsX = (double(viewPort.Right) - double(viewPort.Left)) / width;
-    const double unitsY = (double(viewPort.Bottom) - double(viewPort.Top)) / height;
-    const double x0 = viewPort.Left + minX->x * unitsX, x1 = viewPort.Left + maxX->x * unitsX;
-    const double y0 = viewPort.Top + minY->y * unitsY, y1 = viewPort.Top + maxY->y * unitsY;
-    const double centreX = (x0 + x1) / 2, centreY = (y0 + y1) / 2;
-    const double scale = std::max(std::abs(x1 - x0) / width, std::abs(y1 - y0) / height) * (1 + 2 * kFitMargin);
-    // Whole units, but not one more for the last bits of a product that is whole.
-    const double spanX = std::max(1.0, std::ceil(scale * width - 1e-9));
-    const double spanY = std::max(1.0, std::ceil(scale * height - 1e-9));
-    const double left = std::nearbyint(centreX - spanX / 2),
-                 bottom = std::nearbyint(centreY - spanY / 2);  // halves to even
-    if (!(std::abs(left) + spanX < kLargestViewPort && std::abs(bottom) + spanY < kLargestViewPort))
-        return false;
-    viewPort = vellumkit::RECT{static_cast<int32_t>(left), static_cast<int32_t>(bottom + spanY),
-                               static_cast<int32_t>(left + spanX), static_cast<int32_t>(bottom)};
-    return true;
-}
-
 std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
                        const std::vector<std::vector<vellumkit::POINTAPI>>& strips)
 {
@@ -347,6 +316,9 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     LineColour = options.lineColour;
     BackColour = options.backColour;
     Notation = options.postfix ? NT_Postfix : NT_Infix;
+    View = ViewOptions{};
+    View.HiddenLines = options.hidden;
+    View.FitPicture = options.fit;
 
     vellumkit::OffscreenWindow area(options.width, options.height);
     CPlotFunction plot;
@@ -381,11 +353,9 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
         plot.SetFormula(formula);
         for (const Transform& t : options.transforms)
             ApplyTransform(plot, t);
-        // The axes reach far beyond the surface: the mesh alone sets the extent, the axes are cut.
-        vellumkit::RECT viewPort = kDefaultViewPort;
-        if (options.fit && plot.hGrid() != 0 && plot.m_Space->InUse(plot.hGrid()) &&
-            FitViewPort(plot.m_Space->Points(plot.hGrid()), options.width, options.height, viewPort))
-            plot.m_Space->SetViewPort(viewPort);
+        // The rebuild fitted the picture to the mesh as built; the turned mesh is fitted again.
+        if (options.fit)
+            FitPlotToPicture(*plot.m_Space, plot.hGrid(), options.width, options.height);
     });
     if (const auto& stop = plot.FirstFailedSample())
         problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
@@ -393,17 +363,12 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
                            "; every later point is drawn at 0.");
     bool failed = !built || !problems.empty();
     bool drawn = true;
-    // The painter's order draws what Render would, the cells hiding what lies behind them.
+    // With hidden lines the plot draws the painter's order, the cells hiding what lies behind them.
     std::optional<PaintersPicture> painters;
     const auto render = [&] {
-        if (!options.hidden)
-            return plot.Render();
-        plot.m_Drawing->Clear(BackColour);
-        if (plot.Built()) {
-            painters = PaintersOrder(*plot.m_Space, plot.hGrid(), options.width, options.height);
-            DrawPaintersPicture(*plot.m_Drawing, plot.m_Space->Pen(), BackColour, *painters);
-        }
-        plot.m_Drawing->Flip();
+        plot.Render();
+        if (options.hidden && plot.Built())
+            painters = plot.HiddenLinePicture();
     };
     if (!Guarded(problems, render)) {
         // What cannot be drawn is not shown: the plot area keeps only its background.

@@ -10,7 +10,7 @@
 
 #include <vellumkit/Types.h>
 
-#include "render/PaintersOrder.h"
+#include "plot/PaintersOrder.h"
 #include "render/RenderOptions.h"
 
 namespace quorvane::render {
@@ -60,18 +60,10 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
 // is not used. A bitmap picture (BMP, PNG) for which there is not enough memory, or whose
 // drawing surface the drawing library does not make, is ES_BadRequest with bytes left empty
 // and one line: "not enough memory for a 16384 x 16384 picture".
-// With options.hidden the picture is drawn in the painter's order (PaintersOrder); with
-// options.fine the resolution may reach kMaxFineRes; with options.fit, the view port is
-// FitViewPort's for the mesh as the default view port (-50, 50, 50, -50) projects it.
+// The options set the plot's View: with options.hidden the plot draws the painter's order
+// (PaintersOrder); with options.fit the view port is FitPlotToPicture's for the mesh after the
+// transforms. With options.fine the resolution may reach kMaxFineRes.
 ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
-
-// The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
-// points, as projected through viewPort on a width x height picture, filling the picture with a
-// margin of 5 % of the extent on each side and the same scale along x and y. A view port
-// narrower than one unit is widened to one. False, and viewPort unchanged, for no points or an
-// extent that whole numbers cannot hold.
-bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,
-                 vellumkit::RECT& viewPort);
 
 // An SVG document of width x height pixels: a rectangle in backColour, then one path per
 // strip in lineColour (both 0x00BBGGRR), one pixel wide, through the pixel centres of its

@@ -1,4 +1,4 @@
-// The painter's order of the renderer's hidden-line pictures.
+// The painter's order of the plot's hidden-line pictures.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include <vellumkit/CSpace.h>
 #include <vellumkit/OffscreenWindow.h>
 
-#include "render/PaintersOrder.h"
+#include "plot/PaintersOrder.h"
 
 namespace {
 
-using quorvane::render::FarthestFirst;
-using quorvane::render::PaintersOrder;
-using quorvane::render::PaintersPicture;
+using quorvane::FarthestFirst;
+using quorvane::PaintersOrder;
+using quorvane::PaintersPicture;
 using vellumkit::POINT3D;
 
 // The reference: a stable sort from the largest depth down.

@@ -1,6 +1,7 @@
 // The SVG picture and the fitted view port of quorvane-render, without running it.
 
 #include "SvgReading.h"
+#include "plot/modPlot.h"
 #include "render/RenderPlot.h"
 
 #include <gtest/gtest.h>

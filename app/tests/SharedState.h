@@ -25,6 +25,7 @@ public:
         LineColour = m_Line;
         BackColour = m_Back;
         Notation = m_Notation;
+        View = m_View;
         LastOpen = m_LastOpen;
         View = m_View;
         SetCommandLineText(m_CommandLine);
@@ -38,6 +39,7 @@ private:
     uint32_t m_Line = LineColour;
     uint32_t m_Back = BackColour;
     NotationType m_Notation = Notation;
+    ViewOptions m_View = View;
     std::string m_LastOpen = LastOpen;
     ViewOptions m_View = View;
     std::string m_CommandLine = CommandLineText();

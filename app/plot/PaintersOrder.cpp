@@ -1,4 +1,4 @@
-#include "render/PaintersOrder.h"
+#include "plot/PaintersOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include <vellumkit/CDrawingObjects.h>
 
-namespace quorvane::render {
+namespace quorvane {
 
 namespace {
 
@@ -125,10 +125,9 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE 
     return picture;
 }
 
-void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::OLE_COLOR backColour,
+void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::HANDLE brush,
                          const PaintersPicture& picture)
 {
-    const vellumkit::HANDLE brush = drawing.AddSolidBrush(backColour);
     drawing.SetPen(pen);
     drawing.SetBrush(brush);
     const auto objects = drawing.Drawing();
@@ -143,4 +142,4 @@ void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellu
     }
 }
 
-}  // namespace quorvane::render
+}  // namespace quorvane

@@ -1,5 +1,5 @@
 #pragma once
-// Hidden-line removal for the renderer, the way wireframe plotters do it: the painter's order.
+// Hidden-line removal for the plot, the way wireframe plotters do it: the painter's order.
 // Every cell of the mesh is drawn as a polygon filled with the back colour and outlined with the
 // line colour, from the farthest cell to the nearest, so a nearer part of the surface covers
 // what lies behind it. The other strips (the axes) are cut into pieces about one cell long that
@@ -17,7 +17,7 @@
 #include <vellumkit/CSpace.h>
 #include <vellumkit/Types.h>
 
-namespace quorvane::render {
+namespace quorvane {
 
 struct PaintersPicture {
     struct Item {
@@ -35,13 +35,13 @@ struct PaintersPicture {
 // of the picture's edges are left out. Fails as the projection does.
 PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE mesh, int32_t width, int32_t height);
 
-// Draws the items in order with pen and a solid brush of backColour, which is added to the
-// drawing's brushes and stays selected.
-void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::OLE_COLOR backColour,
+// Draws the items in order with pen and brush (a solid brush of the back colour), which stay
+// selected.
+void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::HANDLE brush,
                          const PaintersPicture& picture);
 
 // The positions 0..n-1 of depths ordered from the largest depth to the smallest; equal depths
 // keep their order. Linear in n (a radix sort of the depths' bits). Depths are finite.
 std::vector<uint32_t> FarthestFirst(const std::vector<double>& depths);
 
-}  // namespace quorvane::render
+}  // namespace quorvane
