@@ -27,7 +27,6 @@ public:
         Notation = m_Notation;
         View = m_View;
         LastOpen = m_LastOpen;
-        View = m_View;
         SetCommandLineText(m_CommandLine);
         SettingsTree = m_Tree;
         CollectionDocument = m_Document;
@@ -41,7 +40,6 @@ private:
     NotationType m_Notation = Notation;
     ViewOptions m_View = View;
     std::string m_LastOpen = LastOpen;
-    ViewOptions m_View = View;
     std::string m_CommandLine = CommandLineText();
     std::shared_ptr<scrivory::CTree> m_Tree = SettingsTree;
     std::shared_ptr<CCollectionDoc> m_Document = CollectionDocument;
