@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -1071,6 +1073,142 @@ TEST_F(MainWindowTest, ViewPortThatCannotBeProjectedIsShownAsAnErrorAndThePlotGo
     EXPECT_EQ(messages[0].Title, "Error!");
     EXPECT_EQ(Plotter().m_Space->ViewPort().Left, -50);
     EXPECT_GT(LitPixels(), 1000);
+}
+
+// --- The view options in the window ----------------------------------------------------------
+
+// The window with view options applied through its settings dialog, and the renderer's picture
+// of what it shows.
+class WindowViewTest : public MainWindowTest {
+protected:
+    // Opens the settings dialog, sets the boxes and the view options as given, and applies.
+    void ApplySettings(const ViewOptions& Options, const std::vector<std::pair<const char*, QString>>& Boxes = {})
+    {
+        WhenModal([&](QDialog& dialog) {
+            for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i)
+                ViewBoxes(dialog)[i]->setChecked(Options.*ViewOptionRows[i].Option);
+            for (const auto& [name, text] : Boxes)
+                SetBox(dialog, name, text);
+            Click(dialog, "cmdApply");
+        });
+        Toolbar("SETTINGS");
+        ASSERT_EQ(View, Options);
+        Window().activateWindow();  // back from the dialog, so that the list can take the focus
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    }
+
+    // The pixels quorvane-render writes for Formula with Arguments, as a bitmap.
+    QImage Rendered(const std::string& Formula, const std::vector<std::string>& Arguments)
+    {
+        const std::string file = Folder / "rendered.bmp";
+        std::string command = std::string("'") + QUORVANE_RENDER_PATH + "' -o '" + file + "'";
+        for (const std::string& argument : Arguments)
+            command += " '" + argument + "'";
+        command += " -- '" + Formula + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << command;
+        return QImage(QString::fromStdString(file));
+    }
+
+    // How many pixels of the plot area differ from Picture.
+    int DifferingPixels(const QImage& Picture)
+    {
+        const vellumkit::gdi::ImageView shown = vellumkit::gdi::FrontImage(Plot()->WindowHandle());
+        if (Picture.width() != shown.Width || Picture.height() != shown.Height)
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < shown.Height; ++y)
+            for (int x = 0; x < shown.Width; ++x)
+                differing += (Picture.pixel(x, y) & 0xFFFFFF) != (shown.At(x, y) & 0xFFFFFF);
+        return differing;
+    }
+};
+
+TEST_F(WindowViewTest, HiddenLinesEqualTheRenderersPictureAfterDisplayAndAfterTurns)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<const char*, QString>> Boxes;  // the settings dialog's text boxes
+        std::vector<std::string> Arguments;                  // the renderer's for the same settings
+    };
+    const Case cases[] = {
+        {"the defaults", {}, {}},
+        {"20 x 20, another view port and limits",
+         {{"txtResX", "20"},
+          {"txtResY", "20"},
+          {"txtLeft", "-30"},
+          {"txtTop", "40"},
+          {"txtRight", "30"},
+          {"txtBottom", "-20"},
+          {"txtMinX", "-3"},
+          {"txtMaxY", "2"}},
+         {"--res", "20x20", "--viewport", "-30", "40", "30", "-20", "--limits", "-3", "5", "-5", "2"}},
+    };
+    const std::string formula = "SIN(x)*COS(y)*5";
+    ViewOptions hidden;
+    hidden.HiddenLines = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ApplySettings(hidden, c.Boxes);
+        AddAndSelect(QString::fromStdString(formula));
+        DisplaySelected();
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.push_back("--hidden");
+        EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after Display";
+        const std::vector<std::string> seeThrough = c.Arguments;
+        EXPECT_GT(DifferingPixels(Rendered(formula, seeThrough)), 100) << "the lines behind are hidden";
+
+        FocusOn(List());
+        Key(Qt::Key_8, Qt::KeypadModifier);
+        arguments.insert(arguments.end(), {"--rotate", "10,0,0"});
+        EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after keypad 8";
+        Key(Qt::Key_4, Qt::KeypadModifier);
+        Key(Qt::Key_4, Qt::KeypadModifier);
+        arguments.insert(arguments.end(), {"--rotate", "0,10,0", "--rotate", "0,10,0"});
+        EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after keypad 4 twice";
+    }
+}
+
+TEST_F(WindowViewTest, ExportAndPrintCopyThePictureDrawnWithTheOptions)
+{
+    ApplySettings(ViewOptions{true, false, false, true, false});
+    AddAndSelect("(x*x-y*y)/4");
+    DisplaySelected();
+    EXPECT_EQ(DifferingPixels(Rendered("(x*x-y*y)/4", {"--hidden", "--fit"})), 0);
+    const QImage beforeTurn = Rendered("(x*x-y*y)/4", {"--hidden", "--fit"});
+    FocusOn(List());
+    Key(Qt::Key_8, Qt::KeypadModifier);
+    EXPECT_GT(DifferingPixels(beforeTurn), 100) << "turned";
+
+    Desktop.SaveFileAnswers.push_back(Folder / "shown.bmp");
+    Toolbar("EXPORT");
+    EXPECT_EQ(DifferingPixels(QImage(QString::fromStdString(Folder / "shown.bmp"))), 0);
+
+    // The printer copies what the plot's back buffer holds at the transfer.
+    struct CopyingPrinter final : Printer {
+        QImage* Copied;
+        explicit CopyingPrinter(QImage* Into) : Copied(Into) {}
+        void Print(const std::string&) override {}
+        void SetCurrentX(double) override {}
+        void SetCurrentY(double) override {}
+        void SetFont(const std::string&, double) override {}
+        bool StretchBlt(int32_t, int32_t, int32_t, int32_t, int32_t Source, int32_t, int32_t, int32_t, int32_t) override
+        {
+            const vellumkit::gdi::ImageView pixels = vellumkit::gdi::ContextPixels(Source);
+            *Copied = QImage(reinterpret_cast<const uchar*>(pixels.Pixels), pixels.Width, pixels.Height,
+                             pixels.BytesPerLine, QImage::Format_RGB32)
+                          .copy();
+            return true;
+        }
+        double TwipsPerPixelX() const override { return 2.4; }
+        double TwipsPerPixelY() const override { return 2.4; }
+        void EndDoc() override {}
+    };
+    QImage printed;
+    Desktop.PrintAnswers.push_back(true);
+    Desktop.MakePrinter = [&] { return std::unique_ptr<Printer>(std::make_unique<CopyingPrinter>(&printed)); };
+    Toolbar("PRINT");
+    EXPECT_EQ(DifferingPixels(printed), 0);
 }
 
 // --- About box -------------------------------------------------------------------------------
