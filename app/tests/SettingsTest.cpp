@@ -18,6 +18,7 @@
 #include "ScriptedDesktop.h"
 #include "FileSizeLimit.h"
 #include "SharedState.h"
+#include "SourceFiles.h"
 #include "TestFolder.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettings.h"
@@ -635,6 +636,19 @@ TEST_F(SettingsFile, ViewOptionIsOnOnlyForTheValueOne)
         ViewOptions expected;
         expected.Holes = c.On;
         EXPECT_EQ(View, expected);
+    }
+}
+
+TEST(ViewOptionRows, EachOptionIsDescribedInTheManualPageAndTheReadme)
+{
+    const std::string manual = ReadSource("data/quorvane.1");
+    const std::string readme = ReadSource("README.md");
+    for (const ViewOptionRow& row : ViewOptionRows) {
+        const std::string caption = row.Caption;
+        EXPECT_NE(manual.find(".B " + caption + "\n"), std::string::npos) << caption << " in quorvane.1";
+        EXPECT_NE(readme.find("**" + caption + "**"), std::string::npos) << caption << " in README.md";
+        const std::string key = std::string(row.Key).substr(std::string("Settings\\View\\").size());
+        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << key << " in README.md";
     }
 }
 
