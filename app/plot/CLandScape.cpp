@@ -1,6 +1,8 @@
 #include "plot/CLandScape.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <utility>
 
 #include "plot/RaisedError.h"
@@ -34,12 +36,22 @@ double CLandScape::LandData(int32_t X, int32_t Y) const { return m_Grid[IndexOf(
 
 void CLandScape::SetLandData(int32_t X, int32_t Y, double Value) { m_Grid[IndexOf(X, Y)] = Value; }
 
+bool CLandScape::Failed(int32_t X, int32_t Y) const { return m_Failed[IndexOf(X, Y)] != 0; }
+
+void CLandScape::SetFailed(int32_t X, int32_t Y, bool Value)
+{
+    uint8_t& mark = m_Failed[IndexOf(X, Y)];
+    m_lFailed += int32_t(Value) - int32_t(mark);
+    mark = Value ? 1 : 0;
+}
+
 void CLandScape::Create(int32_t Width, int32_t Height)
 {
     if (Width < 0 || Height < 0)
         RaiseOutOfRange();
     Destroy();
     m_Grid.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0.0);
+    m_Failed.assign(m_Grid.size(), 0);
     m_lWidth = Width;
     m_lHeight = Height;
 }
@@ -50,10 +62,29 @@ void CLandScape::Destroy()
         Space().Remove(m_hObject);
         m_hObject = kNoStrip;
     }
+    RemovePieces();
     m_lWidth = 0;
     m_lHeight = 0;
     m_Grid.clear();
     m_Grid.shrink_to_fit();
+    m_Failed.clear();
+    m_Failed.shrink_to_fit();
+    m_lFailed = 0;
+}
+
+void CLandScape::ClearFailed()
+{
+    if (m_lFailed == 0)
+        return;
+    std::fill(m_Failed.begin(), m_Failed.end(), uint8_t{0});
+    m_lFailed = 0;
+}
+
+void CLandScape::RemovePieces()
+{
+    for (const HANDLE piece : m_hPieces)
+        Space().Remove(piece);
+    m_hPieces.clear();
 }
 
 std::vector<POINT3D> CLandScape::BuildStrip() const
@@ -68,9 +99,10 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
 
     const double* grid = m_Grid.data();
     const auto height = static_cast<size_t>(m_lHeight);
-    auto vertex = [grid, height](int32_t x, int32_t y) {
-        return POINT3D{static_cast<double>(x), grid[static_cast<size_t>(x) * height + static_cast<size_t>(y)],
-                       static_cast<double>(y)};
+    const double scale = m_dHeightScale;
+    auto vertex = [grid, height, scale](int32_t x, int32_t y) {
+        const double z = grid[static_cast<size_t>(x) * height + static_cast<size_t>(y)];
+        return POINT3D{static_cast<double>(x), scale == 1 ? z : z * scale, static_cast<double>(y)};
     };
     auto appendQuad = [&](int32_t c, int32_t r) {
         out[0] = vertex(c, r);
@@ -91,16 +123,68 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
     return strip;
 }
 
+std::vector<std::vector<POINT3D>> CLandScape::BuildPieces() const
+{
+    std::vector<std::vector<POINT3D>> pieces;
+    const std::vector<POINT3D> strip = BuildStrip();
+    if (m_lFailed == 0) {
+        if (!strip.empty())
+            pieces.push_back(strip);
+        return pieces;
+    }
+    // The quads in the strip's order, with the column and row of each.
+    std::size_t quad = 0;
+    bool open = false;  // whether the last quad went into the last piece
+    const auto take = [&](int32_t c, int32_t r) {
+        const auto failed = [this](int32_t x, int32_t y) {
+            return m_Failed[static_cast<size_t>(x) * static_cast<size_t>(m_lHeight) + static_cast<size_t>(y)] != 0;
+        };
+        if (failed(c, r) || failed(c + 1, r) || failed(c + 1, r + 1) || failed(c, r + 1)) {
+            open = false;
+        } else {
+            if (!open)
+                pieces.emplace_back();
+            const auto first = strip.begin() + static_cast<std::ptrdiff_t>(5 * quad);
+            pieces.back().insert(pieces.back().end(), first, first + 5);
+            open = true;
+        }
+        ++quad;
+    };
+    for (int32_t i = 0; i <= m_lWidth - 3; i += 2) {
+        for (int32_t r = 0; r <= m_lHeight - 2; ++r)
+            take(i, r);
+        for (int32_t r = m_lHeight - 2; r >= 0; --r)
+            take(i + 1, r);
+    }
+    return pieces;
+}
+
 HANDLE CLandScape::CreateStrip()
 {
-    std::vector<POINT3D> strip = BuildStrip();
-    if (m_hObject != kNoStrip)
-        Space().Remove(m_hObject);
-    if (strip.empty()) {
-        m_hObject = kNoStrip;
+    if (m_lFailed == 0) {
+        std::vector<POINT3D> strip = BuildStrip();
+        if (m_hObject != kNoStrip)
+            Space().Remove(m_hObject);
+        RemovePieces();
+        if (strip.empty()) {
+            m_hObject = kNoStrip;
+            return m_hObject;
+        }
+        m_hObject = Space().Add(std::move(strip));
         return m_hObject;
     }
-    m_hObject = Space().Add(std::move(strip));
+    std::vector<std::vector<POINT3D>> pieces = BuildPieces();
+    if (m_hObject != kNoStrip)
+        Space().Remove(m_hObject);
+    m_hObject = kNoStrip;
+    RemovePieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const HANDLE h = Space().Add(std::move(pieces[i]));
+        if (i == 0)
+            m_hObject = h;
+        else
+            m_hPieces.push_back(h);
+    }
     return m_hObject;
 }
 

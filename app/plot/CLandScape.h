@@ -13,6 +13,10 @@
 //   quads runs along a grid line.
 // - So the strip has 5 * (Height-1) * P vertices with P = 2 * floor((Width-1) / 2) passes.
 //   Note: for an even Width the last column takes part in no quad and is never drawn.
+// - Points marked failed (the holes) take no part: every quad with a failed corner is left
+//   out, and the strip is cut there into pieces, each one run of the quads that follow each
+//   other in the order above. With no failed point the strip is the one described.
+// - Heights are drawn times HeightScale (1 unless set), so a height of 0 stays 0.
 
 #include <cstdint>
 #include <memory>
@@ -30,12 +34,25 @@ public:
     double LandData(int32_t X, int32_t Y) const;
     void SetLandData(int32_t X, int32_t Y, double Value);
 
+    // Whether grid point (X, Y) is marked failed; fails as LandData does. Create clears the marks.
+    bool Failed(int32_t X, int32_t Y) const;
+    void SetFailed(int32_t X, int32_t Y, bool Value);
+    void ClearFailed();
+    // The number of points marked failed.
+    int32_t FailedCount() const { return m_lFailed; }
+
+    // The factor the heights are drawn with; takes effect with the next CreateStrip.
+    double HeightScale() const { return m_dHeightScale; }
+    void SetHeightScale(double Value) { m_dHeightScale = Value; }
+
     // The space that receives the strip. Set by the owner; the landscape only uses it.
     const std::shared_ptr<vellumkit::CSpace>& Target() const { return m_Target; }
     void SetTarget(std::shared_ptr<vellumkit::CSpace> Target) { m_Target = std::move(Target); }
 
-    // The handle of the current strip in Target, or NULL_HANDLE when there is none.
+    // The handle of the current strip in Target, or NULL_HANDLE when there is none. With failed
+    // points it is the first piece of the strip, and hPieces holds the handles of the others.
     vellumkit::HANDLE hObject() const { return m_hObject; }
+    const std::vector<vellumkit::HANDLE>& hPieces() const { return m_hPieces; }
 
     int32_t Width() const { return m_lWidth; }
     int32_t Height() const { return m_lHeight; }
@@ -47,6 +64,9 @@ public:
     // Removes the current strip from Target if there is one, then forgets the grid (size 0 x 0).
     void Destroy();
 
+    // Removes the pieces after the first from Target (an empty formula takes the mesh away).
+    void RemovePieces();
+
     // Builds the strip from the heights as they are now, removes the previous strip from Target
     // and adds the new one; returns its handle (also kept in hObject).
     // Note: a grid narrower than 3 or lower than 2 has no quad; then the previous strip is
@@ -54,14 +74,22 @@ public:
     // A failure of Target's Remove or Add reaches the caller; hObject keeps its value then.
     vellumkit::HANDLE CreateStrip();
 
-    // The strip CreateStrip would add, without touching Target (for tests and measurements).
+    // The strip CreateStrip would add, without touching Target (for tests and measurements),
+    // with no failed point.
     std::vector<vellumkit::POINT3D> BuildStrip() const;
+    // The pieces CreateStrip adds: the strip cut at the quads with a failed corner; none when
+    // every quad has one.
+    std::vector<std::vector<vellumkit::POINT3D>> BuildPieces() const;
 
 private:
     size_t IndexOf(int32_t X, int32_t Y) const;  // raises the range error outside the grid
     vellumkit::CSpace& Space() const;            // raises the missing-object error (91) if unset
 
-    std::vector<double> m_Grid;  // column-major: (X, Y) at X * m_lHeight + Y
+    std::vector<double> m_Grid;     // column-major: (X, Y) at X * m_lHeight + Y
+    std::vector<uint8_t> m_Failed;  // the marks, in the order of m_Grid
+    int32_t m_lFailed = 0;
+    double m_dHeightScale = 1;
+    std::vector<vellumkit::HANDLE> m_hPieces;
     int32_t m_lWidth = 0;
     int32_t m_lHeight = 0;
     std::shared_ptr<vellumkit::CSpace> m_Target;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include <calcwright/ParseErrors.h>
 #include <vellumkit/CConstructors.h>
@@ -92,10 +93,24 @@ void CPlotFunction::SetResY(int32_t Value)
 
 void CPlotFunction::SetMaxRes(int32_t Value) { m_lMaxRes = Value < kDefaultMaxRes ? kDefaultMaxRes : Value; }
 
+std::vector<vellumkit::HANDLE> CPlotFunction::MeshStrips() const
+{
+    std::vector<vellumkit::HANDLE> strips;
+    // The axes hold the lowest slots, so the mesh is never NULL_HANDLE; a removed or replaced
+    // mesh is no longer the landscape's.
+    if (!m_Landscape || m_hGrid == CEnums::NULL_HANDLE() || m_Landscape->hObject() != m_hGrid ||
+        !m_Space->InUse(m_hGrid))
+        return strips;
+    strips.push_back(m_hGrid);
+    strips.insert(strips.end(), m_Landscape->hPieces().begin(), m_Landscape->hPieces().end());
+    return strips;
+}
+
 void CPlotFunction::RecreateGrid()
 {
     if (!m_Landscape)
         return;
+    SetCompanionStrips({});
     m_Landscape->Destroy();
     m_Landscape->Create(m_lResX, m_lResY);
 }
@@ -135,7 +150,7 @@ void CPlotFunction::Render()
             m_hBackBrush = m_Drawing->AddSolidBrush(BackColour);
             m_lBrushColour = BackColour;
         }
-        m_Painters = PaintersOrder(*m_Space, m_hGrid, m_Drawing->Width(), m_Drawing->Height());
+        m_Painters = PaintersOrder(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
         DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
     } else if (m_bBuilt) {
         m_Space->Render();
@@ -152,34 +167,54 @@ void CPlotFunction::RaiseError(const char* Source, int32_t Code)
 void CPlotFunction::Rebuild()
 {
     m_FirstFailedSample.reset();
+    m_lFailedSamples = 0;
     // The empty formula takes the mesh off the screen and leaves the axes. hGrid keeps the
     // removed mesh's handle.
     if (m_sFormula.empty()) {
         m_Parser->Reset();
         if (m_hGrid != CEnums::NULL_HANDLE())
             m_Space->Remove(m_hGrid);
+        m_Landscape->RemovePieces();
+        SetCompanionStrips({});
         return;
     }
 
-    const calcwright::ParseErrors code =
-        Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
+    const calcwright::ParseErrors code = Parse();
     if (code != calcwright::PE_NoError)
         RaiseError(kParseSource, code);  // and go on: every Execute now gives 0, a flat mesh
 
     SampleGrid();
 
+    SetCompanionStrips({});
     m_hGrid = m_Landscape->CreateStrip();
-    m_Space->Translate(m_hGrid, CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2));
+    const vellumkit::POINT3D centre = CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2);
+    if (m_Landscape->FailedCount() == 0) {
+        m_Space->Translate(m_hGrid, centre);
+    } else {
+        for (const vellumkit::HANDLE strip : MeshStrips())
+            m_Space->Translate(strip, centre);
+        SetCompanionStrips(m_Landscape->hPieces());
+    }
     CreateAxes(*m_Space);
     m_bBuilt = true;
     if (View.FitPicture)
-        FitPlotToPicture(*m_Space, m_hGrid, m_Drawing->Width(), m_Drawing->Height());
+        FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+}
+
+calcwright::ParseErrors CPlotFunction::Parse()
+{
+    return Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
 }
 
 void CPlotFunction::SampleGrid()
 {
     // Column i sits at MinX + i * dx, so the first column is at MinX and the last at MaxX.
-    // A failure stops the sweep; the heights it did not reach keep their values.
+    // A value beyond the range of a double stops the sweep; the heights it did not reach keep
+    // their values. A failed evaluation sticks in the parser until it parses again: with
+    // View.Holes the point is marked and the formula parsed again, else every later point
+    // gives 0.
+    const bool holes = View.Holes;
+    m_Landscape->ClearFailed();
     try {
         const double dx = Finite((m_dMaxX - m_dMinX) / (m_lResX - 1));
         const double dy = Finite((m_dMaxY - m_dMinY) / (m_lResY - 1));
@@ -192,10 +227,21 @@ void CPlotFunction::SampleGrid()
                 variables.SetValue("x", x);
                 const double y = Finite(m_dMinY + j * dy);
                 variables.SetValue("y", y);
-                m_Landscape->SetLandData(i, j, m_Parser->Execute());
-                if (watching && m_Parser->LastError() != calcwright::PE_NoError) {
-                    m_FirstFailedSample = SampleFailure{i, j, x, y, m_Parser->LastError()};
-                    watching = false;
+                const double z = m_Parser->Execute();
+                const calcwright::ParseErrors failure = m_Parser->LastError();
+                if (!watching || failure == calcwright::PE_NoError) {
+                    m_Landscape->SetLandData(i, j, z);
+                    continue;
+                }
+                if (!m_FirstFailedSample)
+                    m_FirstFailedSample = SampleFailure{i, j, x, y, failure};
+                ++m_lFailedSamples;
+                if (holes) {
+                    m_Landscape->SetLandData(i, j, 0);
+                    m_Landscape->SetFailed(i, j, true);
+                    Parse();  // parsed once already: clears the failure
+                } else {
+                    m_Landscape->SetLandData(i, j, z);
                 }
             }
         }

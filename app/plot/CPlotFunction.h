@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <calcwright/CParser.h>
 #include <vellumkit/CDraw.h>
@@ -62,8 +63,12 @@ public:
     void SetMaxRes(int32_t Value);
 
     // The mesh's handle in m_Space, NULL_HANDLE before the first build. Note: after an empty
-    // formula or a resolution change it still names the removed mesh.
+    // formula or a resolution change it still names the removed mesh. With View.Holes and failed
+    // points it is the mesh's first piece (NULL_HANDLE when every cell has a failed corner).
     vellumkit::HANDLE hGrid() const { return m_hGrid; }
+    // Every strip of the mesh in m_Space, hGrid first: more than one only where failed points
+    // cut it; empty when no mesh is in the space.
+    std::vector<vellumkit::HANDLE> MeshStrips() const;
 
     // Makes the surface on Target, the space (wire colour LineColour, view port
     // (-50, 50, 50, -50)), the landscape and the parser with the variables "x" and "y".
@@ -96,9 +101,11 @@ public:
 
     // The first grid point whose evaluation failed in the last rebuild: its column and row, its
     // x and y, and the parser's code. The parser gives 0 from there on, so every later point
-    // of the sweep (column by column, y within x) is drawn at 0. Empty before the first
-    // rebuild, after an empty formula, when the formula did not parse (nothing was evaluated)
-    // and when every point was evaluated. Only reports; the rebuild is not changed by it.
+    // of the sweep (column by column, y within x) is drawn at 0 - unless View.Holes: then the
+    // formula is parsed again after each failed point, the sweep goes on, and the failed points
+    // are marked in the landscape and left out of the mesh. Empty before the first rebuild,
+    // after an empty formula, when the formula did not parse (nothing was evaluated) and when
+    // every point was evaluated.
     struct SampleFailure {
         int32_t Column;
         int32_t Row;
@@ -107,12 +114,17 @@ public:
         calcwright::ParseErrors Code;
     };
     const std::optional<SampleFailure>& FirstFailedSample() const { return m_FirstFailedSample; }
+    // The number of grid points whose evaluation failed in the last rebuild: 0 exactly when
+    // FirstFailedSample is empty. Without View.Holes a failure sticks, so every point from the
+    // first failed one to the end of the sweep counts.
+    int32_t FailedSampleCount() const { return m_lFailedSamples; }
 
     // Message text for a parser code: "" for PE_NoError and unknown values.
     static std::string ParseErrorText(int32_t Code);
 
 private:
     void Rebuild();
+    calcwright::ParseErrors Parse();  // the formula in the shared Notation
     void SampleGrid();
     void RecreateGrid();
     void RaiseError(const char* Source, int32_t Code);
@@ -126,6 +138,7 @@ private:
     std::string m_sFormula;
     bool m_bBuilt = false;
     std::optional<SampleFailure> m_FirstFailedSample;
+    int32_t m_lFailedSamples = 0;
     PaintersPicture m_Painters;
     vellumkit::HANDLE m_hBackBrush = -1;  // the painter's fill, made for m_lBrushColour; -1: none yet
     uint32_t m_lBrushColour = 0;

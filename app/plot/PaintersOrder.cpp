@@ -65,17 +65,26 @@ std::vector<uint32_t> FarthestFirst(const std::vector<double>& depths)
 
 PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE mesh, int32_t width, int32_t height)
 {
+    return PaintersOrder(space, std::vector<vellumkit::HANDLE>{mesh}, width, height);
+}
+
+PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<vellumkit::HANDLE>& mesh, int32_t width,
+                              int32_t height)
+{
     PaintersPicture unsorted;
     std::vector<double> depths;
     double cellEdge = 1;  // the length a piece of a line should have, in world units
+    bool edgeFound = false;
 
-    if (space.InUse(mesh)) {
-        const std::vector<POINT3D>& vertices = space.Vertices(mesh);
-        const std::vector<POINTAPI>& points = space.Points(mesh);
+    for (const vellumkit::HANDLE strip : mesh) {
+        if (!space.InUse(strip))
+            continue;
+        const std::vector<POINT3D>& vertices = space.Vertices(strip);
+        const std::vector<POINTAPI>& points = space.Points(strip);
         const std::size_t cells = vertices.size() / kQuadVertices;
-        unsorted.points.reserve(cells * 4);
-        unsorted.items.reserve(cells);
-        depths.reserve(cells);
+        unsorted.points.reserve(unsorted.points.size() + cells * 4);
+        unsorted.items.reserve(unsorted.items.size() + cells);
+        depths.reserve(depths.size() + cells);
         for (std::size_t c = 0; c < cells; ++c) {
             const std::size_t first = c * kQuadVertices;
             unsorted.items.push_back({static_cast<uint32_t>(unsorted.points.size()), true});
@@ -84,12 +93,15 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE 
             depths.push_back(
                 (vertices[first].z + vertices[first + 1].z + vertices[first + 2].z + vertices[first + 3].z) / 4);
         }
-        if (cells > 0 && Distance(vertices[0], vertices[1]) > 0)
-            cellEdge = Distance(vertices[0], vertices[1]);
+        if (!edgeFound && cells > 0) {
+            edgeFound = true;
+            if (Distance(vertices[0], vertices[1]) > 0)
+                cellEdge = Distance(vertices[0], vertices[1]);
+        }
     }
 
     for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot) {
-        if (slot == mesh || !space.InUse(slot))
+        if (!space.InUse(slot) || std::find(mesh.begin(), mesh.end(), slot) != mesh.end())
             continue;
         const std::vector<POINT3D>& line = space.Vertices(slot);
         for (std::size_t s = 0; s + 1 < line.size(); ++s) {

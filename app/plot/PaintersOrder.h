@@ -34,6 +34,9 @@ struct PaintersPicture {
 // edge); a mesh handle not in use draws no cells. Pieces lying wholly on the far side of one
 // of the picture's edges are left out. Fails as the projection does.
 PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE mesh, int32_t width, int32_t height);
+// The same for a mesh of several such strips (a mesh with holes), each a set of cells.
+PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<vellumkit::HANDLE>& mesh, int32_t width,
+                              int32_t height);
 
 // Draws the items in order with pen and brush (a solid brush of the back colour), which stay
 // selected.

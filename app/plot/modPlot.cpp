@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -16,6 +17,7 @@ using vellumkit::POINT3D;
 namespace {
 
 AxisState g_Axes;
+std::vector<HANDLE> g_Companions;
 
 constexpr HANDLE kNoMesh = 0;             // NULL_HANDLE
 constexpr double kFitMargin = 0.05;       // of the extent, on each side
@@ -28,6 +30,9 @@ void TransformPlot(CSpace& Space, HANDLE hMesh, Op op)
 {
     if (hMesh != kNoMesh && Space.InUse(hMesh))
         op(Space, hMesh);
+    for (const HANDLE h : g_Companions)
+        if (Space.InUse(h))
+            op(Space, h);
     if (!g_Axes.Created)
         return;
     op(Space, g_Axes.hAxisX);
@@ -39,7 +44,15 @@ void TransformPlot(CSpace& Space, HANDLE hMesh, Op op)
 
 const AxisState& Axes() { return g_Axes; }
 
-void ForgetAxes() { g_Axes = AxisState{}; }
+void ForgetAxes()
+{
+    g_Axes = AxisState{};
+    g_Companions.clear();
+}
+
+void SetCompanionStrips(std::vector<HANDLE> Strips) { g_Companions = std::move(Strips); }
+
+const std::vector<HANDLE>& CompanionStrips() { return g_Companions; }
 
 void CreateAxes(CSpace& Space)
 {
@@ -102,6 +115,20 @@ void FitPlotToPicture(CSpace& Space, HANDLE hMesh, int32_t Width, int32_t Height
     Space.SetViewPort(kDefaultViewPort);
     vellumkit::RECT viewPort = kDefaultViewPort;
     if (hMesh != kNoMesh && Space.InUse(hMesh) && FitViewPort(Space.Points(hMesh), Width, Height, viewPort))
+        Space.SetViewPort(viewPort);
+}
+
+void FitPlotToPicture(CSpace& Space, const std::vector<HANDLE>& Mesh, int32_t Width, int32_t Height)
+{
+    if (Mesh.size() == 1)
+        return FitPlotToPicture(Space, Mesh.front(), Width, Height);
+    Space.SetViewPort(kDefaultViewPort);
+    std::vector<vellumkit::POINTAPI> points;
+    for (const HANDLE h : Mesh)
+        if (Space.InUse(h))
+            points.insert(points.end(), Space.Points(h).begin(), Space.Points(h).end());
+    vellumkit::RECT viewPort = kDefaultViewPort;
+    if (FitViewPort(points, Width, Height, viewPort))
         Space.SetViewPort(viewPort);
 }
 

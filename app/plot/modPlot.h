@@ -33,7 +33,14 @@ void CreateAxes(vellumkit::CSpace& Space);
 // space for its whole run and never needs this; tests and the renderer do).
 void ForgetAxes();
 
-// Each helper transforms the mesh first, then the x, y and z axis, with the same arguments.
+// The plot's further strips that move with the mesh (the mesh's pieces after the first where
+// failed points cut it, the scale's ticks), as the plot last set them; empty unless a view
+// option made some. ForgetAxes forgets them too.
+void SetCompanionStrips(std::vector<vellumkit::HANDLE> Strips);
+const std::vector<vellumkit::HANDLE>& CompanionStrips();
+
+// Each helper transforms the mesh first, then the companion strips in use, then the x, y and z
+// axis, with the same arguments.
 // - A mesh handle of NULL_HANDLE means no mesh: only the axes move. Axes not created yet are
 //   left out.
 // - A mesh handle the space no longer holds (after an empty formula removed the mesh, or a
@@ -59,5 +66,8 @@ bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, 
 // surface, are cut at the picture's edges. kDefaultViewPort when there is no such mesh or it
 // cannot be fitted. Space failures reach the caller.
 void FitPlotToPicture(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Width, int32_t Height);
+// The same for a mesh of several strips, fitted as one; none in use: kDefaultViewPort.
+void FitPlotToPicture(vellumkit::CSpace& Space, const std::vector<vellumkit::HANDLE>& Mesh, int32_t Width,
+                      int32_t Height);
 
 }  // namespace quorvane

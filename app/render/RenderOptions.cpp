@@ -172,6 +172,12 @@ std::vector<RenderOption> MakeOptionTable()
              p.outcome.options.hidden = true;
              return {};
          }},
+        {"--holes", nullptr, "", "",
+         "leave the points where the formula fails out of the mesh,\nwith a warning, instead of drawing them at 0",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.holes = true;
+             return {};
+         }},
         {"--size", nullptr, "WxH", "457x455", "picture size in pixels",
          [](OptionParse& p, const Values& v) -> std::string {
              RenderOptions& o = p.outcome.options;

@@ -49,9 +49,12 @@ struct RenderOptions {
     std::string output;      // kStandardOutput for standard output; the folder of a batch
     std::string collection;  // the collection file of a batch; empty for standard input
     PictureFormat format = PF_Png;
-    bool fit = false;     // the view port from the mesh's extent, in place of the given one
-    bool hidden = false;  // the painter's order: cells filled with the back colour, farthest first
-    bool fine = false;    // resolutions up to kMaxFineRes instead of the program's 40
+    bool fit = false;         // the view port from the mesh's extent, in place of the given one
+    bool hidden = false;      // the painter's order: cells filled with the back colour, farthest first
+    bool fine = false;        // resolutions up to kMaxFineRes instead of the program's 40
+    bool holes = false;       // failed points left out of the mesh instead of drawn at 0
+    bool ticks = false;       // a scale of ticks and labels on the axes
+    bool fitHeights = false;  // heights scaled to half the grid's larger side for drawing
     bool postfix = false;
     bool quiet = false;            // no warnings about the formula or the resolution
     int32_t resX = 30, resY = 30;  // normalised later by the plot, like ResX and ResY

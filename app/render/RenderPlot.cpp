@@ -319,6 +319,7 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     View = ViewOptions{};
     View.HiddenLines = options.hidden;
     View.FitPicture = options.fit;
+    View.Holes = options.holes;
 
     vellumkit::OffscreenWindow area(options.width, options.height);
     CPlotFunction plot;
@@ -355,12 +356,21 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
             ApplyTransform(plot, t);
         // The rebuild fitted the picture to the mesh as built; the turned mesh is fitted again.
         if (options.fit)
-            FitPlotToPicture(*plot.m_Space, plot.hGrid(), options.width, options.height);
+            FitPlotToPicture(*plot.m_Space, plot.MeshStrips(), options.width, options.height);
     });
-    if (const auto& stop = plot.FirstFailedSample())
-        problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
-                           " Evaluation stopped at x = " + NumberText(stop->X) + ", y = " + NumberText(stop->Y) +
-                           "; every later point is drawn at 0.");
+    std::vector<std::string> warnings;
+    if (const auto& stop = plot.FirstFailedSample()) {
+        if (!options.holes)
+            problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
+                               " Evaluation stopped at x = " + NumberText(stop->X) + ", y = " + NumberText(stop->Y) +
+                               "; every later point is drawn at 0.");
+        else if (!options.quiet)
+            // The holes were asked for: a warning, not an error.
+            warnings.push_back(kPrefix + std::string("warning: ") + CPlotFunction::ParseErrorText(stop->Code) + " " +
+                               std::to_string(plot.FailedSampleCount()) + " of " +
+                               std::to_string(plot.ResX() * plot.ResY()) + " points failed, the first at x = " +
+                               NumberText(stop->X) + ", y = " + NumberText(stop->Y) + "; they are left out.");
+    }
     bool failed = !built || !problems.empty();
     bool drawn = true;
     // With hidden lines the plot draws the painter's order, the cells hiding what lies behind them.
@@ -378,6 +388,8 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
         plot.m_Drawing->Flip();
     }
 
+    for (const std::string& line : warnings)
+        Say(err, line);
     for (const std::string& line : problems)
         Say(err, line);
 

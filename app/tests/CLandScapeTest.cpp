@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -111,6 +114,73 @@ TEST(CLandScapeStrip, TooSmallGridsHaveNoQuad)
         land.Create(w, h);
         EXPECT_TRUE(land.BuildStrip().empty()) << w << "x" << h;
     }
+}
+
+// Failed points cut the strip: the pieces are the strip's quads in order with every quad that
+// has a failed corner left out, each piece one run of quads that followed each other.
+TEST(CLandScapeStrip, FailedPointsCutTheStripIntoRunsOfTheQuadsLeft)
+{
+    struct Case {
+        int32_t width, height;
+        std::vector<std::pair<int32_t, int32_t>> failed;
+        size_t pieces;
+        const char* what;
+    };
+    const Case cases[] = {
+        {5, 4, {}, 1, "no failed point: the whole strip"},
+        {5, 4, {{2, 1}}, 2, "an inner point: its four cells"},
+        {5, 4, {{0, 0}}, 1, "a corner: its one cell, at the start"},
+        {10, 6, {{9, 0}, {9, 5}}, 1, "the last column of an even width is never drawn"},
+        {5, 4, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, 1, "a whole column: the cells on both sides"},
+        {4, 3, {{0, 0}, {3, 2}, {0, 2}, {3, 0}, {1, 1}}, 0, "every cell"},
+    };
+    for (const Case& c : cases) {
+        CLandScape land;
+        land.Create(c.width, c.height);
+        Fill(land);
+        for (const auto& [x, y] : c.failed)
+            land.SetFailed(x, y, true);
+        EXPECT_EQ(land.FailedCount(), int32_t(c.failed.size())) << c.what;
+        const std::vector<POINT3D> strip = land.BuildStrip();
+        std::vector<POINT3D> kept;  // the strip's quads without a failed corner
+        for (size_t q = 0; q < strip.size(); q += 5) {
+            bool failed = false;
+            for (size_t k = q; k < q + 4; ++k)
+                failed = failed || land.Failed(int32_t(strip[k].x), int32_t(strip[k].z));
+            if (!failed)
+                kept.insert(kept.end(), strip.begin() + std::ptrdiff_t(q), strip.begin() + std::ptrdiff_t(q + 5));
+        }
+        const std::vector<std::vector<POINT3D>> pieces = land.BuildPieces();
+        EXPECT_EQ(pieces.size(), c.pieces) << c.what;
+        std::vector<POINT3D> joined;
+        for (const std::vector<POINT3D>& piece : pieces) {
+            ASSERT_EQ(piece.size() % 5, 0u) << c.what;
+            for (size_t i = 1; i < piece.size(); ++i)  // every step runs along a grid line
+                EXPECT_LE(std::abs(piece[i].x - piece[i - 1].x) + std::abs(piece[i].z - piece[i - 1].z), 1.0) << c.what;
+            joined.insert(joined.end(), piece.begin(), piece.end());
+        }
+        ASSERT_EQ(joined.size(), kept.size()) << c.what;
+        for (size_t i = 0; i < kept.size(); ++i)
+            ExpectVertex(joined[i], kept[i], i);
+    }
+}
+
+TEST(CLandScapeStrip, HeightScaleMultipliesTheDrawnHeightsOnly)
+{
+    CLandScape land;
+    land.Create(5, 4);
+    Fill(land);
+    land.SetLandData(2, 2, 0);
+    const std::vector<POINT3D> plain = land.BuildStrip();
+    land.SetHeightScale(0.25);
+    const std::vector<POINT3D> scaled = land.BuildStrip();
+    ASSERT_EQ(scaled.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(scaled[i].x, plain[i].x);
+        EXPECT_EQ(scaled[i].y, plain[i].y * 0.25);
+        EXPECT_EQ(scaled[i].z, plain[i].z);
+    }
+    EXPECT_EQ(land.LandData(1, 1), H(1, 1)) << "the heights themselves stay";
 }
 
 TEST(CLandScapeGrid, CreateStartsFromZeroHeights)

@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <calcwright/CParser.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/OffscreenWindow.h>
 
@@ -171,6 +177,156 @@ TEST_F(PlotViewTest, FitPictureFitsTheViewPortAtEachRebuildAndNotAfterATurn)
     plot.m_Space->SetViewPort(kDefaultViewPort);
     plot.SetFormula("x");
     EXPECT_EQ(plot.m_Space->ViewPort(), kDefaultViewPort) << "off: the view port is left alone";
+}
+
+// The cells (column, row) the mesh's strips outline, read from each quad's first corner.
+std::set<std::pair<int32_t, int32_t>> DrawnCells(const CPlotFunction& plot)
+{
+    std::set<std::pair<int32_t, int32_t>> cells;
+    for (const vellumkit::HANDLE strip : plot.MeshStrips()) {
+        const std::vector<vellumkit::POINT3D>& v = plot.m_Space->Vertices(strip);
+        EXPECT_EQ(v.size() % 5, 0u);
+        for (std::size_t q = 0; q + 4 < v.size(); q += 5)
+            cells.insert(
+                {int32_t(std::lround(v[q].x)) + plot.ResX() / 2, int32_t(std::lround(v[q].z)) + plot.ResY() / 2});
+    }
+    return cells;
+}
+
+// The cells a resX x resY mesh outlines whose four corners did not fail.
+std::set<std::pair<int32_t, int32_t>> CellsWithout(int32_t resX, int32_t resY,
+                                                   const std::function<bool(int32_t, int32_t)>& fails)
+{
+    std::set<std::pair<int32_t, int32_t>> cells;
+    const int32_t columns = 2 * ((resX - 1) / 2);  // an even grid leaves its last column out
+    for (int32_t c = 0; c < columns; ++c)
+        for (int32_t r = 0; r + 1 < resY; ++r)
+            if (!fails(c, r) && !fails(c + 1, r) && !fails(c + 1, r + 1) && !fails(c, r + 1))
+                cells.insert({c, r});
+    return cells;
+}
+
+struct HoleCase {
+    const char* formula;
+    std::function<bool(int32_t, int32_t)> fails;  // on the grid of -5 to 4 in steps of 1
+    int32_t failed;
+    int32_t firstColumn, firstRow;
+};
+
+std::vector<HoleCase> HoleCases()
+{
+    // Column i and row j sit at x = i - 5 and y = j - 5.
+    return {
+        {"LN(x)", [](int32_t i, int32_t) { return i <= 5; }, 60, 0, 0},
+        {"SQR(x)", [](int32_t i, int32_t) { return i < 5; }, 50, 0, 0},
+        {"1/(x*y)", [](int32_t i, int32_t j) { return i == 5 || j == 5; }, 19, 0, 5},
+        {"LN(x*x+y*y)", [](int32_t i, int32_t j) { return i == 5 && j == 5; }, 1, 5, 5},
+    };
+}
+
+RenderOptions HoleRequest(const std::string& formula)
+{
+    RenderOptions options = Request(formula);
+    options.resX = options.resY = 10;
+    options.minX = options.minY = -5;
+    options.maxX = options.maxY = 4;
+    return options;
+}
+
+TEST_F(PlotViewTest, HolesLeaveOutEveryCellWithAFailedCornerAndCountTheFailedPoints)
+{
+    for (const HoleCase& c : HoleCases()) {
+        ViewOptions view;
+        view.Holes = true;
+        WindowPlot window(HoleRequest(c.formula), view);
+        const CPlotFunction& plot = window.plot;
+        EXPECT_EQ(DrawnCells(plot), CellsWithout(10, 10, c.fails)) << c.formula;
+        EXPECT_EQ(plot.FailedSampleCount(), c.failed) << c.formula;
+        ASSERT_TRUE(plot.FirstFailedSample().has_value()) << c.formula;
+        EXPECT_EQ(plot.FirstFailedSample()->Column, c.firstColumn) << c.formula;
+        EXPECT_EQ(plot.FirstFailedSample()->Row, c.firstRow) << c.formula;
+        // Sampled past the failures: every other point has the formula's value there.
+        calcwright::CParser parser;
+        parser.Variables()->Add("x", 0);
+        parser.Variables()->Add("y", 0);
+        ASSERT_EQ(parser.ParseInfix(c.formula), calcwright::PE_NoError);
+        for (int32_t i = 0; i < 10; ++i)
+            for (int32_t j = 0; j < 10; ++j) {
+                EXPECT_EQ(plot.Landscape()->Failed(i, j), c.fails(i, j)) << c.formula << " at " << i << ", " << j;
+                parser.Variables()->SetValue("x", i - 5);
+                parser.Variables()->SetValue("y", j - 5);
+                const double value = parser.Execute();
+                if (!c.fails(i, j))
+                    EXPECT_EQ(plot.Landscape()->LandData(i, j), value) << c.formula << " at " << i << ", " << j;
+                else
+                    EXPECT_EQ(plot.Landscape()->LandData(i, j), 0) << c.formula << " at " << i << ", " << j;
+                parser.ParseInfix(c.formula);
+            }
+
+        // Hidden lines fill exactly the cells drawn; the window's picture is the renderer's.
+        View.HiddenLines = true;
+        RenderOptions options = HoleRequest(c.formula);
+        options.hidden = options.holes = true;
+        const std::vector<uint8_t> shown = window.Shown();
+        int32_t filled = 0;
+        for (const PaintersPicture::Item& item : plot.HiddenLinePicture().items)
+            filled += item.cell;
+        EXPECT_EQ(filled, int32_t(DrawnCells(plot).size())) << c.formula;
+        EXPECT_EQ(shown, Rendered(options)) << c.formula;
+    }
+}
+
+TEST_F(PlotViewTest, WithoutHolesAFailureSticksAndTheMeshIsWhole)
+{
+    for (const HoleCase& c : HoleCases()) {
+        WindowPlot window(HoleRequest(c.formula), ViewOptions{});
+        const CPlotFunction& plot = window.plot;
+        EXPECT_EQ(DrawnCells(plot), CellsWithout(10, 10, [](int32_t, int32_t) { return false; })) << c.formula;
+        EXPECT_EQ(plot.MeshStrips().size(), 1u) << c.formula;
+        EXPECT_EQ(plot.Landscape()->FailedCount(), 0) << c.formula;
+        ASSERT_TRUE(plot.FirstFailedSample().has_value()) << c.formula;
+        const int32_t first = plot.FirstFailedSample()->Column * 10 + plot.FirstFailedSample()->Row;
+        EXPECT_EQ(plot.FailedSampleCount(), 100 - first) << c.formula << ": every point from the first failure";
+        for (int32_t k = first; k < 100; ++k)
+            EXPECT_EQ(plot.Landscape()->LandData(k / 10, k % 10), 0) << c.formula;
+    }
+}
+
+TEST_F(PlotViewTest, TheMeshsPiecesMoveAndTurnWithThePlotAndLeaveWithItsFormula)
+{
+    ViewOptions view;
+    view.Holes = true;
+    WindowPlot window(HoleRequest("1/(x*y)"), view);
+    CPlotFunction& plot = window.plot;
+    const std::vector<vellumkit::HANDLE> strips = plot.MeshStrips();
+    ASSERT_GT(strips.size(), 1u);
+    std::vector<std::vector<vellumkit::POINT3D>> before;
+    for (const vellumkit::HANDLE h : strips)
+        before.push_back(plot.m_Space->Vertices(h));
+    TranslatePlot(*plot.m_Space, plot.hGrid(), vellumkit::POINT3D{1, 2, 3});
+    for (std::size_t s = 0; s < strips.size(); ++s) {
+        const std::vector<vellumkit::POINT3D>& after = plot.m_Space->Vertices(strips[s]);
+        ASSERT_EQ(after.size(), before[s].size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_DOUBLE_EQ(after[i].x, before[s][i].x + 1);
+            EXPECT_DOUBLE_EQ(after[i].y, before[s][i].y + 2);
+            EXPECT_DOUBLE_EQ(after[i].z, before[s][i].z + 3);
+        }
+    }
+
+    plot.SetFormula("");
+    for (const vellumkit::HANDLE h : strips)
+        EXPECT_FALSE(plot.m_Space->InUse(h));
+    EXPECT_TRUE(CompanionStrips().empty());
+
+    // Every cell failed: no mesh at all, the axes alone.
+    plot.SetFormula("LN(0-x*x-1)");
+    EXPECT_TRUE(plot.MeshStrips().empty());
+    EXPECT_EQ(plot.FailedSampleCount(), 100);
+    plot.Render();
+    View.Holes = false;
+    plot.SetFormula("LN(0-x*x-1)");
+    EXPECT_EQ(plot.MeshStrips().size(), 1u) << "holes off: the flat mesh as ever";
 }
 
 }  // namespace

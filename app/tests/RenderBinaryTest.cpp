@@ -362,6 +362,20 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
         {{"SINH(x)+x y"}, 1, {"parse error"}, true},
         {{"-SIN(x)", "--res", "50", "--quiet"}, 0, {}, true},
         {{"-SIN(LOG(x))", "--quiet"}, 1, {"evaluation error"}, true},
+        // --holes: the failed points are left out as asked, with a warning and 0.
+        {{"LOG(x)", "--holes"},
+         0,
+         {"quorvane-render: warning: Function contains stack error. 450 of 900 points failed, the first at "
+          "x = -5, y = -5; they are left out."},
+         true},
+        {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10", "--holes", "--hidden"},
+         0,
+         {"warning: Function contains stack error. 19 of 100 points failed, the first at x = -2, y = 0;"},
+         true},
+        {{"LOG(x)", "--holes", "--quiet"}, 0, {}, true},
+        {{"x*y", "--holes"}, 0, {}, true},
+        {{"x y", "--holes"}, 1, {"parse error"}, true},
+        {{"1", "--limits", "-1e308", "1e308", "-5", "5", "--holes"}, 1, {"evaluation error: sampling stopped"}, true},
         {{"x*y", "--frobnicate"}, 2, {"quorvane-render: unknown option --frobnicate (try --help)"}, false},
         {{"x*y", "--res"}, 2, {"quorvane-render: --res needs 1 value (try --help)"}, false},
     };
@@ -629,6 +643,47 @@ TEST_F(RenderBinary, HiddenSvgPaintsTheCellsOfTheBitmap)
             for (int x = 0; x < bitmap.width(); ++x)
                 same += bitmap.pixel(x, y) == again.pixel(x, y);
         EXPECT_GE(same, bitmap.width() * bitmap.height() * 95 / 100) << name << ": most pixels alike";
+    }
+}
+
+// --holes: every cell with a failed corner is left out of the lines and, with --hidden, not
+// filled; the SVG has the same cells. LN(x) keeps its right half: x > 0 from column 15 of 30.
+TEST_F(RenderBinary, HolesLeaveTheCellsOfFailedPointsOutOfLinesAndFills)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int cells;
+    };
+    const Case cases[] = {
+        {{"LN(x)"}, 13 * 29},
+        {{"SQR(x)", "--rotate", "20,30,0"}, 13 * 29},
+        {{"1/(x*y)", "--limits", "-5", "4", "-5", "4", "--res", "10"}, 6 * 7},       // the cross at x = 0 and y = 0
+        {{"LN(x*x+y*y)", "--limits", "-5", "4", "-5", "4", "--res", "10"}, 72 - 4},  // one point at (0, 0)
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args[0];
+        for (const bool hidden : {false, true}) {
+            std::vector<std::string> args = {"-o", "-", "--format", "svg", "--quiet", "--holes"};
+            if (hidden)
+                args.push_back("--hidden");
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const RunResult r = Run(args);
+            ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+            const SvgDocument document = ReadSvg(r.out);
+            ASSERT_TRUE(document.wellFormed) << name;
+            int cells = 0, meshPoints = 0;
+            for (std::size_t i = 0; i < document.paths.size(); ++i) {
+                const int points = int(document.paths[i].count('M') + document.paths[i].count('L'));
+                if (hidden)
+                    cells += document.paths[i].endsWith(" Z");
+                else if (i >= 3)  // after the three axes: the mesh's pieces
+                    meshPoints += points;
+            }
+            if (hidden)
+                EXPECT_EQ(cells, c.cells) << name << " with --hidden";
+            else
+                EXPECT_EQ(meshPoints, 5 * c.cells) << name << ": five points a cell";
+        }
     }
 }
 
