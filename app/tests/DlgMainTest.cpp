@@ -1169,6 +1169,80 @@ TEST_F(WindowViewTest, HiddenLinesEqualTheRenderersPictureAfterDisplayAndAfterTu
     }
 }
 
+TEST_F(WindowViewTest, FailedPointsAreLeftOutAsTheRendererLeavesThemOut)
+{
+    struct Case {
+        const char* Formula;
+        std::vector<std::pair<const char*, QString>> Boxes;
+        std::vector<std::string> Arguments;
+        std::vector<double> LeftOutX;  // where the failed points lie, in the space's x (columns)
+        std::vector<double> LeftOutZ;  // and z (rows), before any turn
+        std::string Hint;
+    };
+    // 30 x 30 over -5 to 5: columns 0 to 14 lie below 0, at x = -5 + 10 * i / 29, and sit at
+    // -15 to -1 in the space. On 20 x 20 over -4.5 to 5, column and row 9 are x = 0 and y = 0.
+    std::vector<double> leftHalf;
+    for (int i = -15; i <= -1; ++i)
+        leftHalf.push_back(i);
+    const Case cases[] = {
+        {"LN(x)",
+         {},
+         {},
+         leftHalf,
+         {},
+         "LN(x) fails at 450 points, the first at x = -5, y = -5 (Function contains stack error); they are left out"},
+        {"SQR(x)",
+         {},
+         {},
+         leftHalf,
+         {},
+         "SQR(x) fails at 450 points, the first at x = -5, y = -5 (Function contains stack error); they are left out"},
+        {"1/(x*y)",
+         {{"txtResX", "20"}, {"txtResY", "20"}, {"txtMinX", "-4.5"}, {"txtMinY", "-4.5"}},
+         {"--res", "20", "--limits", "-4.5", "5", "-4.5", "5"},
+         {-1},
+         {-1},
+         "1/(x*y) fails at 39 points, the first at x = -4.5, y = 0 (Function contains stack error); they are left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        for (const bool hidden : {false, true}) {
+            ApplySettings(ViewOptions{hidden, false, false, false, true}, c.Boxes);
+            AddAndSelect(c.Formula);
+            DisplaySelected();
+            std::vector<std::string> arguments = c.Arguments;
+            arguments.push_back("--holes");
+            if (hidden)
+                arguments.push_back("--hidden");
+            EXPECT_EQ(DifferingPixels(Rendered(c.Formula, arguments)), 0) << "hidden lines " << hidden;
+            EXPECT_EQ(Control<QLabel>("lblHint")->toolTip().toStdString(), c.Hint);
+            EXPECT_TRUE(Desktop.Messages().empty()) << "failed points are no error";
+
+            // No vertex of the mesh stands at a failed point's column or row; the others are drawn.
+            std::set<double> columns, rows;
+            for (const vellumkit::HANDLE strip : Plotter().MeshStrips())
+                for (const POINT3D& vertex : Plotter().m_Space->Vertices(strip)) {
+                    columns.insert(vertex.x);
+                    rows.insert(vertex.z);
+                }
+            for (const double x : c.LeftOutX)
+                EXPECT_EQ(columns.count(x), 0u) << "column at " << x;
+            for (const double z : c.LeftOutZ)
+                EXPECT_EQ(rows.count(z), 0u) << "row at " << z;
+            EXPECT_EQ(columns.size() + c.LeftOutX.size(), static_cast<std::size_t>(Plotter().ResX()) - 1)
+                << "every column but the failed ones (and the last of an even grid) is drawn";
+        }
+    }
+
+    // Off again: the sweep stops at the first failure, as it always did.
+    ApplySettings(ViewOptions{}, {{"txtResX", "30"}, {"txtResY", "30"}, {"txtMinX", "-5"}, {"txtMinY", "-5"}});
+    AddAndSelect("LN(x)");
+    DisplaySelected();
+    EXPECT_EQ(Control<QLabel>("lblHint")->toolTip().toStdString(),
+              "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at 0");
+    EXPECT_EQ(DifferingPixels(Rendered("LN(x)", {})), 0);
+}
+
 TEST_F(WindowViewTest, ExportAndPrintCopyThePictureDrawnWithTheOptions)
 {
     ApplySettings(ViewOptions{true, false, false, true, false});
