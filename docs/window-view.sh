@@ -50,9 +50,8 @@ done
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dx=$X dy=$Y
 # The five check boxes of "View Settings:", then Apply.
-for place in "24 324" "24 344" "24 364" "172 324" "172 344" "240 236"; do
-    set -- $place
-    xdotool mousemove $((dx + $1)) $((dy + $2)) click 1
+for place in 24,324 24,344 24,364 172,324 172,344 240,236; do
+    xdotool mousemove $((dx + ${place%,*})) $((dy + ${place#*,})) click 1
     sleep 0.2
 done
 sleep 0.3
