@@ -23,7 +23,7 @@ std::string NumberText(double Value);
 // 0". Formula in Windows-1252, as the plot has it.
 std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::SampleFailure& Failure);
 
-// With failed points left out: "LN(x) fails at 465 points, the first at x = -5, y = -5 (Function
+// With failed points left out: "LN(x) fails at 450 points, the first at x = -5, y = -5 (Function
 // contains stack error); they are left out" ("at 1 point" for one). Formula in Windows-1252.
 std::string FailedPointsText(const std::string& Formula, const CPlotFunction::SampleFailure& First, int32_t Count);
 

@@ -53,6 +53,7 @@ inline constexpr ViewOptionRow ViewOptionRows[] = {
     {&ViewOptions::FitPicture, "chkFitPicture", "Fit Picture to Plot", "Settings\\View\\FitPicture"},
     {&ViewOptions::Holes, "chkHoles", "Leave Out Failed Points", "Settings\\View\\Holes"},
 };
+
 // A settings file larger than this is not read (the defaults apply): the program writes a few
 // hundred bytes, and no path is longer than a few kilobytes.
 inline constexpr std::uintmax_t LargestSettingsFile = 1u << 20;
@@ -84,10 +85,10 @@ std::string SettingsFilePath(const std::string& Folder = SettingsFolder());
 SettingsRepaint LoadSettings(const std::string& Folder = SettingsFolder());
 
 // Builds SettingsTree afresh from the four values, and from View while one of its options is
-// on (so the file's top element is always the
-// tree's own, whatever file was read before) and writes it over the settings file in Folder by
-// the program's rule for whole files (modPlatform's ReplaceFile): a failed write leaves the
-// old file whole, and a settings file that is no ordinary file is not replaced.
+// on (so the file's top element is always the tree's own, whatever file was read before) and
+// writes it over the settings file in Folder by the program's rule for whole files
+// (modPlatform's ReplaceFile): a failed write leaves the old file whole, and a settings file
+// that is no ordinary file is not replaced.
 // A settings folder that does not exist yet is made first. When the file cannot be written,
 // shows "Sorry: Unable to write settings." (title "Error",
 // information icon) once through Desktop. Returns whether the file was written.

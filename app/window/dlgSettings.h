@@ -10,8 +10,8 @@
 //   it as the previous use did.
 
 #include <array>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 
 #include <QDialog>
 
