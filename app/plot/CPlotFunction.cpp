@@ -1,5 +1,6 @@
 #include "plot/CPlotFunction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <calcwright/ParseErrors.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/CEnums.h>
+#include <vellumkit/gdi.h>
 
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
@@ -19,6 +21,9 @@ using vellumkit::CEnums;
 namespace {
 
 constexpr int32_t kMinRes = 10;
+
+constexpr double kTickLength = 1.0 / 30;  // of the grid's larger side
+constexpr double kNameBeyond = 3;         // tick lengths between the scale's end and an axis's name
 
 constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
@@ -111,6 +116,7 @@ void CPlotFunction::RecreateGrid()
     if (!m_Landscape)
         return;
     SetCompanionStrips({});
+    RemoveTicks();
     m_Landscape->Destroy();
     m_Landscape->Create(m_lResX, m_lResY);
 }
@@ -155,7 +161,112 @@ void CPlotFunction::Render()
     } else if (m_bBuilt) {
         m_Space->Render();
     }
+    m_Labels.clear();
+    if (m_bBuilt && View.Ticks)
+        DrawLabels();
     m_Drawing->Flip();
+}
+
+void CPlotFunction::RemoveTicks()
+{
+    for (const AxisTick& tick : m_Ticks)
+        m_Space->Remove(tick.Strip);
+    m_Ticks.clear();
+    m_AxisNames.clear();
+}
+
+void CPlotFunction::CreateTicks(bool AnyHeight, double LowHeight, double HighHeight)
+{
+    using vellumkit::POINT3D;
+    const double length = std::max(m_lResX, m_lResY) * kTickLength;
+    const double scale = m_Landscape->HeightScale();
+    // x along the space's x axis and y along its z axis, from the grid positions: column i sits
+    // at MinX + i * dx and at i - ResX / 2 in the space.
+    const auto gridAxis = [&](char axis, double low, double high, int32_t res, int32_t spaceAxis) {
+        const double step = (high - low) / (res - 1);
+        const double centre = res / 2;
+        double far = (res - 1) - centre;
+        if (step != 0 && std::isfinite(step)) {
+            const TickScale ticks = ChooseTicks(low, high);
+            for (const double value : ticks.Values) {
+                const double at = (value - low) / step - centre;
+                if (!std::isfinite(at))
+                    continue;
+                far = std::max(far, at);
+                const std::vector<POINT3D> strip = spaceAxis == 0 ? std::vector<POINT3D>{{at, 0, 0}, {at, -length, 0}}
+                                                                  : std::vector<POINT3D>{{0, 0, at}, {-length, 0, at}};
+                m_Ticks.push_back({m_Space->Add(strip), axis, value, TickText(value, ticks.Step)});
+            }
+        }
+        m_AxisNames.push_back({spaceAxis, far + kNameBeyond * length, std::string(1, axis)});
+    };
+    gridAxis('x', m_dMinX, m_dMaxX, m_lResX, 0);
+    gridAxis('y', m_dMinY, m_dMaxY, m_lResY, 2);
+    // z along the space's y axis, at the heights as drawn.
+    double top = 0;
+    if (AnyHeight) {
+        const TickScale ticks = ChooseTicks(LowHeight, HighHeight);
+        for (const double value : ticks.Values) {
+            const double at = value * scale;
+            if (!std::isfinite(at))
+                continue;
+            top = std::max(top, at);
+            m_Ticks.push_back({m_Space->Add(std::vector<POINT3D>{{0, at, 0}, {-length, at, 0}}), 'z', value,
+                               TickText(value, ticks.Step)});
+        }
+        top = std::max(top, HighHeight * scale);
+    }
+    m_AxisNames.push_back({1, top + kNameBeyond * length, "z"});
+}
+
+void CPlotFunction::DrawLabels()
+{
+    using vellumkit::POINT3D;
+    const auto overlaps = [this](const PlacedLabel& label) {
+        for (const PlacedLabel& other : m_Labels)
+            if (label.Left <= other.Left + other.Width && other.Left <= label.Left + label.Width &&
+                label.Top <= other.Top + other.Height && other.Top <= label.Top + label.Height)
+                return true;
+        return false;
+    };
+    const AxisState& axes = Axes();
+    const vellumkit::HANDLE axisHandles[] = {axes.hAxisX, axes.hAxisY, axes.hAxisZ};
+    for (const AxisName& name : m_AxisNames) {
+        const vellumkit::HANDLE axis = axisHandles[name.Axis];
+        if (!axes.Created || !m_Space->InUse(axis) || m_Space->Vertices(axis).size() != 2)
+            continue;
+        // The axis runs from -1000 to 1000 as created; moves and turns keep its points in line.
+        const POINT3D a = m_Space->Vertices(axis)[0], b = m_Space->Vertices(axis)[1];
+        const auto along = [&](double at) {
+            const double t = (at + 1000) / 2000;
+            return POINT3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+        };
+        const std::vector<vellumkit::POINTAPI> ends = m_Space->Project({along(name.At - 1), along(name.At)});
+        const PlacedLabel label = PlaceLabel(name.Text, ends[0], ends[1]);
+        if (!overlaps(label))
+            m_Labels.push_back(label);
+    }
+    for (const AxisTick& tick : m_Ticks) {
+        if (!m_Space->InUse(tick.Strip))
+            continue;
+        const std::vector<vellumkit::POINTAPI>& ends = m_Space->Points(tick.Strip);
+        const PlacedLabel label = PlaceLabel(tick.Text, ends[0], ends[1]);
+        if (!overlaps(label))
+            m_Labels.push_back(label);
+    }
+    // Each on a box of the back colour one pixel wider all round, so the lines behind do not
+    // run through the characters.
+    const vellumkit::hDC dc = m_Drawing->DC();
+    const uint32_t colour = m_Space->Colour();
+    const vellumkit::gdi::HBRUSH back = vellumkit::gdi::CreateSolidBrush(BackColour);
+    for (const PlacedLabel& label : m_Labels) {
+        const vellumkit::RECT box{label.Left - 1, label.Top - 1, label.Left + label.Width + 1,
+                                  label.Top + label.Height + 1};
+        vellumkit::gdi::FillRect(dc, &box, back);
+        for (const vellumkit::POINTAPI& p : LabelPixels(label.Text, label.Left, label.Top))
+            vellumkit::gdi::SetPixel(dc, p.x, p.y, colour);
+    }
+    vellumkit::gdi::DeleteObject(back);
 }
 
 void CPlotFunction::RaiseError(const char* Source, int32_t Code)
@@ -175,6 +286,7 @@ void CPlotFunction::Rebuild()
         if (m_hGrid != CEnums::NULL_HANDLE())
             m_Space->Remove(m_hGrid);
         m_Landscape->RemovePieces();
+        RemoveTicks();
         SetCompanionStrips({});
         return;
     }
@@ -185,7 +297,29 @@ void CPlotFunction::Rebuild()
 
     SampleGrid();
 
+    // The heights drawn: those of the points that did not fail.
+    bool anyHeight = false;
+    double lowHeight = 0, highHeight = 0;
+    if (View.FitHeights || View.Ticks)
+        for (int32_t i = 0; i < m_lResX; ++i)
+            for (int32_t j = 0; j < m_lResY; ++j) {
+                const double z = m_Landscape->LandData(i, j);
+                if (m_Landscape->Failed(i, j) || !std::isfinite(z))
+                    continue;
+                lowHeight = anyHeight ? std::min(lowHeight, z) : z;
+                highHeight = anyHeight ? std::max(highHeight, z) : z;
+                anyHeight = true;
+            }
+    double heightScale = 1;
+    if (View.FitHeights && anyHeight && highHeight > lowHeight) {
+        const double scale = std::max(m_lResX, m_lResY) / 2.0 / (highHeight / 2 - lowHeight / 2) / 2;
+        if (std::isfinite(scale) && scale > 0)
+            heightScale = scale;
+    }
+    m_Landscape->SetHeightScale(heightScale);
+
     SetCompanionStrips({});
+    RemoveTicks();
     m_hGrid = m_Landscape->CreateStrip();
     const vellumkit::POINT3D centre = CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2);
     if (m_Landscape->FailedCount() == 0) {
@@ -196,6 +330,13 @@ void CPlotFunction::Rebuild()
         SetCompanionStrips(m_Landscape->hPieces());
     }
     CreateAxes(*m_Space);
+    if (View.Ticks) {
+        CreateTicks(anyHeight, lowHeight, highHeight);
+        std::vector<vellumkit::HANDLE> companions = m_Landscape->hPieces();
+        for (const AxisTick& tick : m_Ticks)
+            companions.push_back(tick.Strip);
+        SetCompanionStrips(std::move(companions));
+    }
     m_bBuilt = true;
     if (View.FitPicture)
         FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());

@@ -9,7 +9,8 @@
 //   the rebuild goes on with a flat (or partly flat) mesh. Failures of the space or the surface
 //   are not caught and reach the caller of Formula, SetRenderLimits or Render.
 // - Reads the shared settings: LineColour when the space is made, BackColour on every Render,
-//   Notation on every rebuild, View on every rebuild (FitPicture) and Render (HiddenLines).
+//   Notation on every rebuild, View on every rebuild (Holes, FitHeights, Ticks, FitPicture)
+//   and Render (HiddenLines, and Ticks for the labels).
 //
 // Calling order: construct; SetResX/SetResY; Initialise; CreateAxes(*m_Space); then any number
 // of SetFormula, SetRenderLimits, SetResX/SetResY followed by SetFormula again, and Render.
@@ -28,6 +29,7 @@
 
 #include "plot/CLandScape.h"
 #include "plot/PaintersOrder.h"
+#include "plot/modTicks.h"
 
 namespace quorvane {
 
@@ -85,6 +87,28 @@ public:
     void Render();
     // The painter's order the last Render drew; empty when it drew no mesh that way.
     const PaintersPicture& HiddenLinePicture() const { return m_Painters; }
+
+    // The factor the last rebuild drew the heights with: with View.FitHeights the one that makes
+    // the range of the heights (of the points that did not fail) span half of the grid's larger
+    // side, else 1; also 1 for a flat surface. The heights themselves (Landscape) keep their
+    // values, and so do the labels of the scale.
+    double HeightScale() const { return m_Landscape ? m_Landscape->HeightScale() : 1; }
+
+    // The scale on the axes that the last rebuild made with View.Ticks: one strip of two
+    // vertices per tick, from its axis outward (x and y ticks at their grid positions, z ticks
+    // at the drawn heights), each with its value and label. The strips move and turn with the
+    // plot; Render draws each label beside its tick's end (PlaceLabel), and the axes' names
+    // beyond the scale's positive ends, in the space's colour, leaving out a label that would
+    // cover one drawn before it.
+    struct AxisTick {
+        vellumkit::HANDLE Strip;
+        char Axis;  // 'x', 'y' or 'z', of the function
+        double Value;
+        std::string Text;
+    };
+    const std::vector<AxisTick>& Ticks() const { return m_Ticks; }
+    // The labels the last Render drew, the axes' names first.
+    const std::vector<PlacedLabel>& TickLabels() const { return m_Labels; }
     // Whether a mesh has been built, so that Render draws the space.
     bool Built() const { return m_bBuilt; }
 
@@ -125,6 +149,9 @@ public:
 private:
     void Rebuild();
     calcwright::ParseErrors Parse();  // the formula in the shared Notation
+    void RemoveTicks();
+    void CreateTicks(bool AnyHeight, double LowHeight, double HighHeight);
+    void DrawLabels();
     void SampleGrid();
     void RecreateGrid();
     void RaiseError(const char* Source, int32_t Code);
@@ -140,6 +167,14 @@ private:
     std::optional<SampleFailure> m_FirstFailedSample;
     int32_t m_lFailedSamples = 0;
     PaintersPicture m_Painters;
+    std::vector<AxisTick> m_Ticks;
+    struct AxisName {
+        int32_t Axis;  // 0, 1, 2: the space's x, y and z axis
+        double At;     // where along it, in world units
+        std::string Text;
+    };
+    std::vector<AxisName> m_AxisNames;
+    std::vector<PlacedLabel> m_Labels;
     vellumkit::HANDLE m_hBackBrush = -1;  // the painter's fill, made for m_lBrushColour; -1: none yet
     uint32_t m_lBrushColour = 0;
 };

@@ -7,6 +7,7 @@
 #include <vellumkit/gdi.h>
 
 #include "plot/PaintersOrder.h"
+#include "plot/modTicks.h"
 #include "render/RenderPlot.h"
 
 namespace quorvane::render {
@@ -29,12 +30,15 @@ std::vector<std::vector<vellumkit::POINTAPI>> DrawnStrips(const vellumkit::CSpac
 
 std::vector<uint8_t> SvgFile(const DrawnPicture& picture)
 {
+    static const std::vector<PlacedLabel> none;
+    const std::vector<PlacedLabel>& labels = picture.labels ? *picture.labels : none;
     const std::string svg =
         picture.painters
             ? SvgPaintersPicture(picture.width, picture.height, picture.lineColour, picture.backColour,
-                                 *picture.painters)
+                                 *picture.painters, labels)
             : SvgPicture(picture.width, picture.height, picture.lineColour, picture.backColour,
-                         picture.space ? DrawnStrips(*picture.space) : std::vector<std::vector<vellumkit::POINTAPI>>{});
+                         picture.space ? DrawnStrips(*picture.space) : std::vector<std::vector<vellumkit::POINTAPI>>{},
+                         labels);
     return std::vector<uint8_t>(svg.begin(), svg.end());
 }
 

@@ -15,6 +15,7 @@ class OffscreenWindow;
 
 namespace quorvane {
 struct PaintersPicture;
+struct PlacedLabel;
 }  // namespace quorvane
 
 namespace quorvane::render {
@@ -32,6 +33,7 @@ struct DrawnPicture {
     const vellumkit::OffscreenWindow* area = nullptr;  // the plot area, as shown
     const vellumkit::CSpace* space = nullptr;          // its strips as Render drew them; nullptr: none drawn
     const PaintersPicture* painters = nullptr;         // the painter's order, when that drew the plot
+    const std::vector<PlacedLabel>* labels = nullptr;  // the scale's labels drawn over it; nullptr: none
 };
 
 // The whole file; empty when there was not enough memory for it.

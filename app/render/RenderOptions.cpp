@@ -172,6 +172,18 @@ std::vector<RenderOption> MakeOptionTable()
              p.outcome.options.hidden = true;
              return {};
          }},
+        {"--ticks", nullptr, "", "",
+         "a scale on the axes: ticks at steps of 1, 2 or 5 times a\npower of ten, labelled with x, y and z",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.ticks = true;
+             return {};
+         }},
+        {"--fit-heights", nullptr, "", "",
+         "heights drawn scaled so that their range spans half the\ngrid's larger side (labels keep the values)",
+         [](OptionParse& p, const Values&) -> std::string {
+             p.outcome.options.fitHeights = true;
+             return {};
+         }},
         {"--holes", nullptr, "", "",
          "leave the points where the formula fails out of the mesh,\nwith a warning, instead of drawing them at 0",
          [](OptionParse& p, const Values&) -> std::string {

@@ -177,6 +177,23 @@ void AppendPathPoints(std::string& svg, const vellumkit::POINTAPI* points, std::
 
 ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
 
+// The labels as <text> elements, the text's baseline at the bottom of its box, each on a
+// rectangle of the back colour one pixel wider all round, as the bitmap draws them.
+void AppendLabels(std::string& svg, uint32_t lineColour, uint32_t backColour, const std::vector<PlacedLabel>& labels)
+{
+    for (const PlacedLabel& label : labels) {
+        svg += "<rect x=\"" + std::to_string(label.Left - 1) + "\" y=\"" + std::to_string(label.Top - 1) +
+               "\" width=\"" + std::to_string(label.Width + 2) + "\" height=\"" + std::to_string(label.Height + 2) +
+               "\" fill=\"" + HexColour(backColour) + "\"/>\n";
+        std::string text;
+        for (const char c : label.Text)
+            text += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+        svg += "<text x=\"" + std::to_string(label.Left) + "\" y=\"" + std::to_string(label.Top + label.Height) +
+               "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(label.Height + 2) + "\" fill=\"" +
+               HexColour(lineColour) + "\">" + text + "</text>\n";
+    }
+}
+
 }  // namespace
 
 std::string FormulaTooLong(std::size_t bytes)
@@ -186,7 +203,8 @@ std::string FormulaTooLong(std::size_t bytes)
 }
 
 std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips)
+                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips,
+                       const std::vector<PlacedLabel>& labels)
 {
     std::string svg = SvgStart(width, height, backColour);
     const std::string end = "\" stroke=\"" + HexColour(lineColour) + "\" stroke-width=\"1\" fill=\"none\"/>\n";
@@ -197,12 +215,13 @@ std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint3
         AppendPathPoints(svg, strip.data(), strip.size());
         svg += end;
     }
+    AppendLabels(svg, lineColour, backColour, labels);
     svg += "</svg>\n";
     return svg;
 }
 
 std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                               const PaintersPicture& picture)
+                               const PaintersPicture& picture, const std::vector<PlacedLabel>& labels)
 {
     std::string svg = SvgStart(width, height, backColour);
     const std::string stroke = "\" stroke=\"" + HexColour(lineColour) + "\" stroke-width=\"1\" fill=\"";
@@ -213,6 +232,7 @@ std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColou
         AppendPathPoints(svg, picture.points.data() + item.first, item.Count());
         svg += item.cell ? cellEnd : pieceEnd;
     }
+    AppendLabels(svg, lineColour, backColour, labels);
     svg += "</svg>\n";
     return svg;
 }
@@ -320,6 +340,8 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     View.HiddenLines = options.hidden;
     View.FitPicture = options.fit;
     View.Holes = options.holes;
+    View.Ticks = options.ticks;
+    View.FitHeights = options.fitHeights;
 
     vellumkit::OffscreenWindow area(options.width, options.height);
     CPlotFunction plot;
@@ -401,6 +423,7 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     picture.area = &area;
     picture.space = drawn && plot.Built() ? plot.m_Space.get() : nullptr;
     picture.painters = painters && drawn ? &*painters : nullptr;
+    picture.labels = drawn && plot.Built() && options.ticks ? &plot.TickLabels() : nullptr;
     bytes = format.write(picture);
     if (bytes.empty()) {
         // The surfaces were made: what the encoder could not have is memory.

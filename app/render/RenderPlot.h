@@ -11,6 +11,7 @@
 #include <vellumkit/Types.h>
 
 #include "plot/PaintersOrder.h"
+#include "plot/modTicks.h"
 #include "render/RenderOptions.h"
 
 namespace quorvane::render {
@@ -67,12 +68,14 @@ ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vec
 
 // An SVG document of width x height pixels: a rectangle in backColour, then one path per
 // strip in lineColour (both 0x00BBGGRR), one pixel wide, through the pixel centres of its
-// points, as the picture draws them.
+// points, as the picture draws them; then a <text> per label in lineColour, in a sans-serif
+// font of the labels' height, its baseline at the bottom of the label's box.
 std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips);
+                       const std::vector<std::vector<vellumkit::POINTAPI>>& strips,
+                       const std::vector<PlacedLabel>& labels = {});
 // The same for a picture in the painter's order: one path per item, in order, a cell closed and
 // filled with backColour.
 std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                               const PaintersPicture& picture);
+                               const PaintersPicture& picture, const std::vector<PlacedLabel>& labels = {});
 
 }  // namespace quorvane::render

@@ -3,11 +3,13 @@
 
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
+#include "plot/modTicks.h"
 #include "render/RenderPlot.h"
 #include "shell/modGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <calcwright/CParser.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/OffscreenWindow.h>
+#include <vellumkit/gdi.h>
 
 namespace quorvane {
 namespace {
@@ -327,6 +330,179 @@ TEST_F(PlotViewTest, TheMeshsPiecesMoveAndTurnWithThePlotAndLeaveWithItsFormula)
     View.Holes = false;
     plot.SetFormula("LN(0-x*x-1)");
     EXPECT_EQ(plot.MeshStrips().size(), 1u) << "holes off: the flat mesh as ever";
+}
+
+// The drawn heights: the range of the mesh's vertices along the space's y axis.
+std::pair<double, double> DrawnHeights(const CPlotFunction& plot)
+{
+    double low = 0, high = 0;
+    bool any = false;
+    for (const vellumkit::HANDLE strip : plot.MeshStrips())
+        for (const vellumkit::POINT3D& v : plot.m_Space->Vertices(strip)) {
+            low = any ? std::min(low, v.y) : v.y;
+            high = any ? std::max(high, v.y) : v.y;
+            any = true;
+        }
+    return {low, high};
+}
+
+std::vector<std::pair<char, std::string>> TickTexts(const CPlotFunction& plot)
+{
+    std::vector<std::pair<char, std::string>> texts;
+    for (const CPlotFunction::AxisTick& tick : plot.Ticks())
+        texts.push_back({tick.Axis, tick.Text});
+    return texts;
+}
+
+TEST_F(PlotViewTest, FitHeightsSpansHalfTheGridsLargerSideAndLeavesTheLabelsAlone)
+{
+    struct Case {
+        const char* formula;
+        int32_t resX, resY;
+        bool holes;
+    };
+    const Case cases[] = {
+        {"x*y/100", 30, 30, false},   {"x+y", 20, 40, false},   {"x*1000000", 10, 10, false},
+        {"x/1000000", 40, 10, false}, {"SQR(x)", 10, 10, true},  // x from 5/9: half the grid fails
+        {"LN(4-x)", 10, 10, false},  // the last column fails, drawn at 0: 0 belongs to the range
+    };
+    for (const Case& c : cases) {
+        RenderOptions options = Request(c.formula);
+        options.resX = c.resX;
+        options.resY = c.resY;
+        ViewOptions view;
+        view.Holes = c.holes;
+        view.Ticks = true;
+        WindowPlot plain(options, view);
+        const std::vector<std::pair<char, std::string>> labels = TickTexts(plain.plot);
+        view.FitHeights = true;
+        WindowPlot fitted(options, view);
+        // The function's own range over the points that did not fail, and as drawn.
+        const CLandScape& land = *fitted.plot.Landscape();
+        double low = 0, high = 0;
+        bool any = false;
+        for (int32_t i = 0; i < c.resX; ++i)
+            for (int32_t j = 0; j < c.resY; ++j)
+                if (!land.Failed(i, j)) {
+                    low = any ? std::min(low, land.LandData(i, j)) : land.LandData(i, j);
+                    high = any ? std::max(high, land.LandData(i, j)) : land.LandData(i, j);
+                    any = true;
+                }
+        const double half = std::max(c.resX, c.resY) / 2.0;
+        const double scale = fitted.plot.HeightScale();
+        EXPECT_NEAR((high - low) * scale, half, half * 1e-12) << c.formula;
+        const auto [drawnLow, drawnHigh] = DrawnHeights(fitted.plot);
+        EXPECT_GE(drawnLow, low * scale - 1e-9) << c.formula;
+        EXPECT_LE(drawnHigh, high * scale + 1e-9) << c.formula;
+        EXPECT_GT(drawnHigh - drawnLow, half * 0.6) << c.formula << ": the surface as drawn, bar its last column";
+        EXPECT_EQ(TickTexts(fitted.plot), labels) << c.formula << ": the labels keep the function's values";
+        EXPECT_EQ(fitted.plot.Landscape()->LandData(1, 1), plain.plot.Landscape()->LandData(1, 1)) << c.formula;
+        for (const CPlotFunction::AxisTick& tick : fitted.plot.Ticks())
+            if (tick.Axis == 'z')
+                EXPECT_NEAR(fitted.plot.m_Space->Vertices(tick.Strip)[0].y, tick.Value * fitted.plot.HeightScale(),
+                            half * 1e-12)
+                    << c.formula << ": a z tick at its value as drawn";
+        if (c.holes)
+            for (int32_t j = 0; j < c.resY; ++j)
+                EXPECT_EQ(fitted.plot.Landscape()->LandData(0, j), 0) << "a failed point keeps its 0";
+    }
+
+    // Flat stays flat, at its height.
+    for (const char* flat : {"0", "3", "x y"}) {
+        ViewOptions view;
+        view.FitHeights = true;
+        WindowPlot window(Request(flat), view);
+        EXPECT_EQ(window.plot.HeightScale(), 1) << flat;
+        const auto [low, high] = DrawnHeights(window.plot);
+        EXPECT_EQ(low, high) << flat;
+    }
+    // Off: the heights as sampled.
+    WindowPlot off(Request("x*y/100"), ViewOptions{});
+    EXPECT_EQ(off.plot.HeightScale(), 1);
+    EXPECT_NEAR(DrawnHeights(off.plot).second, 0.25, 1e-12);
+}
+
+// Each label sits at its tick's end as projected now (PlaceLabel of the tick's strip), and its
+// pixels are drawn in the line colour; after a turn the labels have followed the ticks.
+TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjectedEnds)
+{
+    RenderOptions options = Request("SIN(x)*COS(y)*3");
+    options.minX = -2;
+    options.maxX = 10;
+    options.lineColour = 0x00C0FF;
+    ViewOptions view;
+    view.Ticks = true;
+    view.FitHeights = true;
+    WindowPlot window(options, view);
+    CPlotFunction& plot = window.plot;
+    std::vector<std::string> axes;
+    for (const CPlotFunction::AxisTick& tick : plot.Ticks()) {
+        const std::vector<vellumkit::POINT3D>& v = plot.m_Space->Vertices(tick.Strip);
+        ASSERT_EQ(v.size(), 2u);
+        axes.push_back(std::string(1, tick.Axis) + "=" + tick.Text);
+        // Back from the grid position to the function's value.
+        if (tick.Axis == 'x')
+            EXPECT_NEAR(options.minX + (v[0].x + 15) * (options.maxX - options.minX) / 29, tick.Value, 1e-9);
+        if (tick.Axis == 'y')
+            EXPECT_NEAR(options.minY + (v[0].z + 15) * (options.maxY - options.minY) / 29, tick.Value, 1e-9);
+        if (tick.Axis == 'z')
+            EXPECT_NEAR(v[0].y / plot.HeightScale(), tick.Value, 1e-9);
+    }
+    EXPECT_EQ(axes, (std::vector<std::string>{"x=-2", "x=0", "x=2", "x=4", "x=6", "x=8", "x=10", "y=-4", "y=-2", "y=0",
+                                              "y=2", "y=4", "z=-2", "z=-1", "z=0", "z=1", "z=2"}));
+    EXPECT_EQ(CompanionStrips().size(), plot.Ticks().size()) << "the ticks move with the plot";
+
+    for (int turn = 0; turn < 2; ++turn) {
+        window.Shown();
+        const vellumkit::gdi::ImageView image = window.area.FrontImage();
+        const std::vector<PlacedLabel>& labels = plot.TickLabels();
+        ASSERT_GE(labels.size(), 3u) << "turn " << turn;
+        EXPECT_EQ(labels[0].Text, "x");
+        EXPECT_EQ(labels[1].Text, "y");
+        EXPECT_EQ(labels[2].Text, "z");
+        int32_t placed = 0;
+        for (const CPlotFunction::AxisTick& tick : plot.Ticks()) {
+            const std::vector<vellumkit::POINTAPI> ends = plot.m_Space->Project(plot.m_Space->Vertices(tick.Strip));
+            const PlacedLabel expected = PlaceLabel(tick.Text, ends[0], ends[1]);
+            for (const PlacedLabel& label : labels)
+                placed += label == expected;
+        }
+        EXPECT_EQ(placed + 3, int32_t(labels.size())) << "turn " << turn << ": every other label is a tick's";
+        EXPECT_GE(placed, 8) << "turn " << turn;
+        for (const PlacedLabel& label : labels)
+            for (const vellumkit::POINTAPI& p : LabelPixels(label.Text, label.Left, label.Top))
+                if (p.x >= 0 && p.y >= 0 && p.x < image.Width && p.y < image.Height)
+                    ASSERT_EQ(image.At(p.x, p.y) & 0xFFFFFF, 0xFFC000u) << label.Text;
+        RotatePlot(*plot.m_Space, plot.hGrid(), 20, 30, 0);
+    }
+
+    // Off: no ticks after the next rebuild, no labels at once.
+    View.Ticks = false;
+    plot.Render();
+    EXPECT_TRUE(plot.TickLabels().empty());
+    plot.SetFormula("x");
+    EXPECT_TRUE(plot.Ticks().empty());
+    EXPECT_TRUE(CompanionStrips().empty());
+}
+
+TEST_F(PlotViewTest, AFormulaThatFailsEverywhereHasNoHeightsToScale)
+{
+    ViewOptions view;
+    view.Ticks = true;
+    view.Holes = true;
+    WindowPlot holes(HoleRequest("LN(0-x*x-1)"), view);
+    for (const CPlotFunction::AxisTick& tick : holes.plot.Ticks())
+        EXPECT_NE(tick.Axis, 'z') << "no height did not fail";
+    EXPECT_FALSE(holes.plot.Ticks().empty());
+    holes.plot.Render();
+
+    view.Holes = false;
+    WindowPlot flat(HoleRequest("LN(0-x*x-1)"), view);
+    std::vector<std::string> z;
+    for (const CPlotFunction::AxisTick& tick : flat.plot.Ticks())
+        if (tick.Axis == 'z')
+            z.push_back(tick.Text);
+    EXPECT_EQ(z, std::vector<std::string>{"0"}) << "the flat mesh at 0";
 }
 
 }  // namespace

@@ -687,6 +687,81 @@ TEST_F(RenderBinary, HolesLeaveTheCellsOfFailedPointsOutOfLinesAndFills)
     }
 }
 
+// --ticks: the SVG writes each label as a <text> in the line colour, with the names of the axes
+// and the values of the ticks, where the bitmap has the label's pixels; without it there is
+// none. --fit-heights keeps the labels' texts.
+TEST_F(RenderBinary, TicksAreTextInTheSvgWhereTheBitmapDrawsThem)
+{
+    struct Label {
+        int x, y;  // the text's left end and baseline
+        std::string text;
+        QString fill;
+    };
+    const auto labelsOf = [](const std::string& svg) {
+        std::vector<Label> labels;
+        QXmlStreamReader reader(QByteArray::fromStdString(svg));
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QStringLiteral("text")) {
+                const QXmlStreamAttributes a = reader.attributes();
+                EXPECT_EQ(a.value("font-family").toString(), QString("sans-serif"));
+                const int x = a.value("x").toInt(), y = a.value("y").toInt();
+                const QString fill = a.value("fill").toString();
+                labels.push_back({x, y, reader.readElementText().toStdString(), fill});
+            }
+        EXPECT_FALSE(reader.hasError());
+        return labels;
+    };
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--hidden", "--rotate", "20,30,0"}, {"--fit-heights", "--fit"}}) {
+        std::vector<std::string> args = {"SIN(x)*COS(y)*4", "--ticks"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), kColours.begin(), kColours.end());
+        const fs::path png = dir / "ticks.png";
+        std::vector<std::string> toSvg = args, toPng = args;
+        toSvg.insert(toSvg.end(), {"-o", "-", "--format", "svg"});
+        toPng.insert(toPng.end(), {"-o", png.string()});
+        const RunResult svg = Run(toSvg), bitmap = Run(toPng);
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        ASSERT_EQ(bitmap.status, 0) << bitmap.err;
+        EXPECT_EQ(svg.err, "");
+        const std::vector<Label> labels = labelsOf(svg.out);
+        std::vector<std::string> texts;
+        for (const Label& label : labels)
+            texts.push_back(label.text);
+        ASSERT_GE(texts.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+                  (std::vector<std::string>{"x", "y", "z"}));
+        for (const char* value : {"-4", "4", "2"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), value), texts.end()) << value;
+        const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+        for (const Label& label : labels) {
+            EXPECT_EQ(label.fill, QString("#FF8000")) << "the line colour";
+            int line = 0;
+            for (int y = label.y - 7; y < label.y; ++y)
+                for (int x = label.x; x < label.x + 6 * int(label.text.size()); ++x)
+                    line += image.valid(x, y) && image.pixel(x, y) == kLine;
+            EXPECT_GT(line, 3) << label.text << " at " << label.x << ", " << label.y;
+        }
+    }
+    const RunResult plain = Run({"SIN(x)*COS(y)*4", "-o", "-", "--format", "svg"});
+    EXPECT_EQ(plain.out.find("<text"), std::string::npos);
+
+    // The heights fitted, the labels keep their texts.
+    const RunResult low = Run({"x*y/1000", "--ticks", "-o", "-", "--format", "svg"});
+    const RunResult fitted = Run({"x*y/1000", "--ticks", "--fit-heights", "-o", "-", "--format", "svg"});
+    std::vector<std::string> lowTexts, fittedTexts;
+    for (const Label& label : labelsOf(low.out))
+        lowTexts.push_back(label.text);
+    for (const Label& label : labelsOf(fitted.out))
+        fittedTexts.push_back(label.text);
+    EXPECT_NE(std::find(fittedTexts.begin(), fittedTexts.end(), "0.02"), fittedTexts.end());
+    for (const std::string& text : fittedTexts)
+        EXPECT_TRUE(std::find(lowTexts.begin(), lowTexts.end(), text) != lowTexts.end() ||
+                    text.find('.') != std::string::npos)
+            << text << ": a label of the same scale";
+    EXPECT_NE(low.out, fitted.out);
+}
+
 // --fine: 400 samples along each axis, drawn as one strip of 5 * 399 * 398 points, plain and
 // hidden; without it the same request is drawn at 40 with a warning.
 TEST_F(RenderBinary, FineDrawsFourHundredSamplesAlongEachAxis)

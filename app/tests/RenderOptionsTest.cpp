@@ -426,7 +426,7 @@ TEST(RenderOptions, TheTableNamesEachOptionOnceWithWellFormedNames)
         EXPECT_FALSE(option.help.empty()) << name;
         EXPECT_EQ(option.Values(), static_cast<int32_t>(Words(option.valueForm).size())) << name;
     }
-    EXPECT_EQ(names.size(), 22u) << "every option of quorvane-render, with -o and -h";
+    EXPECT_EQ(names.size(), 24u) << "every option of quorvane-render, with -o and -h";
 }
 
 TEST(RenderOptions, UsageListsEveryOptionOfTheTableWithItsValuesAndDefault)
@@ -473,6 +473,10 @@ TEST(RenderOptions, UsageLinesAreLaidOutInTwoColumns)
         "                          margin of 5 %, in place of --viewport\n"
         "  --hidden                hide the lines that the surface covers: cells drawn from\n"
         "                          the farthest to the nearest, filled with the back colour\n"
+        "  --ticks                 a scale on the axes: ticks at steps of 1, 2 or 5 times a\n"
+        "                          power of ten, labelled with x, y and z\n"
+        "  --fit-heights           heights drawn scaled so that their range spans half the\n"
+        "                          grid's larger side (labels keep the values)\n"
         "  --holes                 leave the points where the formula fails out of the mesh,\n"
         "                          with a warning, instead of drawing them at 0\n"
         "  --size WxH              picture size in pixels (default: 457x455)\n"

@@ -1,0 +1,62 @@
+#pragma once
+// modTicks: the scale on the plot's axes. The choice of the ticks (steps of 1, 2 or 5 times a
+// power of ten), their labels' texts, and the small pixel font the labels are drawn in, with
+// the rule that places a label beside the end of its tick.
+//
+// The font is a 5 x 7 sans-serif dot matrix for the characters labels use (digits, ".", "-",
+// "+", "e", "x", "y", "z"); a character has its own width, and one blank column follows it. It
+// is drawn pixel by pixel, so the picture is the same wherever it is made.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <vellumkit/Types.h>
+
+namespace quorvane {
+
+// The ticks of one axis: their values from the lowest up, and the step between them (0 for a
+// single tick).
+struct TickScale {
+    double Step = 0;
+    std::vector<double> Values;
+
+    bool operator==(const TickScale&) const = default;
+};
+
+inline constexpr int32_t kMaxTicks = 8;
+
+// The ticks within Low..High (in either order): the multiples of the smallest step of 1, 2 or 5
+// times a power of ten that gives at most kMaxTicks of them (so about four to eight). A flat
+// range (Low == High) has the one tick at its value; a range that is not finite, or whose step
+// a double cannot hold, has none.
+TickScale ChooseTicks(double Low, double High);
+
+// The label of a tick value on a scale of Step: as many decimals as the step needs ("0.5",
+// "-2", "10"), and for very large or very small values the exponent form with as many digits as
+// tell the ticks apart ("2e+307"). A step of 0 gives six significant digits. -0 reads "0".
+std::string TickText(double Value, double Step);
+
+// The size of Text in the label font, in pixels: the widths of its characters with one blank
+// column after each but the last, and kLabelHeight. A character without a glyph is blank, 5
+// pixels wide.
+inline constexpr int32_t kLabelHeight = 7;
+int32_t LabelWidth(const std::string& Text);
+
+// The pixels of Text drawn with its top left corner at (Left, Top), in reading order.
+std::vector<vellumkit::POINTAPI> LabelPixels(const std::string& Text, int32_t Left, int32_t Top);
+
+// A label placed beside the end of its tick, on the far side from the tick: its box starts
+// kLabelGap pixels beyond the end, along the direction the tick points to on the picture:
+// beside, above or below the end and centred on it, or past the end's corner when the tick
+// points more than 22.5 degrees off the picture's axes. A tick of no length points down.
+inline constexpr int32_t kLabelGap = 2;
+struct PlacedLabel {
+    std::string Text;
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // the box of its pixels
+
+    bool operator==(const PlacedLabel&) const = default;
+};
+PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From, const vellumkit::POINTAPI& End);
+
+}  // namespace quorvane
