@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/window-view.png as a person would: starts quorvane on a virtual X display, types
-# SIN(x)*COS(y)*5, adds and displays it, opens Settings (F3), ticks the five view options,
-# applies, turns the picture with keypad 8 and keypad 4, and takes a screenshot of the window.
+# SQR(25-x*x-y*y)+SIN(x*2), adds and displays it, opens Settings (F3), ticks the five view
+# options, applies, turns the picture with keypad 8 and keypad 4, and takes a screenshot of the
+# window.
 # The program runs from a copy in a scratch folder, so that no settings file is read from or
 # left beside the built one.
 #
@@ -34,7 +35,7 @@ wx=$X wy=$Y
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; sleep 0.2; }
 
 click 150 72                                   # the formula box
-xdotool type --delay 20 'SIN(x)*COS(y)*5'
+xdotool type --delay 20 'SQR(25-x*x-y*y)+SIN(x*2)'
 click 236 100                                  # Add
 click 80 166                                   # the entry
 click 50 508                                   # Display
