@@ -1243,13 +1243,42 @@ TEST_F(WindowViewTest, FailedPointsAreLeftOutAsTheRendererLeavesThemOut)
     EXPECT_EQ(DifferingPixels(Rendered("LN(x)", {})), 0);
 }
 
+TEST_F(WindowViewTest, ExitProgramKeepsTheOptionsForTheNextStart)
+{
+    ViewOptions chosen;
+    chosen.Ticks = true;
+    chosen.Holes = true;
+    ApplySettings(chosen);
+    Toolbar("SHUTDOWN");
+    EXPECT_NE(ReadBytes(SettingsFilePath(Folder.Path())).find("<Ticks>1</Ticks>"), std::string::npos);
+
+    View = ViewOptions{};
+    dlgMain next(Desktop, Folder.Path());
+    EXPECT_EQ(View, chosen) << "read at start-up";
+    next.show();
+    bool seen = false;
+    WhenModal([&](QDialog& dialog) {
+        seen = true;
+        for (const QCheckBox* box : ViewBoxes(dialog))
+            EXPECT_EQ(box->isChecked(), box->objectName() == "chkTicks" || box->objectName() == "chkHoles")
+                << box->objectName().toStdString();
+        Click(dialog, "cmdCancel");
+    });
+    QTest::keyClick(next.windowHandle(), Qt::Key_F3);
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(WindowViewTest, ExportAndPrintCopyThePictureDrawnWithTheOptions)
 {
-    ApplySettings(ViewOptions{true, false, false, true, false});
-    AddAndSelect("(x*x-y*y)/4");
+    // All five on, with a formula that fails over part of the grid.
+    ApplySettings(ViewOptions{true, true, true, true, true});
+    const std::string formula = "SQR(25-x*x-y*y)+SIN(x*2)";
+    AddAndSelect(QString::fromStdString(formula));
     DisplaySelected();
-    EXPECT_EQ(DifferingPixels(Rendered("(x*x-y*y)/4", {"--hidden", "--fit"})), 0);
-    const QImage beforeTurn = Rendered("(x*x-y*y)/4", {"--hidden", "--fit"});
+    const QImage beforeTurn = Rendered(formula, {"--hidden", "--ticks", "--fit-heights", "--fit", "--holes"});
+    EXPECT_EQ(DifferingPixels(beforeTurn), 0);
+    EXPECT_GT(DifferingPixels(Rendered(formula, {"--hidden", "--fit-heights", "--fit", "--holes"})), 100)
+        << "the scale is drawn";
     FocusOn(List());
     Key(Qt::Key_8, Qt::KeypadModifier);
     EXPECT_GT(DifferingPixels(beforeTurn), 100) << "turned";
