@@ -639,6 +639,17 @@ TEST_F(SettingsFile, ViewOptionIsOnOnlyForTheValueOne)
     }
 }
 
+TEST_F(SettingsFile, RestoringTheDefaultsLeavesTheViewOptionsAndAFileNotReadTurnsThemOff)
+{
+    View = ViewOptions{true, true, true, true, true};
+    ApplyDefaultSettings();  // white on black, infix: the view options are none of these
+    EXPECT_EQ(View, (ViewOptions{true, true, true, true, true}));
+    WriteSettings("not XML");
+    Load();
+    EXPECT_EQ(View, ViewOptions{});
+    EXPECT_EQ(LineColour, DefaultLineColour);
+}
+
 TEST(ViewOptionRows, EachOptionIsDescribedInTheManualPageAndTheReadme)
 {
     const std::string manual = ReadSource("data/quorvane.1");
