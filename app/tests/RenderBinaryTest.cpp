@@ -952,6 +952,20 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
          {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
          {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+        {"collection with every view option, as SVG",
+         {"--collection", collection.string()},
+         "",
+         {"--format", "svg", "--hidden", "--ticks", "--fit-heights", "--holes", "--fit", "--rotate", "20,30,0"},
+         {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+        {"collection with the scale and fitted heights",
+         {"--collection", collection.string()},
+         "",
+         {"--ticks", "--fit-heights"},
+         {"1-x_y.png", "2-x_y.png", "4-SIN_x__COS_y_.png"},
+         {"x*y", "x y", "SIN(x)*COS(y)"},
+         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
         {"collection, quiet",
          {"--collection", collection.string()},
          "",
@@ -1007,6 +1021,24 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
         }
         fs::remove_all(out);
     }
+}
+
+// A batch takes --holes like a single run: a formula that fails somewhere is a warning then,
+// and the batch exits with 0.
+TEST_F(RenderBinary, BatchWithHolesWarnsOfFailedPointsAndExitsWithZero)
+{
+    const std::string input = (dir / "formulas.txt").string();
+    std::ofstream(input) << "LN(x)\nx*y\n";
+    const fs::path out = dir / "batch";
+    RunResult r = Run({"-", "-o", out.string() + "/", "--holes"}, "<" + Quoted(input) + " ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"quorvane-render: formula 1: warning: Function contains stack "
+                                                     "error. 450 of 900 points failed, the first at x = -5, y = -5; "
+                                                     "they are left out."});
+    fs::remove_all(out);
+    r = Run({"-", "-o", out.string() + "/"}, "<" + Quoted(input) + " ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("formula 1: evaluation error:"), std::string::npos) << r.err;
 }
 
 TEST_F(RenderBinary, BatchNamesArePaddedToTheCount)

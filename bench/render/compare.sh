@@ -4,6 +4,8 @@
 #
 #   - one picture at 40 x 40, plain wireframe (gnuplot: isosamples 40, with lines);
 #   - 80 x 80 and 160 x 160 with --fine --hidden (gnuplot: the same isosamples, set hidden3d);
+#   - 40 x 40 with --hidden --ticks, a scale on the axes (gnuplot: isosamples 40 over the same
+#     limits, -5 to 5, set hidden3d, and its default tics, which label the axes);
 #   - where the single picture's time goes: an empty process (/bin/true), the renderer's
 #     start-up alone with its libraries loaded (--version), and the whole picture.
 #
@@ -68,6 +70,21 @@ for n in 80 160; do
     printf '| %s x %s, hidden lines | %s ms | %s ms | %s | 0.20 |\n' "$n" "$n" "$(ms "$r")" "$(ms "$g")" \
         "$(ratio "$r" "$g")"
 done
+
+# The same surface over the renderer's limits, hidden lines, gnuplot's own tics.
+{
+    echo "set term png size 457,455"
+    echo "set output '$work/gnuplot.png'"
+    echo "set xrange [-5:5]"
+    echo "set yrange [-5:5]"
+    echo "set isosamples 40"
+    echo "set hidden3d"
+    echo "splot x*y+sin(x) with lines"
+} >"$work/plot-40-tics.gp"
+read -r r g < <(pair "'$render' 'x*y+SIN(x)' --res 40 --hidden --ticks -o '$work/out.png'" \
+    "gnuplot '$work/plot-40-tics.gp'")
+printf '| 40 x 40, hidden lines and a scale | %s ms | %s ms | %s | 0.45 |\n' "$(ms "$r")" "$(ms "$g")" \
+    "$(ratio "$r" "$g")"
 
 echo
 read -r full startup < <(pair "'$render' 'x*y+SIN(x)' --res 40 -o '$work/out.png'" "'$render' --version")
