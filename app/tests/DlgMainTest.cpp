@@ -1093,8 +1093,21 @@ protected:
         });
         Toolbar("SETTINGS");
         ASSERT_EQ(View, Options);
-        Window().activateWindow();  // back from the dialog, so that the list can take the focus
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    }
+
+    // The list takes the focus from the formula box, so that the keys turn the picture. Back from
+    // a dialog, and with the renderer run in between, the window may take a while to be active
+    // again.
+    void FocusOnTheList()
+    {
+        QWidget* list = List();
+        for (int attempt = 0; attempt < 100 && !list->hasFocus(); ++attempt) {
+            Window().activateWindow();
+            QTest::qWaitForWindowActive(&Window(), 50);
+            list->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(list->hasFocus());
     }
 
     // The pixels quorvane-render writes for Formula with Arguments, as a bitmap.
@@ -1158,7 +1171,7 @@ TEST_F(WindowViewTest, HiddenLinesEqualTheRenderersPictureAfterDisplayAndAfterTu
         const std::vector<std::string> seeThrough = c.Arguments;
         EXPECT_GT(DifferingPixels(Rendered(formula, seeThrough)), 100) << "the lines behind are hidden";
 
-        FocusOn(List());
+        FocusOnTheList();
         Key(Qt::Key_8, Qt::KeypadModifier);
         arguments.insert(arguments.end(), {"--rotate", "10,0,0"});
         EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after keypad 8";
@@ -1279,7 +1292,7 @@ TEST_F(WindowViewTest, ExportAndPrintCopyThePictureDrawnWithTheOptions)
     EXPECT_EQ(DifferingPixels(beforeTurn), 0);
     EXPECT_GT(DifferingPixels(Rendered(formula, {"--hidden", "--fit-heights", "--fit", "--holes"})), 100)
         << "the scale is drawn";
-    FocusOn(List());
+    FocusOnTheList();
     Key(Qt::Key_8, Qt::KeypadModifier);
     EXPECT_GT(DifferingPixels(beforeTurn), 100) << "turned";
 
