@@ -1103,8 +1103,8 @@ protected:
         QWidget* list = List();
         for (int attempt = 0; attempt < 100 && !list->hasFocus(); ++attempt) {
             Window().activateWindow();
-            QTest::qWaitForWindowActive(&Window(), 50);
-            list->setFocus(Qt::OtherFocusReason);
+            if (QTest::qWaitForWindowActive(&Window(), 50))
+                list->setFocus(Qt::OtherFocusReason);
             QApplication::processEvents();
         }
         ASSERT_TRUE(list->hasFocus());
