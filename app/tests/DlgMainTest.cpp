@@ -956,7 +956,7 @@ TEST_F(MainWindowTest, ViewSettingsGroupLiesBelowTheOtherControlsWithEveryOption
     bool seen = false;
     WhenModal([&](QDialog& dialog) {
         seen = true;
-        // Every control of the dialog without the group stays where it was: above y 285.
+        // Every control of the dialog as it was stays above the group, ending by row 277.
         const QRect group(8, 284, 273, 93);
         int below = 0;
         for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
