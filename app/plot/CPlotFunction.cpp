@@ -124,6 +124,7 @@ void CPlotFunction::RecreateGrid()
 void CPlotFunction::Initialise(const vellumkit::ViewTarget& Target)
 {
     m_Drawing = CConstructors::NewCDraw(Target);
+    m_hBackBrush = -1;  // a brush of the surface before, if any, went with it
     m_Space = CConstructors::NewCSpace(m_Drawing, LineColour);
     m_Space->SetViewPort(CConstructors::MakeRect(-50, 50, 50, -50));
     m_Landscape = std::make_shared<CLandScape>();

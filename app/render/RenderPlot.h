@@ -53,8 +53,10 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
 // (the formula read from UTF-8 as Windows-1252), applies the transforms in order and writes
 // the picture. Reports errors only, one line each, with control characters escaped: a parse
 // error, an evaluation that stopped part-way (with the grid point), a layer's raised error, a
-// picture there is not enough memory for, a file that cannot be written. Nothing goes to err
-// exactly when the result is ES_Written.
+// picture there is not enough memory for, a file that cannot be written. With options.holes
+// failed points are no error: one warning (unless options.quiet) says how many failed and
+// where the first was, before any error. Nothing but that warning goes to err exactly when
+// the result is ES_Written.
 ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
 
 // RenderPlot up to the file: the picture's bytes in options.format go to bytes; options.output
@@ -63,7 +65,9 @@ ExitStatus RenderPlot(const RenderOptions& options, std::ostream& err);
 // and one line: "not enough memory for a 16384 x 16384 picture".
 // The options set the plot's View: with options.hidden the plot draws the painter's order
 // (PaintersOrder); with options.fit the view port is FitPlotToPicture's for the mesh after the
-// transforms. With options.fine the resolution may reach kMaxFineRes.
+// transforms; options.holes, options.fitHeights and options.ticks are View's Holes, FitHeights
+// and Ticks, the scale's labels written into an SVG as <text>. With options.fine the
+// resolution may reach kMaxFineRes.
 ExitStatus DrawPicture(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
 
 // An SVG document of width x height pixels: a rectangle in backColour, then one path per

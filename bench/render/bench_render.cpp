@@ -80,6 +80,25 @@ void BM_Render40(benchmark::State& state)
 }
 BENCHMARK(BM_Render40);
 
+// One keypad step of the window at 40 x 40 (a turn of 10 degrees about x, then the render),
+// with the view options off (0), hidden lines alone (1) and all five on (2).
+void BM_TurnStep40(benchmark::State& state)
+{
+    quorvane::View = quorvane::ViewOptions{};
+    if (state.range(0) >= 1)
+        quorvane::View.HiddenLines = true;
+    if (state.range(0) >= 2)
+        quorvane::View = quorvane::ViewOptions{true, true, true, true, true};
+    Plot p(40);
+    p.plot.SetFormula(kFormula);
+    for (auto _ : state) {
+        quorvane::RotatePlot(*p.plot.m_Space, p.plot.hGrid(), 10, 0, 0);
+        p.plot.Render();
+    }
+    quorvane::View = quorvane::ViewOptions{};
+}
+BENCHMARK(BM_TurnStep40)->Arg(0)->Arg(1)->Arg(2);
+
 // Writing the finished picture as file bytes, by the picture's encoder Encode.
 template <std::vector<uint8_t> (vellumkit::gdi::Picture::*Encode)() const>
 void BM_Encode(benchmark::State& state)
