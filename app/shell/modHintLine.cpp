@@ -44,6 +44,15 @@ std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::
            "; later points are drawn at 0";
 }
 
+std::string FailedPointsText(const std::string& Formula, const CPlotFunction::SampleFailure& First, int32_t Count)
+{
+    const std::string reason = WithoutFinalPoint(CPlotFunction::ParseErrorText(First.Code));
+    return PrintableText(Utf8FromAnsi(Formula)) + " fails at " + std::to_string(Count) +
+           (Count == 1 ? " point" : " points") + ", the first at x = " + NumberText(First.X) +
+           ", y = " + NumberText(First.Y) + (reason.empty() ? std::string() : " (" + reason + ")") +
+           (Count == 1 ? "; it is left out" : "; they are left out");
+}
+
 std::string ClampedResolutionText(int32_t AskedX, int32_t AskedY, int32_t DrawnX, int32_t DrawnY, int32_t MaxRes)
 {
     const std::string width = OneClamp("width", AskedX, DrawnX, MaxRes);

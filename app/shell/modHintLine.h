@@ -1,6 +1,7 @@
 #pragma once
 // modHintLine: what the main window's hint line says about the displayed plot, in this order:
-// - an evaluation that stopped part-way: where and why, in plain words;
+// - an evaluation that stopped part-way: where and why, in plain words; or, with failed points
+//   left out, how many failed and where the first was;
 // - the formula hints (modFormulaHints): where the formula language reads the formula
 //   otherwise than it looks;
 // - a resolution the plot model took otherwise than the settings dialog asked;
@@ -21,6 +22,10 @@ std::string NumberText(double Value);
 // "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at
 // 0". Formula in Windows-1252, as the plot has it.
 std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::SampleFailure& Failure);
+
+// With failed points left out: "LN(x) fails at 450 points, the first at x = -5, y = -5 (Function
+// contains stack error); they are left out" ("at 1 point" for one). Formula in Windows-1252.
+std::string FailedPointsText(const std::string& Formula, const CPlotFunction::SampleFailure& First, int32_t Count);
 
 // "width 50 is outside 10 to 40; drawn with 40", for the width, then the height; empty when
 // both were inside the range (an odd value taken one lower is no news).

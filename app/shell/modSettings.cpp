@@ -20,6 +20,9 @@ constexpr const char* kLastOpenKey = "Settings\\LastOpen";
 constexpr const char* kLineColourKey = "Settings\\Plot\\LineColour";
 constexpr const char* kBackColourKey = "Settings\\Plot\\BackColour";
 constexpr const char* kNotationKey = "Settings\\Parser\\Notation";
+constexpr const char* kViewKey = "Settings\\View";
+constexpr const char* kOptionOn = "1";
+constexpr const char* kOptionOff = "0";
 
 constexpr const char* kWriteFailedText = "Sorry: Unable to write settings.";
 constexpr const char* kWriteFailedTitle = "Error";
@@ -67,6 +70,26 @@ NotationType NotationOf(const char* Path)
 {
     const std::optional<std::string> text = ValueOf(Path);
     return text ? NotationFromText(*text) : DefaultNotation;
+}
+
+// On exactly when the key holds "1"; a missing key or any other text is off.
+ViewOptions ViewOf()
+{
+    ViewOptions view;
+    for (const ViewOptionRow& row : ViewOptionRows)
+        view.*row.Option = ValueOf(row.Key) == std::optional<std::string>(kOptionOn);
+    return view;
+}
+
+// The view's keys follow the others, and only while an option is on, so that a file written
+// with every option off is the file of the seven keys alone.
+void AddViewKeys()
+{
+    if (View == ViewOptions{})
+        return;
+    SettingsTree->Add(kViewKey, std::string());
+    for (const ViewOptionRow& row : ViewOptionRows)
+        SettingsTree->Add(row.Key, View.*row.Option ? kOptionOn : kOptionOff);
 }
 
 bool ImportSettingsFile(const std::string& Path)
@@ -134,13 +157,18 @@ SettingsRepaint LoadSettings(const std::string& Folder)
     if (!SettingsTree)
         SettingsTree = std::make_shared<scrivory::CTree>();
 
-    if (!IsSettingsFileSize(SettingsFilePath(Folder)) || !ImportSettingsFile(SettingsFilePath(Folder)))
+    if (!IsSettingsFileSize(SettingsFilePath(Folder)) || !ImportSettingsFile(SettingsFilePath(Folder))) {
+        // The view options are no part of the defaults the routine restores; a file not read
+        // holds none that is on.
+        View = ViewOptions{};
         return ApplyDefaultSettings();
+    }
     if (const std::optional<std::string> lastOpen = ValueOf(kLastOpenKey))
         LastOpen = *lastOpen;
     LineColour = ColourOf(kLineColourKey, DefaultLineColour);
     BackColour = ColourOf(kBackColourKey, DefaultBackColour);
     Notation = NotationOf(kNotationKey);
+    View = ViewOf();
     return {BackColour};
 }
 
@@ -151,6 +179,7 @@ bool SaveSettings(Desktop& Desktop, const std::string& Folder)
     SettingsTree = std::make_shared<scrivory::CTree>();
     for (const SettingsKey& key : kSettingsKeys)
         SettingsTree->Add(key.Path, key.Value ? key.Value() : std::string());
+    AddViewKeys();
 
     std::error_code ignored;  // a folder that cannot be made fails the write below
     std::filesystem::create_directories(Folder, ignored);

@@ -10,6 +10,10 @@
 //   Settings\Plot\BackColour    decimal text, e.g. 0
 //   Settings\Parser             (empty)
 //   Settings\Parser\Notation    "Postfix" or "Infix"
+// and, only while a view option is on, after them:
+//   Settings\View               (empty)
+//   Settings\View\HiddenLines   "1" (on) or "0" (off), and so on for each row of ViewOptionRows
+// so that with every view option off the file is the seven keys above alone.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +36,24 @@ namespace quorvane {
 extern std::shared_ptr<scrivory::CTree> SettingsTree;
 
 inline constexpr const char* SettingsFileName = "settings.conf";
+
+// The view options (modGlobals' View) as the settings show and keep them: the settings dialog's
+// check box for each, and its key in the settings file. In the dialog's order, which is also the
+// file's.
+struct ViewOptionRow {
+    bool ViewOptions::*Option;
+    const char* Control;  // the check box's name
+    const char* Caption;
+    const char* Key;  // the key's path in SettingsTree
+};
+inline constexpr ViewOptionRow ViewOptionRows[] = {
+    {&ViewOptions::HiddenLines, "chkHiddenLines", "Hide Hidden Lines", "Settings\\View\\HiddenLines"},
+    {&ViewOptions::Ticks, "chkTicks", "Show Scale on Axes", "Settings\\View\\Ticks"},
+    {&ViewOptions::FitHeights, "chkFitHeights", "Fit Heights", "Settings\\View\\FitHeights"},
+    {&ViewOptions::FitPicture, "chkFitPicture", "Fit Picture to Plot", "Settings\\View\\FitPicture"},
+    {&ViewOptions::Holes, "chkHoles", "Leave Out Failed Points", "Settings\\View\\Holes"},
+};
+
 // A settings file larger than this is not read (the defaults apply): the program writes a few
 // hundred bytes, and no path is longer than a few kilobytes.
 inline constexpr std::uintmax_t LargestSettingsFile = 1u << 20;
@@ -49,21 +71,24 @@ std::string SettingsFolderFor(const std::string& ProgramFolder, bool ProgramFold
 // Folder followed by the separator and "settings.conf".
 std::string SettingsFilePath(const std::string& Folder = SettingsFolder());
 
-// Fills LastOpen, LineColour, BackColour and Notation from the settings file in Folder and
-// returns what the caller must repaint: the plot area in the BackColour now set.
+// Fills LastOpen, LineColour, BackColour, Notation and View from the settings file in Folder
+// and returns what the caller must repaint: the plot area in the BackColour now set.
 // - A file that is missing, cannot be opened, is larger than LargestSettingsFile or does not
 //   import (any format error, also one the import raises) gives ApplyDefaultSettings; LastOpen
 //   then keeps its value. No message.
 // - A file that imports but lacks a key, or holds a colour that is no number or does not fit
 //   32 bits, gives the default for that one value (LastOpen: unchanged); the others are read.
 // - Notation is infix exactly when its value in upper case is "INFIX".
+// - A view option is on exactly when its key's value is "1"; a missing key, any other value and
+//   a file that is not read at all leave it off.
 // Never raises for anything in the file. Creates SettingsTree when start-up has not.
 SettingsRepaint LoadSettings(const std::string& Folder = SettingsFolder());
 
-// Builds SettingsTree afresh from the four values (so the file's top element is always the
-// tree's own, whatever file was read before) and writes it over the settings file in Folder by
-// the program's rule for whole files (modPlatform's ReplaceFile): a failed write leaves the
-// old file whole, and a settings file that is no ordinary file is not replaced.
+// Builds SettingsTree afresh from the four values, and from View while one of its options is
+// on (so the file's top element is always the tree's own, whatever file was read before) and
+// writes it over the settings file in Folder by the program's rule for whole files
+// (modPlatform's ReplaceFile): a failed write leaves the old file whole, and a settings file
+// that is no ordinary file is not replaced.
 // A settings folder that does not exist yet is made first. When the file cannot be written,
 // shows "Sorry: Unable to write settings." (title "Error",
 // information icon) once through Desktop. Returns whether the file was written.

@@ -12,8 +12,9 @@ namespace quorvane {
 
 class CPlotFunction;
 
-// The values the settings dialog is given and hands back. The colours and the notation are
-// shared values (modGlobals), which the dialog sets itself when the user applies.
+// The values the settings dialog is given and hands back. The colours, the notation and the
+// view options are shared values (modGlobals), which the dialog sets itself when the user
+// applies; the rebuilds of ApplySettings draw with them.
 struct SettingsFields {
     vellumkit::RECT ViewPort{-50, 50, 50, -50};
     double MinX = -5;

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
@@ -807,7 +810,7 @@ TEST_F(MainWindowTest, SettingsDialogShowsTheValuesTheWindowGaveIt)
     WhenModal([&](QDialog& dialog) {
         seen = true;
         EXPECT_EQ(dialog.windowTitle(), "Settings");
-        EXPECT_EQ(dialog.size(), QSize(289, 285));
+        EXPECT_EQ(dialog.size(), QSize(289, 385)) << "285 high, and the view options' group below";
         const std::pair<const char*, const char*> boxes[] = {
             {"txtLeft", "-50"}, {"txtTop", "50"},  {"txtRight", "50"}, {"txtBottom", "-50"}, {"txtMinX", "-5"},
             {"txtMaxX", "5"},   {"txtMinY", "-5"}, {"txtMaxY", "5"},   {"txtResX", "30"},    {"txtResY", "30"}};
@@ -934,6 +937,127 @@ TEST_F(MainWindowTest, SettingsTextBoxSelectsItsWholeTextOnFocus)
     Toolbar("SETTINGS");
 }
 
+// The view options' check boxes of a shown dialog, in ViewOptionRows' order.
+std::vector<QCheckBox*> ViewBoxes(QDialog& Dialog)
+{
+    std::vector<QCheckBox*> boxes;
+    for (const ViewOptionRow& row : ViewOptionRows)
+        boxes.push_back(Dialog.findChild<QCheckBox*>(QLatin1String(row.Control)));
+    return boxes;
+}
+
+TEST_F(MainWindowTest, ViewSettingsGroupLiesBelowTheOtherControlsWithEveryOptionOff)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"chkHiddenLines", "Hide Hidden Lines"}, {"chkTicks", "Show Scale on Axes"},
+        {"chkFitHeights", "Fit Heights"},        {"chkFitPicture", "Fit Picture to Plot"},
+        {"chkHoles", "Leave Out Failed Points"},
+    };
+    bool seen = false;
+    WhenModal([&](QDialog& dialog) {
+        seen = true;
+        // Every control of the dialog as it was stays above the group, ending by row 277.
+        const QRect group(8, 284, 273, 93);
+        int below = 0;
+        for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->geometry().top() < group.top()) {
+                EXPECT_LE(child->geometry().bottom(), 277) << child->objectName().toStdString();
+                continue;
+            }
+            ++below;
+            EXPECT_TRUE(group.contains(child->geometry())) << child->objectName().toStdString();
+        }
+        EXPECT_EQ(below, 1 + 1 + 5) << "the frame, the heading and the five check boxes";
+        QStringList headings;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->font().underline())
+                headings.push_back(label->text());
+        EXPECT_TRUE(headings.contains("View Settings:")) << headings.join(", ").toStdString();
+
+        for (const auto& [name, text] : expected) {
+            auto* box = dialog.findChild<QCheckBox*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_EQ(box->text(), text);
+            EXPECT_FALSE(box->isChecked()) << name;
+            // The whole caption fits its box.
+            EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+            for (const auto& [other, unused] : expected) {
+                if (std::string(other) == name)
+                    continue;
+                EXPECT_FALSE(box->geometry().intersects(dialog.findChild<QWidget*>(other)->geometry()))
+                    << name << " and " << other;
+            }
+        }
+        // The tab order of the controls above is as it was: from the height box to Apply.
+        EXPECT_EQ(dialog.findChild<QWidget*>("txtResY")->nextInFocusChain()->objectName(), "cmdApply");
+        Click(dialog, "cmdCancel");
+    });
+    Key(Qt::Key_F3);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(View, ViewOptions{});
+}
+
+TEST_F(MainWindowTest, ViewSettingsApplyTakesEachOptionAndRebuilds)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    FocusOn(List());
+    for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i) {
+        SCOPED_TRACE(ViewOptionRows[i].Control);
+        Key(Qt::Key_PageUp);
+        WhenModal([&](QDialog& dialog) {
+            const std::vector<QCheckBox*> boxes = ViewBoxes(dialog);
+            for (std::size_t j = 0; j < boxes.size(); ++j) {
+                // the dialog shows the options the last Apply left
+                EXPECT_EQ(boxes[j]->isChecked(), i > 0 && j == i - 1) << ViewOptionRows[j].Control;
+                boxes[j]->setChecked(j == i);
+            }
+            Click(dialog, "cmdApply");
+        });
+        Toolbar("SETTINGS");
+        ViewOptions wanted;
+        wanted.*ViewOptionRows[i].Option = true;
+        EXPECT_EQ(View, wanted);
+        ExpectVertex(AxisX()[0], -1000, 0, 0);  // rebuilt: the move is undone
+    }
+}
+
+TEST_F(MainWindowTest, ViewSettingsAreKeptNeitherByCancelNorByTheCloseBox)
+{
+    Window();
+    View.Ticks = true;  // as a settings file may leave it
+    View.Holes = true;
+    const ViewOptions before = View;
+    const std::function<void(QDialog&)> leave[] = {
+        [](QDialog& dialog) { Click(dialog, "cmdCancel"); },
+        [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](QDialog& dialog) { dialog.close(); },
+    };
+    for (const auto& Leave : leave) {
+        WhenModal([&](QDialog& dialog) {
+            for (QCheckBox* box : ViewBoxes(dialog)) {
+                EXPECT_EQ(box->isChecked(), box->objectName() == "chkTicks" || box->objectName() == "chkHoles")
+                    << box->objectName().toStdString();
+                box->toggle();
+            }
+            Leave(dialog);
+        });
+        Toolbar("SETTINGS");
+        EXPECT_EQ(View, before);
+    }
+
+    // The close box after an Apply rebuilds with the values given, the options untouched.
+    WhenModal([](QDialog& dialog) { Click(dialog, "cmdApply"); });
+    Toolbar("SETTINGS");
+    WhenModal([](QDialog& dialog) {
+        for (QCheckBox* box : ViewBoxes(dialog))
+            box->toggle();
+        dialog.close();
+    });
+    Toolbar("SETTINGS");
+    EXPECT_EQ(View, before);
+}
+
 TEST_F(MainWindowTest, ViewPortThatCannotBeProjectedIsShownAsAnErrorAndThePlotGoesOn)
 {
     AddAndSelect("x*y");
@@ -949,6 +1073,258 @@ TEST_F(MainWindowTest, ViewPortThatCannotBeProjectedIsShownAsAnErrorAndThePlotGo
     EXPECT_EQ(messages[0].Title, "Error!");
     EXPECT_EQ(Plotter().m_Space->ViewPort().Left, -50);
     EXPECT_GT(LitPixels(), 1000);
+}
+
+// --- The view options in the window ----------------------------------------------------------
+
+// The window with view options applied through its settings dialog, and the renderer's picture
+// of what it shows.
+class WindowViewTest : public MainWindowTest {
+protected:
+    // Opens the settings dialog, sets the boxes and the view options as given, and applies.
+    void ApplySettings(const ViewOptions& Options, const std::vector<std::pair<const char*, QString>>& Boxes = {})
+    {
+        WhenModal([&](QDialog& dialog) {
+            for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i)
+                ViewBoxes(dialog)[i]->setChecked(Options.*ViewOptionRows[i].Option);
+            for (const auto& [name, text] : Boxes)
+                SetBox(dialog, name, text);
+            Click(dialog, "cmdApply");
+        });
+        Toolbar("SETTINGS");
+        ASSERT_EQ(View, Options);
+    }
+
+    // The list takes the focus from the formula box, so that the keys turn the picture. Back from
+    // a dialog, and with the renderer run in between, the window may take a while to be active
+    // again.
+    void FocusOnTheList()
+    {
+        QWidget* list = List();
+        for (int attempt = 0; attempt < 100 && !list->hasFocus(); ++attempt) {
+            Window().activateWindow();
+            if (QTest::qWaitForWindowActive(&Window(), 50))
+                list->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(list->hasFocus());
+    }
+
+    // The pixels quorvane-render writes for Formula with Arguments, as a bitmap.
+    QImage Rendered(const std::string& Formula, const std::vector<std::string>& Arguments)
+    {
+        const std::string file = Folder / "rendered.bmp";
+        std::string command = std::string("'") + QUORVANE_RENDER_PATH + "' -o '" + file + "'";
+        for (const std::string& argument : Arguments)
+            command += " '" + argument + "'";
+        command += " -- '" + Formula + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << command;
+        return QImage(QString::fromStdString(file));
+    }
+
+    // How many pixels of the plot area differ from Picture.
+    int DifferingPixels(const QImage& Picture)
+    {
+        const vellumkit::gdi::ImageView shown = vellumkit::gdi::FrontImage(Plot()->WindowHandle());
+        if (Picture.width() != shown.Width || Picture.height() != shown.Height)
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < shown.Height; ++y)
+            for (int x = 0; x < shown.Width; ++x)
+                differing += (Picture.pixel(x, y) & 0xFFFFFF) != (shown.At(x, y) & 0xFFFFFF);
+        return differing;
+    }
+};
+
+TEST_F(WindowViewTest, HiddenLinesEqualTheRenderersPictureAfterDisplayAndAfterTurns)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<const char*, QString>> Boxes;  // the settings dialog's text boxes
+        std::vector<std::string> Arguments;                  // the renderer's for the same settings
+    };
+    const Case cases[] = {
+        {"the defaults", {}, {}},
+        {"20 x 20, another view port and limits",
+         {{"txtResX", "20"},
+          {"txtResY", "20"},
+          {"txtLeft", "-30"},
+          {"txtTop", "40"},
+          {"txtRight", "30"},
+          {"txtBottom", "-20"},
+          {"txtMinX", "-3"},
+          {"txtMaxY", "2"}},
+         {"--res", "20x20", "--viewport", "-30", "40", "30", "-20", "--limits", "-3", "5", "-5", "2"}},
+    };
+    const std::string formula = "SIN(x)*COS(y)*5";
+    ViewOptions hidden;
+    hidden.HiddenLines = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ApplySettings(hidden, c.Boxes);
+        AddAndSelect(QString::fromStdString(formula));
+        DisplaySelected();
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.push_back("--hidden");
+        EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after Display";
+        const std::vector<std::string> seeThrough = c.Arguments;
+        EXPECT_GT(DifferingPixels(Rendered(formula, seeThrough)), 100) << "the lines behind are hidden";
+
+        FocusOnTheList();
+        Key(Qt::Key_8, Qt::KeypadModifier);
+        arguments.insert(arguments.end(), {"--rotate", "10,0,0"});
+        EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after keypad 8";
+        Key(Qt::Key_4, Qt::KeypadModifier);
+        Key(Qt::Key_4, Qt::KeypadModifier);
+        arguments.insert(arguments.end(), {"--rotate", "0,10,0", "--rotate", "0,10,0"});
+        EXPECT_EQ(DifferingPixels(Rendered(formula, arguments)), 0) << "after keypad 4 twice";
+    }
+}
+
+TEST_F(WindowViewTest, FailedPointsAreLeftOutAsTheRendererLeavesThemOut)
+{
+    struct Case {
+        const char* Formula;
+        std::vector<std::pair<const char*, QString>> Boxes;
+        std::vector<std::string> Arguments;
+        std::vector<double> LeftOutX;  // where the failed points lie, in the space's x (columns)
+        std::vector<double> LeftOutZ;  // and z (rows), before any turn
+        std::string Hint;
+    };
+    // 30 x 30 over -5 to 5: columns 0 to 14 lie below 0, at x = -5 + 10 * i / 29, and sit at
+    // -15 to -1 in the space. On 20 x 20 over -4.5 to 5, column and row 9 are x = 0 and y = 0.
+    std::vector<double> leftHalf;
+    for (int i = -15; i <= -1; ++i)
+        leftHalf.push_back(i);
+    const Case cases[] = {
+        {"LN(x)",
+         {},
+         {},
+         leftHalf,
+         {},
+         "LN(x) fails at 450 points, the first at x = -5, y = -5 (Function contains stack error); they are left out"},
+        {"SQR(x)",
+         {},
+         {},
+         leftHalf,
+         {},
+         "SQR(x) fails at 450 points, the first at x = -5, y = -5 (Function contains stack error); they are left out"},
+        {"1/(x*y)",
+         {{"txtResX", "20"}, {"txtResY", "20"}, {"txtMinX", "-4.5"}, {"txtMinY", "-4.5"}},
+         {"--res", "20", "--limits", "-4.5", "5", "-4.5", "5"},
+         {-1},
+         {-1},
+         "1/(x*y) fails at 39 points, the first at x = -4.5, y = 0 (Function contains stack error); they are left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        for (const bool hidden : {false, true}) {
+            ApplySettings(ViewOptions{hidden, false, false, false, true}, c.Boxes);
+            AddAndSelect(c.Formula);
+            DisplaySelected();
+            std::vector<std::string> arguments = c.Arguments;
+            arguments.push_back("--holes");
+            if (hidden)
+                arguments.push_back("--hidden");
+            EXPECT_EQ(DifferingPixels(Rendered(c.Formula, arguments)), 0) << "hidden lines " << hidden;
+            EXPECT_EQ(Control<QLabel>("lblHint")->toolTip().toStdString(), c.Hint);
+            EXPECT_TRUE(Desktop.Messages().empty()) << "failed points are no error";
+
+            // No vertex of the mesh stands at a failed point's column or row; the others are drawn.
+            std::set<double> columns, rows;
+            for (const vellumkit::HANDLE strip : Plotter().MeshStrips())
+                for (const POINT3D& vertex : Plotter().m_Space->Vertices(strip)) {
+                    columns.insert(vertex.x);
+                    rows.insert(vertex.z);
+                }
+            for (const double x : c.LeftOutX)
+                EXPECT_EQ(columns.count(x), 0u) << "column at " << x;
+            for (const double z : c.LeftOutZ)
+                EXPECT_EQ(rows.count(z), 0u) << "row at " << z;
+            EXPECT_EQ(columns.size() + c.LeftOutX.size(), static_cast<std::size_t>(Plotter().ResX()) - 1)
+                << "every column but the failed ones (and the last of an even grid) is drawn";
+        }
+    }
+
+    // Off again: the sweep stops at the first failure, as it always did.
+    ApplySettings(ViewOptions{}, {{"txtResX", "30"}, {"txtResY", "30"}, {"txtMinX", "-5"}, {"txtMinY", "-5"}});
+    AddAndSelect("LN(x)");
+    DisplaySelected();
+    EXPECT_EQ(Control<QLabel>("lblHint")->toolTip().toStdString(),
+              "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at 0");
+    EXPECT_EQ(DifferingPixels(Rendered("LN(x)", {})), 0);
+}
+
+TEST_F(WindowViewTest, ExitProgramKeepsTheOptionsForTheNextStart)
+{
+    ViewOptions chosen;
+    chosen.Ticks = true;
+    chosen.Holes = true;
+    ApplySettings(chosen);
+    Toolbar("SHUTDOWN");
+    EXPECT_NE(ReadBytes(SettingsFilePath(Folder.Path())).find("<Ticks>1</Ticks>"), std::string::npos);
+
+    View = ViewOptions{};
+    dlgMain next(Desktop, Folder.Path());
+    EXPECT_EQ(View, chosen) << "read at start-up";
+    next.show();
+    bool seen = false;
+    WhenModal([&](QDialog& dialog) {
+        seen = true;
+        for (const QCheckBox* box : ViewBoxes(dialog))
+            EXPECT_EQ(box->isChecked(), box->objectName() == "chkTicks" || box->objectName() == "chkHoles")
+                << box->objectName().toStdString();
+        Click(dialog, "cmdCancel");
+    });
+    QTest::keyClick(next.windowHandle(), Qt::Key_F3);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(WindowViewTest, ExportAndPrintCopyThePictureDrawnWithTheOptions)
+{
+    // All five on, with a formula that fails over part of the grid.
+    ApplySettings(ViewOptions{true, true, true, true, true});
+    const std::string formula = "SQR(25-x*x-y*y)+SIN(x*2)";
+    AddAndSelect(QString::fromStdString(formula));
+    DisplaySelected();
+    const QImage beforeTurn = Rendered(formula, {"--hidden", "--ticks", "--fit-heights", "--fit", "--holes"});
+    EXPECT_EQ(DifferingPixels(beforeTurn), 0);
+    EXPECT_GT(DifferingPixels(Rendered(formula, {"--hidden", "--fit-heights", "--fit", "--holes"})), 100)
+        << "the scale is drawn";
+    FocusOnTheList();
+    Key(Qt::Key_8, Qt::KeypadModifier);
+    EXPECT_GT(DifferingPixels(beforeTurn), 100) << "turned";
+
+    Desktop.SaveFileAnswers.push_back(Folder / "shown.bmp");
+    Toolbar("EXPORT");
+    EXPECT_EQ(DifferingPixels(QImage(QString::fromStdString(Folder / "shown.bmp"))), 0);
+
+    // The printer copies what the plot's back buffer holds at the transfer.
+    struct CopyingPrinter final : Printer {
+        QImage* Copied;
+        explicit CopyingPrinter(QImage* Into) : Copied(Into) {}
+        void Print(const std::string&) override {}
+        void SetCurrentX(double) override {}
+        void SetCurrentY(double) override {}
+        void SetFont(const std::string&, double) override {}
+        bool StretchBlt(int32_t, int32_t, int32_t, int32_t, int32_t Source, int32_t, int32_t, int32_t, int32_t) override
+        {
+            const vellumkit::gdi::ImageView pixels = vellumkit::gdi::ContextPixels(Source);
+            *Copied = QImage(reinterpret_cast<const uchar*>(pixels.Pixels), pixels.Width, pixels.Height,
+                             pixels.BytesPerLine, QImage::Format_RGB32)
+                          .copy();
+            return true;
+        }
+        double TwipsPerPixelX() const override { return 2.4; }
+        double TwipsPerPixelY() const override { return 2.4; }
+        void EndDoc() override {}
+    };
+    QImage printed;
+    Desktop.PrintAnswers.push_back(true);
+    Desktop.MakePrinter = [&] { return std::unique_ptr<Printer>(std::make_unique<CopyingPrinter>(&printed)); };
+    Toolbar("PRINT");
+    EXPECT_EQ(DifferingPixels(printed), 0);
 }
 
 // --- About box -------------------------------------------------------------------------------

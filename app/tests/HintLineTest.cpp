@@ -20,6 +20,19 @@ TEST(HintLine, EvaluationStopSaysWhereWhyAndWhatIsDrawn)
         << "the formula in UTF-8, its control characters escaped, the numbers exact";
 }
 
+TEST(HintLine, FailedPointsLeftOutAreCountedWithTheFirstOne)
+{
+    const CPlotFunction::SampleFailure first{0, 0, -5.0, -5.0, calcwright::PE_StackError};
+    EXPECT_EQ(FailedPointsText("LN(x)", first, 465),
+              "LN(x) fails at 465 points, the first at x = -5, y = -5 (Function contains stack error); "
+              "they are left out");
+    const CPlotFunction::SampleFailure one{15, 15, 0.0, 0.0, calcwright::PE_StackError};
+    EXPECT_EQ(
+        FailedPointsText("1/(x*y)\x1B", one, 1),
+        "1/(x*y)\\x1B fails at 1 point, the first at x = 0, y = 0 (Function contains stack error); it is left out")
+        << "one point in the singular, control characters escaped";
+}
+
 TEST(HintLine, ResolutionIsToldOnlyWhenItWasOutsideTheRange)
 {
     const struct {

@@ -18,6 +18,7 @@
 #include "ScriptedDesktop.h"
 #include "FileSizeLimit.h"
 #include "SharedState.h"
+#include "SourceFiles.h"
 #include "TestFolder.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettings.h"
@@ -72,6 +73,26 @@ protected:
                "        </Parser>\r\n"
                "    </Settings>\r\n"
                "</Root>\r\n";
+    }
+
+    // FileText of the first run with the view options' keys after the others, the values as
+    // given in ViewOptionRows' order.
+    static std::string FileTextWithView(const std::vector<std::string>& Values)
+    {
+        const std::string plain = FileText("", "16777215", "0", "Infix");
+        const std::string tail = "    </Settings>\r\n</Root>\r\n";
+        std::string view = "        <View>\r\n";
+        const char* names[] = {"HiddenLines", "Ticks", "FitHeights", "FitPicture", "Holes"};
+        for (std::size_t i = 0; i < Values.size(); ++i)
+            view += std::string("            <") + names[i] + ">" + Values[i] + "</" + names[i] + ">\r\n";
+        view += "        </View>\r\n";
+        return plain.substr(0, plain.size() - tail.size()) + view + tail;
+    }
+    static ViewOptions OnlyOption(std::size_t Row)
+    {
+        ViewOptions view;
+        view.*ViewOptionRows[Row].Option = true;
+        return view;
     }
 
     void WriteSettings(const std::string& Text) { Folder.Write(SettingsFileName, Text); }
@@ -543,6 +564,103 @@ TEST_F(SettingsFile, InTheConfigurationFolderSaveMakesItAndLoadFindsWhatWasSaved
     EXPECT_EQ(BackColour, 456u);
     EXPECT_EQ(Notation, NT_Postfix);
     EXPECT_EQ(LastOpen, "previous.functions");
+}
+
+// --- The view options ----------------------------------------------------------------------------
+
+TEST_F(SettingsFile, SaveWithEveryViewOptionOffWritesTheFileOfTheSevenKeysAlone)
+{
+    ApplyDefaultSettings();
+    LastOpen.clear();
+    View = OnlyOption(0);
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+    View = ViewOptions{};  // turned off again: no trace of the options is left
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+    EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileText("", "16777215", "0", "Infix"));
+}
+
+TEST_F(SettingsFile, SaveWithAViewOptionOnWritesAllFiveAfterTheOtherKeys)
+{
+    ApplyDefaultSettings();
+    LastOpen.clear();
+    for (std::size_t row = 0; row < std::size(ViewOptionRows); ++row) {
+        SCOPED_TRACE(ViewOptionRows[row].Key);
+        View = OnlyOption(row);
+        std::vector<std::string> values(std::size(ViewOptionRows), "0");
+        values[row] = "1";
+        ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+        EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileTextWithView(values));
+    }
+    View = ViewOptions{true, true, true, true, true};
+    ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+    EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileTextWithView({"1", "1", "1", "1", "1"}));
+}
+
+TEST_F(SettingsFile, SavedViewOptionsAreReadBackEachOnItsOwn)
+{
+    for (std::size_t row = 0; row < std::size(ViewOptionRows); ++row) {
+        SCOPED_TRACE(ViewOptionRows[row].Key);
+        View = OnlyOption(row);
+        ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
+        View = ViewOptions{true, true, true, true, true};
+        Load();
+        EXPECT_EQ(View, OnlyOption(row));
+    }
+}
+
+TEST_F(SettingsFile, ViewOptionIsOnOnlyForTheValueOne)
+{
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Content;  // none: no file at all
+        bool On;
+    };
+    const auto withHolesValue = [](const std::string& Value) { return FileTextWithView({"0", "0", "0", "0", Value}); };
+    const Case cases[] = {
+        {"1", withHolesValue("1"), true},
+        {"0", withHolesValue("0"), false},
+        {"empty", withHolesValue(""), false},
+        {"a word", withHolesValue("yes"), false},
+        {"another number", withHolesValue("2"), false},
+        {"key missing", FileText("", "16777215", "0", "Infix"), false},
+        {"missing file", std::nullopt, false},
+        {"unreadable file", std::string("not XML"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Folder / SettingsFileName);
+        if (c.Content)
+            WriteSettings(*c.Content);
+        View = ViewOptions{true, true, true, true, true};
+        Load();
+        ViewOptions expected;
+        expected.Holes = c.On;
+        EXPECT_EQ(View, expected);
+    }
+}
+
+TEST_F(SettingsFile, RestoringTheDefaultsLeavesTheViewOptionsAndAFileNotReadTurnsThemOff)
+{
+    View = ViewOptions{true, true, true, true, true};
+    ApplyDefaultSettings();  // white on black, infix: the view options are none of these
+    EXPECT_EQ(View, (ViewOptions{true, true, true, true, true}));
+    WriteSettings("not XML");
+    Load();
+    EXPECT_EQ(View, ViewOptions{});
+    EXPECT_EQ(LineColour, DefaultLineColour);
+}
+
+TEST(ViewOptionRows, EachOptionIsDescribedInTheManualPageAndTheReadme)
+{
+    const std::string manual = ReadSource("data/quorvane.1");
+    const std::string readme = ReadSource("README.md");
+    for (const ViewOptionRow& row : ViewOptionRows) {
+        const std::string caption = row.Caption;
+        EXPECT_NE(manual.find(".B " + caption + "\n"), std::string::npos) << caption << " in quorvane.1";
+        EXPECT_NE(readme.find("**" + caption + "**"), std::string::npos) << caption << " in README.md";
+        const std::string key = std::string(row.Key).substr(std::string("Settings\\View\\").size());
+        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << key << " in README.md";
+    }
 }
 
 }  // namespace

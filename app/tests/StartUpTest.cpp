@@ -9,6 +9,7 @@
 
 #include <scrivory/CTree.h>
 
+#include "ScriptedDesktop.h"
 #include "SharedState.h"
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
@@ -66,6 +67,22 @@ TEST_F(StartUpTest, RestoresTheSettingsOfThePreviousRun)
     EXPECT_EQ(BackColour, 65280u);
     EXPECT_EQ(Notation, NT_Postfix);
     EXPECT_EQ(LastOpen, Folder / "remembered.functions");
+}
+
+TEST_F(StartUpTest, ReadsBackTheViewOptionsExitProgramSaved)
+{
+    ScriptedDesktop desktop;
+    for (std::size_t row = 0; row <= std::size(ViewOptionRows); ++row) {
+        ViewOptions saved;  // row past the table: every option off
+        if (row < std::size(ViewOptionRows))
+            saved.*ViewOptionRows[row].Option = true;
+        SCOPED_TRACE(row < std::size(ViewOptionRows) ? ViewOptionRows[row].Key : "all off");
+        View = saved;
+        ASSERT_TRUE(SaveSettings(desktop, Folder.Path()));
+        View = ViewOptions{true, false, true, false, true};
+        StartUp(Folder.Path());
+        EXPECT_EQ(View, saved);
+    }
 }
 
 TEST_F(StartUpTest, AsksToRepaintThePlotAreaInTheBackColourOfTheSettings)

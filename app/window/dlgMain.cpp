@@ -263,8 +263,10 @@ void dlgMain::UpdateHint()
 {
     HintLine line;
     const std::string& formula = m_Plotter->Formula();
-    if (const auto& stop = m_Plotter->FirstFailedSample())
-        line.EvaluationStop = EvaluationStopText(formula, *stop);
+    // With the failed points left out the sweep went on past the first one.
+    if (const auto& first = m_Plotter->FirstFailedSample())
+        line.EvaluationStop = View.Holes ? FailedPointsText(formula, *first, m_Plotter->FailedSampleCount())
+                                         : EvaluationStopText(formula, *first);
     if (formula.find_first_not_of(' ') != std::string::npos)
         line.FormulaHints = FormulaHints(formula, Notation == NT_Postfix);
     line.Resolution = m_sResolutionHint;

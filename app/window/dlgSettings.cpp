@@ -1,6 +1,7 @@
 #include "window/dlgSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,21 @@ namespace quorvane {
 namespace {
 
 constexpr int kRows[] = {121, 146, 169, 193};  // the four rows of the view port and limits groups
+
+// The view options' group, below the resolution and the buttons: three rows in two columns,
+// the longer captions on the left. In the order of ViewOptionRows.
+constexpr QRect kViewFrame{8, 284, 273, 93};
+constexpr QPoint kViewHeading{12, 288};
+constexpr QRect kViewPlaces[] = {
+    {16, 316, 146, 17},   // Hide Hidden Lines
+    {16, 336, 146, 17},   // Show Scale on Axes
+    {164, 316, 113, 17},  // Fit Heights
+    {164, 336, 113, 17},  // Fit Picture to Plot
+    {16, 356, 146, 17},   // Leave Out Failed Points
+};
+static_assert(std::size(kViewPlaces) == std::size(ViewOptionRows), "a place for every view option");
+// The tab order through the group: down the left column, then the right one.
+constexpr std::size_t kViewTabOrder[] = {0, 1, 4, 2, 3};
 
 QLineEdit* MakeNumberBox(QWidget* Parent, const char* Name, QRect Place)
 {
@@ -51,6 +67,7 @@ dlgSettings::dlgSettings(Desktop& Desktop, QWidget* Parent)
     MakeFrame(this, {8, 92, 133, 125});
     MakeFrame(this, {148, 92, 133, 125});
     MakeFrame(this, {8, 224, 185, 53});
+    MakeFrame(this, kViewFrame);
 
     // Display settings: the two colour swatches.
     MakeHeading(this, nullptr, QStringLiteral("Display Settings:"), {12, 12});
@@ -104,6 +121,20 @@ dlgSettings::dlgSettings(Desktop& Desktop, QWidget* Parent)
     cmdCancel = MakeButton(this, "cmdCancel", "Cancel", {200, 252, 81, 25});
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel(); });
+
+    // The view options, made last so that the tab order of the controls above stays as it was.
+    MakeHeading(this, nullptr, QStringLiteral("View Settings:"), kViewHeading);
+    for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i) {
+        auto* box = new QCheckBox(QLatin1String(ViewOptionRows[i].Caption), this);
+        box->setObjectName(QLatin1String(ViewOptionRows[i].Control));
+        box->setGeometry(kViewPlaces[i]);
+        m_ViewBoxes[i] = box;
+    }
+    QWidget* previous = cmdCancel;
+    for (const std::size_t i : kViewTabOrder) {
+        setTabOrder(previous, m_ViewBoxes[i]);
+        previous = m_ViewBoxes[i];
+    }
 }
 
 void dlgSettings::showEvent(QShowEvent* Event)
@@ -129,6 +160,8 @@ void dlgSettings::Fill()
     txtMaxY->setText(Text(DecimalText(MaxY)));
     txtResX->setText(Text(ResX));
     txtResY->setText(Text(ResY));
+    for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i)
+        m_ViewBoxes[i]->setChecked(View.*ViewOptionRows[i].Option);
 }
 
 void dlgSettings::Apply()
@@ -136,6 +169,8 @@ void dlgSettings::Apply()
     LineColour = m_lForeColour;
     BackColour = m_lBackColour;
     Notation = optInfix->isChecked() ? NT_Infix : NT_Postfix;
+    for (std::size_t i = 0; i < std::size(ViewOptionRows); ++i)
+        View.*ViewOptionRows[i].Option = m_ViewBoxes[i]->isChecked();
     ChangeUpdates = true;
     ViewPort.Left = WholeNumber(Number(txtLeft));
     ViewPort.Top = WholeNumber(Number(txtTop));

@@ -2,7 +2,9 @@
 // - window: a keypad-8 key press sent to the real dlgMain's platform window, through the
 //   window's key handling (turn, render, flip) to the focused list, and the plot area's paint
 //   of its front image;
-// - core: the same turn, render and flip on an off-screen plot area, with no widget at all.
+// - core: the same turn, render and flip on an off-screen plot area, with no widget at all;
+// - window with view options: the window's step at 40 x 40 with hidden lines alone, and with
+//   all five view options on, against the plain window step of the same run.
 // Run on Qt's offscreen platform, at 30 x 30 and 40 x 40 samples.
 
 #include <benchmark/benchmark.h>
@@ -27,18 +29,33 @@ namespace {
 
 constexpr const char* kFormula = "x*y+SIN(x)";
 
-void BM_WindowKeypad8(benchmark::State& state)
+// The view options of BM_WindowKeypad8View's second argument.
+enum BenchView : int64_t { BV_Plain, BV_HiddenLines, BV_AllFive };
+
+quorvane::ViewOptions ViewFor(int64_t Which)
 {
-    const auto resolution = static_cast<int32_t>(state.range(0));
+    quorvane::ViewOptions view;
+    if (Which == BV_HiddenLines)
+        view.HiddenLines = true;
+    else if (Which == BV_AllFive)
+        view = quorvane::ViewOptions{true, true, true, true, true};
+    return view;
+}
+
+// The window at Resolution with View as given, the plot built, the list focused; then one
+// keypad-8 step per iteration.
+void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvane::ViewOptions& View)
+{
     quorvane_bench::QuietDesktop desktop;
     quorvane::dlgMain window(desktop, "/nonexistent-settings-folder");
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window))
         state.SkipWithError("the window was not shown");
+    quorvane::View = View;  // after start-up, which found no settings and left every option off
     quorvane::CPlotFunction& plot = window.Plotter();
-    plot.SetResX(resolution);
-    plot.SetResY(resolution);
+    plot.SetResX(Resolution);
+    plot.SetResY(Resolution);
     plot.SetFormula(kFormula);
     window.Repaint();
     auto* list = window.findChild<QListView*>(QStringLiteral("lvwCollection"));
@@ -50,8 +67,25 @@ void BM_WindowKeypad8(benchmark::State& state)
         QTest::keyClick(window.windowHandle(), Qt::Key_8, Qt::KeypadModifier);
         area->repaint();  // the paint that the repaint callback asked for, now
     }
+    quorvane::View = quorvane::ViewOptions{};
+}
+
+void BM_WindowKeypad8(benchmark::State& state)
+{
+    RunWindowKeypad8(state, static_cast<int32_t>(state.range(0)), ViewFor(BV_Plain));
 }
 BENCHMARK(BM_WindowKeypad8)->Arg(30)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// Arguments: the resolution and the view options (BenchView).
+void BM_WindowKeypad8View(benchmark::State& state)
+{
+    RunWindowKeypad8(state, static_cast<int32_t>(state.range(0)), ViewFor(state.range(1)));
+}
+BENCHMARK(BM_WindowKeypad8View)
+    ->Args({40, BV_HiddenLines})
+    ->Args({40, BV_AllFive})
+    ->ArgNames({"res", "view"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CoreStep(benchmark::State& state)
 {

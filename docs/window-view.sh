@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Makes docs/window-view.png as a person would: starts quorvane on a virtual X display, types
+# SQR(25-x*x-y*y)+SIN(x*2), adds and displays it, opens Settings (F3), ticks the five view
+# options, applies, turns the picture with keypad 8 and keypad 4, and takes a screenshot of the
+# window.
+# The program runs from a copy in a scratch folder, so that no settings file is read from or
+# left beside the built one.
+#
+#   docs/window-view.sh [BUILD_DIR] [OUTPUT]     (defaults: build, docs/window-view.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+output=${2:-docs/window-view.png}
+
+if [ -z "${QUORVANE_SCREENSHOT_DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env QUORVANE_SCREENSHOT_DISPLAY=1 "$0" "$build" "$output"
+fi
+
+scratch=$(mktemp -d)
+trap 'kill "$program" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+cp "$build/app/quorvane" "$scratch/"
+"$scratch/quorvane" &
+program=$!
+
+window=
+for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "window-view.sh: the window did not appear" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+wx=$X wy=$Y
+
+# A click at (x, y) of the window's client area.
+click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; sleep 0.2; }
+
+click 150 72                                   # the formula box
+xdotool type --delay 20 'SQR(25-x*x-y*y)+SIN(x*2)'
+click 236 100                                  # Add
+click 80 166                                   # the entry
+click 50 508                                   # Display
+sleep 0.3
+
+xdotool key F3
+dialog=
+for _ in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || { echo "window-view.sh: the settings did not appear" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+dx=$X dy=$Y
+# The five check boxes of "View Settings:", then Apply.
+for place in 24,324 24,344 24,364 172,324 172,344 240,236; do
+    xdotool mousemove $((dx + ${place%,*})) $((dy + ${place#*,})) click 1
+    sleep 0.2
+done
+sleep 0.3
+
+click 80 166                                   # the entry again: the list takes the focus from the formula box
+xdotool key KP_8 KP_4                          # keypad 8 and keypad 4
+sleep 0.5
+import -window "$window" "$output"
+echo "$output"
