@@ -84,6 +84,14 @@ struct OptionParse {
 
 namespace {
 
+// The apply function of an option without a value: it sets its flag.
+template <bool RenderOptions::*Flag>
+std::string SetFlag(OptionParse& parse, const std::vector<std::string>&)
+{
+    parse.outcome.options.*Flag = true;
+    return {};
+}
+
 using Values = std::vector<std::string>;
 
 // The column where --help's texts start.
@@ -134,11 +142,7 @@ std::vector<RenderOption> MakeOptionTable()
              p.outcome.options.jobs = jobs;
              return {};
          }},
-        {"--postfix", nullptr, "", "infix", "read FORMULA in postfix notation",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.postfix = true;
-             return {};
-         }},
+        {"--postfix", nullptr, "", "infix", "read FORMULA in postfix notation", SetFlag<&RenderOptions::postfix>},
         {"--res", nullptr, "W[xH]", "30", "samples along x and y, even, 10 to 40",
          [](OptionParse& p, const Values& v) -> std::string {
              RenderOptions& o = p.outcome.options;
@@ -146,11 +150,7 @@ std::vector<RenderOption> MakeOptionTable()
                  return "--res takes W or WxH in whole numbers, not '" + v[0] + "'";
              return {};
          }},
-        {"--fine", nullptr, "", "", "allow --res up to " + std::to_string(kMaxFineRes),
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.fine = true;
-             return {};
-         }},
+        {"--fine", nullptr, "", "", "allow --res up to " + std::to_string(kMaxFineRes), SetFlag<&RenderOptions::fine>},
         {"--limits", nullptr, "MINX MAXX MINY MAXY", "-5 5 -5 5", "sampled ranges",
          [](OptionParse& p, const Values& v) -> std::string {
              RenderOptions& o = p.outcome.options;
@@ -171,35 +171,20 @@ std::vector<RenderOption> MakeOptionTable()
          }},
         {"--fit", nullptr, "", "",
          "view port that fits the surface to the picture, with a\nmargin of 5 %, in place of --viewport",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.fit = true;
-             return {};
-         }},
+         SetFlag<&RenderOptions::fit>},
         {"--hidden", nullptr, "", "",
          "hide the lines that the surface covers: cells drawn from\nthe farthest to the nearest, filled with the "
          "back colour",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.hidden = true;
-             return {};
-         }},
+         SetFlag<&RenderOptions::hidden>},
         {"--ticks", nullptr, "", "",
          "a scale on the axes: ticks at steps of 1, 2 or 5 times a\npower of ten, labelled with x, y and z",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.ticks = true;
-             return {};
-         }},
+         SetFlag<&RenderOptions::ticks>},
         {"--fit-heights", nullptr, "", "",
          "heights drawn scaled so that their range spans half the\ngrid's larger side (labels keep the values)",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.fitHeights = true;
-             return {};
-         }},
+         SetFlag<&RenderOptions::fitHeights>},
         {"--holes", nullptr, "", "",
          "leave the points where the formula fails out of the mesh,\nwith a warning, instead of drawing them at 0",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.holes = true;
-             return {};
-         }},
+         SetFlag<&RenderOptions::holes>},
         {"--size", nullptr, "WxH", "457x455", "picture size in pixels",
          [](OptionParse& p, const Values& v) -> std::string {
              RenderOptions& o = p.outcome.options;
@@ -242,10 +227,7 @@ std::vector<RenderOption> MakeOptionTable()
              return {};
          }},
         {"--quiet", nullptr, "", "", "no warnings (formula read otherwise than usual, resolution)",
-         [](OptionParse& p, const Values&) -> std::string {
-             p.outcome.options.quiet = true;
-             return {};
-         }},
+         SetFlag<&RenderOptions::quiet>},
         {"--help", "-h", "", "", "show this text",
          [](OptionParse& p, const Values&) -> std::string {
              p.outcome.status = ParseOutcome::PO_Help;
