@@ -1,5 +1,7 @@
 #include "render/RenderPlot.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -33,6 +35,12 @@
 #include "shell/modPlatform.h"
 
 namespace quorvane::render {
+
+void RetainFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
 
 namespace {
 

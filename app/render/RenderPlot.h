@@ -16,6 +16,13 @@
 
 namespace quorvane::render {
 
+// Keeps the memory that a picture frees in the process's heap for the next one: a picture
+// allocates and frees large buffers again and again (images, strips and their copies), and
+// so does every picture of a batch. Given back to the system, each would be faulted in and
+// zeroed afresh at its first touch, which takes most of a small picture's time. quorvane-render
+// calls it first; so does whatever measures its pictures inside a process of its own.
+void RetainFreedMemory();
+
 // Exit statuses of quorvane-render.
 enum ExitStatus : int {
     ES_Written = 0,       // the picture was written

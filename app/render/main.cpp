@@ -1,7 +1,5 @@
 // quorvane-render: formula in, wireframe picture out, without a window.
 
-#include <malloc.h>
-
 #include <exception>
 #include <iostream>
 #include <new>
@@ -43,11 +41,7 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     quorvane::TreatFileSizeLimitAsWriteFailure();
-    // A picture allocates and frees large buffers again and again (images, strips and their
-    // copies), and so does every picture of a batch: they stay in the heap rather than going
-    // back to the system and being faulted in afresh.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    quorvane::render::RetainFreedMemory();
     // Whatever the layers below cannot handle (memory for a huge picture, say) still ends in
     // one line and the status for a request that could not be carried out.
     try {

@@ -33,4 +33,14 @@ BENCHMARK_CAPTURE(BM_Picture, hidden160, 160, true)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The process keeps the memory its pictures free, as quorvane-render's does.
+int main(int argc, char** argv)
+{
+    quorvane::render::RetainFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
