@@ -22,14 +22,20 @@ cp "$build/app/quorvane" "$scratch/"
 "$scratch/quorvane" &
 program=$!
 
-window=
-for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "window-view.sh: the window did not appear" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$window")"
-wx=$X wy=$Y
+# Waits up to five seconds for the visible window titled $1, then sets id to it and X and Y to
+# its place.
+place_of() {
+    id=
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "window-view.sh: the window '$1' did not appear" >&2; exit 1; }
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+}
+
+place_of Quorvane
+window=$id wx=$X wy=$Y
 
 # A click at (x, y) of the window's client area.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; sleep 0.2; }
@@ -42,13 +48,7 @@ click 50 508                                   # Display
 sleep 0.3
 
 xdotool key F3
-dialog=
-for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || { echo "window-view.sh: the settings did not appear" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+place_of Settings
 dx=$X dy=$Y
 # The five check boxes of "View Settings:", then Apply.
 for place in 24,324 24,344 24,364 172,324 172,344 240,236; do
