@@ -23,14 +23,14 @@ void Silently(Command&& command)
 
 }  // namespace
 
-void SaveCollection(Desktop& Desktop, CollectionView& View)
+void SaveCollection(Desktop& Desktop, CollectionView& Window)
 {
     Silently([&] {
         const std::optional<std::string> path = Desktop.SaveFileDialog(CollectionFilter);
         if (!path || path->empty() || !CollectionDocument)
             return;
-        CollectionDocument->SetTitle(View.CollectionName());
-        CollectionDocument->SetData(View.EntryTexts());
+        CollectionDocument->SetTitle(Window.CollectionName());
+        CollectionDocument->SetData(Window.EntryTexts());
         if (CollectionDocument->Save(*path))
             Desktop.ShowMessage("Successfully saved!", "Save", MI_Information);
         else
@@ -39,7 +39,7 @@ void SaveCollection(Desktop& Desktop, CollectionView& View)
     });
 }
 
-void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<std::string>& Path)
+void LoadCollection(Desktop& Desktop, CollectionView& Window, const std::optional<std::string>& Path)
 {
     Silently([&] {
         std::string path;
@@ -58,22 +58,22 @@ void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<
         if (!CollectionDocument->Load(path) && !CollectionDocument->LoadRefusal().empty())
             Desktop.ShowMessage(FailureMessage(OpenRefusedText, path, CollectionDocument->LoadRefusal()), FailureTitle,
                                 MI_Error);
-        View.SetCollectionName(CollectionDocument->Title());
-        View.SetEntries(CollectionDocument->GetData());
+        Window.SetCollectionName(CollectionDocument->Title());
+        Window.SetEntries(CollectionDocument->GetData());
         LastOpen = path;
     });
 }
 
-void NewCollection(Desktop& Desktop, CollectionView& View)
+void NewCollection(Desktop& Desktop, CollectionView& Window)
 {
     Silently([&] {
-        View.ClearPlot();
-        View.ClearEntries();
+        Window.ClearPlot();
+        Window.ClearEntries();
         if (CollectionDocument)
             CollectionDocument->SetData();
         const std::optional<std::string> name =
             Desktop.InputBox("Please enter a Collection name: ", "New Collection", "<noname>");
-        View.SetCollectionName(name.value_or(std::string()));
+        Window.SetCollectionName(name.value_or(std::string()));
     });
 }
 

@@ -46,18 +46,18 @@ inline constexpr const char* OpenRefusedText = "Sorry: Unable to open the collec
 // list as the document's texts, and saves; "Successfully saved!" (title "Save", information
 // icon) when the file was written. When it was not, the "Error" box says so, with the file
 // and the reason: a user who believes the work saved would lose it. LastOpen is not changed.
-void SaveCollection(Desktop& Desktop, CollectionView& View);
+void SaveCollection(Desktop& Desktop, CollectionView& Window);
 
 // Loads Path, or a file chosen in the open dialog when Path is empty. Whether or not the file
 // could be read, the window then shows the document's title and texts (each a new entry with a
 // fresh key) and LastOpen becomes the path. A file too large to take is told in the "Error"
 // box, with the file and why; any other failure shows nothing. A cancelled dialog changes
 // nothing.
-void LoadCollection(Desktop& Desktop, CollectionView& View, const std::optional<std::string>& Path = std::nullopt);
+void LoadCollection(Desktop& Desktop, CollectionView& Window, const std::optional<std::string>& Path = std::nullopt);
 
 // Empties the plot, the list and the document's texts, then asks for the name ("Please enter
 // a Collection name: ", title "New Collection", proposing "<noname>"); a cancelled prompt
 // leaves the name empty. The header's author and dates stay.
-void NewCollection(Desktop& Desktop, CollectionView& View);
+void NewCollection(Desktop& Desktop, CollectionView& Window);
 
 }  // namespace quorvane

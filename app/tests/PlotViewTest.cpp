@@ -259,10 +259,11 @@ TEST_F(PlotViewTest, HolesLeaveOutEveryCellWithAFailedCornerAndCountTheFailedPoi
                 parser.Variables()->SetValue("x", i - 5);
                 parser.Variables()->SetValue("y", j - 5);
                 const double value = parser.Execute();
-                if (!c.fails(i, j))
+                if (!c.fails(i, j)) {
                     EXPECT_EQ(plot.Landscape()->LandData(i, j), value) << c.formula << " at " << i << ", " << j;
-                else
+                } else {
                     EXPECT_EQ(plot.Landscape()->LandData(i, j), 0) << c.formula << " at " << i << ", " << j;
+                }
                 parser.ParseInfix(c.formula);
             }
 
@@ -290,8 +291,9 @@ TEST_F(PlotViewTest, WithoutHolesAFailureSticksAndTheMeshIsWhole)
         ASSERT_TRUE(plot.FirstFailedSample().has_value()) << c.formula;
         const int32_t first = plot.FirstFailedSample()->Column * 10 + plot.FirstFailedSample()->Row;
         EXPECT_EQ(plot.FailedSampleCount(), 100 - first) << c.formula << ": every point from the first failure";
-        for (int32_t k = first; k < 100; ++k)
+        for (int32_t k = first; k < 100; ++k) {
             EXPECT_EQ(plot.Landscape()->LandData(k / 10, k % 10), 0) << c.formula;
+        }
     }
 }
 
@@ -318,8 +320,9 @@ TEST_F(PlotViewTest, TheMeshsPiecesMoveAndTurnWithThePlotAndLeaveWithItsFormula)
     }
 
     plot.SetFormula("");
-    for (const vellumkit::HANDLE h : strips)
+    for (const vellumkit::HANDLE h : strips) {
         EXPECT_FALSE(plot.m_Space->InUse(h));
+    }
     EXPECT_TRUE(CompanionStrips().empty());
 
     // Every cell failed: no mesh at all, the axes alone.
@@ -398,13 +401,15 @@ TEST_F(PlotViewTest, FitHeightsSpansHalfTheGridsLargerSideAndLeavesTheLabelsAlon
         EXPECT_EQ(TickTexts(fitted.plot), labels) << c.formula << ": the labels keep the function's values";
         EXPECT_EQ(fitted.plot.Landscape()->LandData(1, 1), plain.plot.Landscape()->LandData(1, 1)) << c.formula;
         for (const CPlotFunction::AxisTick& tick : fitted.plot.Ticks())
-            if (tick.Axis == 'z')
+            if (tick.Axis == 'z') {
                 EXPECT_NEAR(fitted.plot.m_Space->Vertices(tick.Strip)[0].y, tick.Value * fitted.plot.HeightScale(),
                             half * 1e-12)
                     << c.formula << ": a z tick at its value as drawn";
+            }
         if (c.holes)
-            for (int32_t j = 0; j < c.resY; ++j)
+            for (int32_t j = 0; j < c.resY; ++j) {
                 EXPECT_EQ(fitted.plot.Landscape()->LandData(0, j), 0) << "a failed point keeps its 0";
+            }
     }
 
     // Flat stays flat, at its height.
@@ -441,12 +446,15 @@ TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjected
         ASSERT_EQ(v.size(), 2u);
         axes.push_back(std::string(1, tick.Axis) + "=" + tick.Text);
         // Back from the grid position to the function's value.
-        if (tick.Axis == 'x')
+        if (tick.Axis == 'x') {
             EXPECT_NEAR(options.minX + (v[0].x + 15) * (options.maxX - options.minX) / 29, tick.Value, 1e-9);
-        if (tick.Axis == 'y')
+        }
+        if (tick.Axis == 'y') {
             EXPECT_NEAR(options.minY + (v[0].z + 15) * (options.maxY - options.minY) / 29, tick.Value, 1e-9);
-        if (tick.Axis == 'z')
+        }
+        if (tick.Axis == 'z') {
             EXPECT_NEAR(v[0].y / plot.HeightScale(), tick.Value, 1e-9);
+        }
     }
     EXPECT_EQ(axes, (std::vector<std::string>{"x=-2", "x=0", "x=2", "x=4", "x=6", "x=8", "x=10", "y=-4", "y=-2", "y=0",
                                               "y=2", "y=4", "z=-2", "z=-1", "z=0", "z=1", "z=2"}));
@@ -471,8 +479,9 @@ TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjected
         EXPECT_GE(placed, 8) << "turn " << turn;
         for (const PlacedLabel& label : labels)
             for (const vellumkit::POINTAPI& p : LabelPixels(label.Text, label.Left, label.Top))
-                if (p.x >= 0 && p.y >= 0 && p.x < image.Width && p.y < image.Height)
+                if (p.x >= 0 && p.y >= 0 && p.x < image.Width && p.y < image.Height) {
                     ASSERT_EQ(image.At(p.x, p.y) & 0xFFFFFF, 0xFFC000u) << label.Text;
+                }
         RotatePlot(*plot.m_Space, plot.hGrid(), 20, 30, 0);
     }
 
@@ -491,8 +500,9 @@ TEST_F(PlotViewTest, AFormulaThatFailsEverywhereHasNoHeightsToScale)
     view.Ticks = true;
     view.Holes = true;
     WindowPlot holes(HoleRequest("LN(0-x*x-1)"), view);
-    for (const CPlotFunction::AxisTick& tick : holes.plot.Ticks())
+    for (const CPlotFunction::AxisTick& tick : holes.plot.Ticks()) {
         EXPECT_NE(tick.Axis, 'z') << "no height did not fail";
+    }
     EXPECT_FALSE(holes.plot.Ticks().empty());
     holes.plot.Render();
 
