@@ -40,6 +40,14 @@ std::vector<std::string> SplitAt(const std::string& text, char separator)
 }
 
 // "W" gives W for both; "WxH" gives the two.
+// "a,b,c" into three values, each read by parse.
+template <class T>
+bool ParseThree(const std::string& text, bool (*parse)(const std::string&, T&), T& a, T& b, T& c)
+{
+    const std::vector<std::string> parts = SplitAt(text, ',');
+    return parts.size() == 3 && parse(parts[0], a) && parse(parts[1], b) && parse(parts[2], c);
+}
+
 bool ParsePair(const std::string& text, int32_t& first, int32_t& second, bool allowSingle)
 {
     const std::vector<std::string> parts = SplitAt(text, 'x');
@@ -200,10 +208,8 @@ std::vector<RenderOption> MakeOptionTable()
          [](OptionParse& p, const Values& v) { return Colour("--back-colour", p.outcome.options.backColour, v[0]); }},
         {"--rotate", nullptr, "A,B,G", "", "turn about x, y, z by whole degrees",
          [](OptionParse& p, const Values& v) -> std::string {
-             const std::vector<std::string> parts = SplitAt(v[0], ',');
              Transform t{Transform::TK_Rotate};
-             if (parts.size() != 3 || !ParseInt(parts[0], t.alpha) || !ParseInt(parts[1], t.beta) ||
-                 !ParseInt(parts[2], t.gamma))
+             if (!ParseThree(v[0], ParseInt, t.alpha, t.beta, t.gamma))
                  return "--rotate takes A,B,G in whole degrees, not '" + v[0] + "'";
              p.outcome.options.transforms.push_back(t);
              return {};
@@ -218,10 +224,8 @@ std::vector<RenderOption> MakeOptionTable()
          }},
         {"--move", nullptr, "X,Y,Z", "", "move by the vector",
          [](OptionParse& p, const Values& v) -> std::string {
-             const std::vector<std::string> parts = SplitAt(v[0], ',');
              Transform t{Transform::TK_Move};
-             if (parts.size() != 3 || !ParseDouble(parts[0], t.x) || !ParseDouble(parts[1], t.y) ||
-                 !ParseDouble(parts[2], t.z))
+             if (!ParseThree(v[0], ParseDouble, t.x, t.y, t.z))
                  return "--move takes X,Y,Z numbers, not '" + v[0] + "'";
              p.outcome.options.transforms.push_back(t);
              return {};
