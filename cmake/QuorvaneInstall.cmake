@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, and the Debian package made from it (cpack -G DEB).
 #
-# - The two programs go to bin/, the three libraries (with their SONAME) to the library folder,
+# - The two programs go to bin/, the three libraries (with their SONAME) and Vellumkit's toolkit
+#   library, which it opens at run time, to the library folder,
 #   their public headers to include/, and a CMake package for each library beside it, so that
 #   find_package(Calcwright) gives Calcwright::calcwright (likewise Vellumkit, Scrivory).
 # - The programs find the libraries through an RPATH relative to themselves, so a copy installed
@@ -36,6 +37,10 @@ endfunction()
 
 quorvane_install_library(calcwright Calcwright "${PROJECT_SOURCE_DIR}/formula_parser/include/calcwright")
 quorvane_install_library(vellumkit Vellumkit "${PROJECT_SOURCE_DIR}/drawing/include/vellumkit")
+# Vellumkit opens its toolkit library from its own folder.
+if(TARGET vellumkit_toolkit)
+  install(TARGETS vellumkit_toolkit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 quorvane_install_library(scrivory Scrivory "${PROJECT_SOURCE_DIR}/storage/include/scrivory")
 
 foreach(program IN ITEMS quorvane quorvane-render)

@@ -688,6 +688,51 @@ TEST_F(RenderBinary, HolesLeaveTheCellsOfFailedPointsOutOfLinesAndFills)
     }
 }
 
+// Pictures that need no text from the toolkit are drawn without Qt in the process: the
+// dynamic loader's log of a run names every library it opened. --ticks draws its labels in the
+// plot's own font, so it needs none either, and still draws them.
+TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const fs::path plainPng = dir / "plain.png", ticksPng = dir / "ticks.png";
+    const std::vector<Case> cases = {
+        {"png", {"x*y+SIN(x)", "--res", "40", "-o", plainPng.string()}},
+        {"bmp", {"x*y+SIN(x)", "--res", "40", "-o", (dir / "plain.bmp").string()}},
+        {"svg", {"x*y+SIN(x)", "--res", "40", "-o", (dir / "plain.svg").string()}},
+        {"png with ticks", {"x*y+SIN(x)", "--res", "40", "--ticks", "--hidden", "-o", ticksPng.string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path log = dir / "loader";
+        fs::remove_all(log);
+        fs::create_directories(log);
+        const RunResult r = Run(c.args, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quoted((log / "log").string()) + " ");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string opened;
+        for (const fs::directory_entry& entry : fs::directory_iterator(log)) {
+            const std::vector<uint8_t> bytes = ReadBytes(entry.path());
+            opened.append(bytes.begin(), bytes.end());
+        }
+        EXPECT_NE(opened.find("libvellumkit.so"), std::string::npos) << "the log names what was opened";
+        EXPECT_EQ(opened.find("libQt6"), std::string::npos) << opened.substr(0, 2000);
+        EXPECT_EQ(opened.find("libvellumkit-toolkit"), std::string::npos);
+    }
+    // The labels are where the picture with --ticks differs from the same picture without.
+    const RunResult hidden = Run({"x*y+SIN(x)", "--res", "40", "--hidden", "-o", plainPng.string()});
+    ASSERT_EQ(hidden.status, 0);
+    const QImage plain = QImage(QString::fromStdString(plainPng.string())).convertToFormat(QImage::Format_RGB32);
+    const QImage ticks = QImage(QString::fromStdString(ticksPng.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(plain.size(), ticks.size());
+    int differing = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            differing += plain.pixel(x, y) != ticks.pixel(x, y);
+    EXPECT_GT(differing, 500) << "the scale and its labels";
+}
+
 // --ticks: the SVG writes each label as a <text> in the line colour, with the names of the axes
 // and the values of the ticks, where the bitmap has the label's pixels; without it there is
 // none. --fit-heights keeps the labels' texts.

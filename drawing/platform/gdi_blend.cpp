@@ -56,13 +56,13 @@ AxisMap MapAxis(int64_t pos, int64_t length, int64_t srcPos, int64_t srcLength, 
 // Walks the destination pixels that have a source pixel: Op(dest pixel, x, y)
 // with the source coordinates.
 template <class Op>
-void ForEachPixel(QImage& target, const AxisMap& columns, const AxisMap& rows, Op op)
+void ForEachPixel(Image& target, const AxisMap& columns, const AxisMap& rows, Op op)
 {
     for (size_t r = 0; r < rows.source.size(); ++r) {
         const int32_t sy = rows.source[r];
         if (sy < 0)
             continue;
-        auto* d = reinterpret_cast<uint32_t*>(target.scanLine(rows.first + int(r))) + columns.first;
+        uint32_t* d = target.Row(rows.first + int32_t(r)) + columns.first;
         for (size_t c = 0; c < columns.source.size(); ++c) {
             const int32_t sx = columns.source[c];
             if (sx >= 0)
@@ -75,8 +75,8 @@ void ForEachPixel(QImage& target, const AxisMap& columns, const AxisMap& rows, O
 // and the maps of both axes. Returns 0 (refused), 1 (nothing to draw) or 2 (draw).
 struct Transfer {
     ContextObject* dest = nullptr;
-    QImage* target = nullptr;
-    QImage source;  // shares the source's pixels; a copy if the target is drawn on first
+    Image* target = nullptr;
+    Image source;  // shares the source's pixels; a copy if the target is drawn on first
     AxisMap columns, rows;
 };
 
@@ -88,20 +88,17 @@ int32_t PrepareTransfer(Transfer& t, hDC hDest, int32_t x, int32_t y, int32_t w,
     if (!t.dest || !src || w < 0 || h < 0 || sw < 0 || sh < 0)
         return 0;
     t.target = TargetImage(*t.dest);
-    const QImage* source = SourceImage(*src);
+    const Image* source = SourceImage(*src);
     if (!t.target || !source || w == 0 || h == 0 || sw == 0 || sh == 0)
         return 1;
     // Holding the source keeps its pixels as they were when it is also the target.
     t.source = *source;
-    t.columns = MapAxis(x, w, sx, sw, false, t.target->width(), t.source.width());
-    t.rows = MapAxis(y, h, sy, sh, false, t.target->height(), t.source.height());
+    t.columns = MapAxis(x, w, sx, sw, false, t.target->Width(), t.source.Width());
+    t.rows = MapAxis(y, h, sy, sh, false, t.target->Height(), t.source.Height());
     return t.columns.Empty() || t.rows.Empty() ? 1 : 2;
 }
 
-uint32_t SourcePixel(const QImage& image, int32_t x, int32_t y)
-{
-    return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
-}
+uint32_t SourcePixel(const Image& image, int32_t x, int32_t y) { return image.ConstRow(y)[x]; }
 
 int32_t TransparentBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hSrc, int32_t sx, int32_t sy,
                            int32_t sw, int32_t sh, uint32_t transparent)
@@ -111,7 +108,7 @@ int32_t TransparentBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h
     if (state < 2)
         return state;
     const uint32_t key = ToPixel(transparent & 0xFFFFFFu) & 0xFFFFFFu;
-    const QImage& source = t.source;
+    const Image& source = t.source;
     ForEachPixel(*t.target, t.columns, t.rows, [&](uint32_t& d, int32_t px, int32_t py) {
         const uint32_t s = SourcePixel(source, px, py);
         if ((s & 0xFFFFFFu) != key)
@@ -145,7 +142,7 @@ int32_t AlphaBlendImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
     if (state < 2)
         return state;
     const uint32_t a = blend.SourceConstantAlpha;
-    const QImage& source = t.source;
+    const Image& source = t.source;
     ForEachPixel(*t.target, t.columns, t.rows,
                  [&](uint32_t& d, int32_t px, int32_t py) { d = Blend(SourcePixel(source, px, py), d, a); });
     Drawn(*t.dest);
@@ -194,11 +191,11 @@ int32_t StretchDIBitsImpl(hDC h, int32_t x, int32_t y, int32_t w, int32_t hgt, i
     if (rowsCovered == 0 || fx >= width || fx + fw <= 0)
         return 0;
 
-    QImage* target = TargetImage(*dc);
+    Image* target = TargetImage(*dc);
     if (!target || dw == 0 || dh == 0)
         return rowsCovered;
-    const AxisMap columns = MapAxis(dx, dw, fx, fw, mirrorX, target->width(), int32_t(width));
-    const AxisMap rows = MapAxis(dy, dh, topRow, fh, mirrorY, target->height(), int32_t(height));
+    const AxisMap columns = MapAxis(dx, dw, fx, fw, mirrorX, target->Width(), int32_t(width));
+    const AxisMap rows = MapAxis(dy, dh, topRow, fh, mirrorY, target->Height(), int32_t(height));
     if (columns.Empty() || rows.Empty())
         return rowsCovered;
 

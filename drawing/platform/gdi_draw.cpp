@@ -1,13 +1,11 @@
 // Drawing calls: lines, shapes, fills and block transfers.
 //
-// Thin solid pens are stepped on the pixels (LineStepper.h); everything else
-// goes through an aliased QPainter on the target image.
+// Thin solid pens are stepped on the pixels (LineStepper.h) and solid brushes fill
+// the pixels directly; wide and styled pens, other brushes, ellipses, arcs and
+// scaled copies are the toolkit's (gdi_toolkit.h), drawn aliased on the target.
 #include "gdi_internal.h"
+#include "gdi_toolkit.h"
 #include "LineStepper.h"
-
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -19,188 +17,24 @@ using namespace detail;
 
 namespace {
 
-// Shapes handed to QPainter keep their coordinates within this range; beyond
-// it the raster engine's own arithmetic is not to be trusted.
-constexpr double kPainterLimit = double(1 << 24);
+PixelTarget PixelsOf(Image& image) { return image.Target(); }
 
-PixelTarget PixelsOf(QImage& image)
+// Wide or styled pens: the toolkit's stroke. False when the toolkit cannot be had.
+bool PaintPolyline(Image& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
 {
-    return PixelTarget{reinterpret_cast<uint32_t*>(image.bits()), static_cast<intptr_t>(image.bytesPerLine() / 4),
-                       image.width(), image.height()};
-}
-
-QColor ColourOf(uint32_t colour) { return QColor::fromRgb(ToPixel(colour)); }
-
-double Limit(double v) { return std::clamp(v, -kPainterLimit, kPainterLimit); }
-
-QPen PenOf(const PenObject* pen)
-{
-    if (!pen || pen->IsNull())
-        return QPen(Qt::NoPen);
-    QPen result(ColourOf(pen->colour));
-    if (pen->width <= 1) {
-        result.setWidth(0);  // cosmetic: one pixel whatever the transform
-        result.setCapStyle(Qt::FlatCap);
-    } else {
-        result.setWidth(pen->width);
-        result.setCapStyle(Qt::RoundCap);
-        result.setJoinStyle(Qt::RoundJoin);
-    }
-    // The platform's one-pixel dash patterns, in pixels.
-    switch (pen->style) {
-    case PS_DASH:
-        result.setDashPattern({18, 6});
-        break;
-    case PS_DOT:
-        result.setDashPattern({3, 3});
-        break;
-    case PS_DASHDOT:
-        result.setDashPattern({9, 6, 3, 6});
-        break;
-    case PS_DASHDOTDOT:
-        result.setDashPattern({9, 3, 3, 3, 3, 3});
-        break;
-    default:
-        break;
-    }
-    return result;
-}
-
-QBrush BrushOf(const BrushObject* brush)
-{
-    if (!brush || brush->IsHollow())
-        return QBrush(Qt::NoBrush);
-    switch (brush->style) {
-    case BS_SOLID:
-        return QBrush(ColourOf(brush->colour));
-    case BS_HATCHED: {
-        static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
-                                                      Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(ColourOf(brush->colour), patterns[std::clamp(brush->hatch, 0, 5)]);
-    }
-    case BS_PATTERN:
-        return QBrush(brush->pattern);
-    default:
-        return QBrush(Qt::NoBrush);
-    }
-}
-
-void Prepare(QPainter& painter, const ContextObject& dc)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBackgroundMode(dc.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    painter.setBackground(ColourOf(dc.bkColour));
-    painter.setPen(PenOf(dc.pen));
-    painter.setBrush(BrushOf(dc.brush));
-}
-
-// Pixel centres: QPainter's aliased strokes then hit the same pixels as the stepper.
-QPointF Centre(int32_t x, int32_t y) { return QPointF(Limit(x) + 0.5, Limit(y) + 0.5); }
-
-// Clips the segment to the box with Liang-Barsky; false if nothing is left.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, double hiX, double hiY)
-{
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1)
-            return false;
-    }
-    x1 = x0 + t1 * dx;
-    y1 = y0 + t1 * dy;
-    x0 = x0 + t0 * dx;
-    y0 = y0 + t0 * dy;
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return false;
+    toolkit->StrokePolyline(PixelsOf(image), dc, points, count);
     return true;
 }
 
-// Cuts a closed polygon (pixel centres) to the box lo..hiX x lo..hiY with Sutherland-Hodgman,
-// one box side at a time. The result covers exactly the polygon's even-odd interior inside the
-// box; the edges it adds run along the box, outside the image when the box has a margin, so
-// the fill the image shows is the polygon's own, however far out its vertices lie.
-QPolygonF ClipPolygon(const QPolygonF& shape, double lo, double hiX, double hiY)
-{
-    struct Side {
-        int axis;  // 0: x, 1: y
-        double bound;
-        bool keepBelow;
-    };
-    const Side sides[] = {{0, lo, false}, {0, hiX, true}, {1, lo, false}, {1, hiY, true}};
-    QPolygonF current = shape;
-    for (const Side& side : sides) {
-        if (current.isEmpty())
-            break;
-        const auto coord = [&](const QPointF& p) { return side.axis == 0 ? p.x() : p.y(); };
-        const auto inside = [&](const QPointF& p) {
-            return side.keepBelow ? coord(p) <= side.bound : coord(p) >= side.bound;
-        };
-        QPolygonF next;
-        next.reserve(current.size() + 4);
-        for (qsizetype i = 0; i < current.size(); ++i) {
-            const QPointF& a = current[i];
-            const QPointF& b = current[(i + 1) % current.size()];
-            const bool aIn = inside(a);
-            const bool bIn = inside(b);
-            if (aIn)
-                next.append(a);
-            if (aIn != bIn) {
-                const double t = (side.bound - coord(a)) / (coord(b) - coord(a));
-                QPointF cut = a + (b - a) * t;
-                (side.axis == 0 ? cut.rx() : cut.ry()) = side.bound;  // exactly on the side
-                next.append(cut);
-            }
-        }
-        current = std::move(next);
-    }
-    return current;
-}
-
-// Wide or styled pens: QPainter, with far-out segments cut to the image (plus
-// a margin for the pen) first.
-void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
-{
-    QPainter painter(&image);
-    Prepare(painter, dc);
-    const double margin = 2.0 * (dc.pen ? dc.pen->width : 1) + 64.0;
-    const double lo = -margin;
-    const double hiX = image.width() + margin;
-    const double hiY = image.height() + margin;
-    bool far = false;
-    for (int32_t i = 0; i < count && !far; ++i)
-        far = points[i].x < lo || points[i].y < lo || points[i].x > hiX || points[i].y > hiY;
-    if (!far) {
-        QPolygonF line;
-        line.reserve(count);
-        for (int32_t i = 0; i < count; ++i)
-            line.append(Centre(points[i].x, points[i].y));
-        painter.drawPolyline(line);
-        return;
-    }
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        double x0 = points[i].x, y0 = points[i].y, x1 = points[i + 1].x, y1 = points[i + 1].y;
-        if (ClipSegment(x0, y0, x1, y1, lo, hiX, hiY))
-            painter.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
-    }
-}
-
 // Draws the open or closed path through the points with the context's pen.
-void Outline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count, bool closed)
+// False when the toolkit was needed and cannot be had.
+bool Outline(Image& image, const ContextObject& dc, const POINTAPI* points, int32_t count, bool closed)
 {
     if (!dc.pen || dc.pen->IsNull() || count < 2)
-        return;
+        return true;
     if (dc.pen->IsThinSolid()) {
         const PixelTarget target = PixelsOf(image);
         const uint32_t pixel = ToPixel(dc.pen->colour);
@@ -208,54 +42,70 @@ void Outline(QImage& image, const ContextObject& dc, const POINTAPI* points, int
             StepLine(target, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel);
         if (closed)
             StepLine(target, points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixel);
-        return;
+        return true;
     }
-    if (!closed) {
-        PaintPolyline(image, dc, points, count);
-        return;
-    }
+    if (!closed)
+        return PaintPolyline(image, dc, points, count);
     std::vector<POINTAPI> ring(points, points + count);
     ring.push_back(points[0]);
-    PaintPolyline(image, dc, ring.data(), static_cast<int32_t>(ring.size()));
+    return PaintPolyline(image, dc, ring.data(), static_cast<int32_t>(ring.size()));
 }
 
-void FillSolid(QImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel)
+void FillSolid(Image& image, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel)
 {
     left = std::max<int64_t>(left, 0);
     top = std::max<int64_t>(top, 0);
-    right = std::min<int64_t>(right, image.width());
-    bottom = std::min<int64_t>(bottom, image.height());
+    right = std::min<int64_t>(right, image.Width());
+    bottom = std::min<int64_t>(bottom, image.Height());
     if (left >= right || top >= bottom)
         return;
-    for (int64_t y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(y)));
-        std::fill(row + left, row + right, pixel);
+    uint32_t* const bits = image.Bits();
+    const int64_t stride = image.Width();
+    if (left == 0 && right == stride) {
+        std::fill(bits + top * stride, bits + bottom * stride, pixel);
+        return;
     }
+    for (int64_t y = top; y < bottom; ++y)
+        std::fill(bits + y * stride + left, bits + y * stride + right, pixel);
 }
 
 // The box of a shape bounded by (l, t)-(r, b), normalised, through pixel centres.
-QRectF ShapeBox(int32_t l, int32_t t, int32_t r, int32_t b)
+struct Box {
+    double left, top, width, height;
+};
+Box ShapeBox(int32_t l, int32_t t, int32_t r, int32_t b)
 {
     const double x0 = Limit(std::min(l, r)), x1 = Limit(std::max(l, r));
     const double y0 = Limit(std::min(t, b)), y1 = Limit(std::max(t, b));
-    return QRectF(x0 + 0.5, y0 + 0.5, std::max(x1 - x0 - 1.0, 0.0), std::max(y1 - y0 - 1.0, 0.0));
+    return Box{x0 + 0.5, y0 + 0.5, std::max(x1 - x0 - 1.0, 0.0), std::max(y1 - y0 - 1.0, 0.0)};
 }
 
 // A shape on context h: 0 for an unknown context or arguments that are not valid, else 1.
 // Draw(image, context) runs only when the context has an image to draw on, and the window
-// is told of the drawing afterwards.
+// is told of the drawing afterwards; it returns false when it needed the toolkit and could
+// not have it, which fails the call.
 template <typename Draw>
 int32_t DrawShape(hDC h, bool argumentsValid, Draw&& draw)
 {
     ContextObject* dc = FindContext(h);
     if (!dc || !argumentsValid)
         return 0;
-    QImage* image = TargetImage(*dc);
+    Image* image = TargetImage(*dc);
     if (!image)
         return 1;
-    draw(*image, *dc);
+    const bool drawn = draw(*image, *dc);
     Drawn(*dc);
-    return 1;
+    return drawn ? 1 : 0;
+}
+
+// A shape that only the toolkit draws.
+bool ToolkitShapeOn(Image& image, const ContextObject& dc, ToolkitShape shape, const Box& box, double a, double b)
+{
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return false;
+    toolkit->DrawShape(PixelsOf(image), dc, shape, box.left, box.top, box.width, box.height, a, b);
+    return true;
 }
 
 enum class ArcKind { Arc, Chord, Pie };
@@ -263,8 +113,8 @@ enum class ArcKind { Arc, Chord, Pie };
 int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
                  int32_t y4)
 {
-    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
-        const QRectF box = ShapeBox(l, t, r, b);
+    return DrawShape(h, true, [&](Image& image, const ContextObject& dc) {
+        const Box box = ShapeBox(l, t, r, b);
         const double cx = (double(l) + r) / 2.0;
         const double cy = (double(t) + b) / 2.0;
         const double rx = std::max(std::abs(double(r) - l) / 2.0, 0.5);
@@ -277,20 +127,10 @@ int32_t ArcShape(ArcKind kind, hDC h, int32_t l, int32_t t, int32_t r, int32_t b
             span += 360.0;
         const int a16 = static_cast<int>(std::lround(start * 16.0));
         const int s16 = static_cast<int>(std::lround(span * 16.0));
-        QPainter painter(&image);
-        Prepare(painter, dc);
-        switch (kind) {
-        case ArcKind::Arc:
-            painter.setBrush(Qt::NoBrush);
-            painter.drawArc(box, a16, s16);
-            break;
-        case ArcKind::Chord:
-            painter.drawChord(box, a16, s16);
-            break;
-        case ArcKind::Pie:
-            painter.drawPie(box, a16, s16);
-            break;
-        }
+        const ToolkitShape shape = kind == ArcKind::Arc     ? ToolkitShape::Arc
+                                   : kind == ArcKind::Chord ? ToolkitShape::Chord
+                                                            : ToolkitShape::Pie;
+        return ToolkitShapeOn(image, dc, shape, box, a16, s16);
     });
 }
 
@@ -322,12 +162,13 @@ int32_t LineToImpl(hDC h, int32_t x, int32_t y)
     if (!dc)
         return 0;
     const POINTAPI line[2] = {dc->position, POINTAPI{x, y}};
-    if (QImage* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
-        Outline(*image, *dc, line, 2, false);
+    bool drawn = true;
+    if (Image* image = TargetImage(*dc); image && dc->pen && !dc->pen->IsNull()) {
+        drawn = Outline(*image, *dc, line, 2, false);
         Drawn(*dc);
     }
     dc->position = POINTAPI{x, y};
-    return 1;
+    return drawn ? 1 : 0;
 }
 
 int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
@@ -335,12 +176,12 @@ int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
     ContextObject* dc = FindContext(h);
     if (!dc || !points || count < 2)
         return 0;
-    QImage* image = TargetImage(*dc);
+    Image* image = TargetImage(*dc);
     if (!image || !dc->pen || dc->pen->IsNull())
         return 1;
-    Outline(*image, *dc, points, count, false);
+    const bool drawn = Outline(*image, *dc, points, count, false);
     Drawn(*dc);
-    return 1;
+    return drawn ? 1 : 0;
 }
 
 // Fills the even-odd interior of the polygon with one pixel value, as the platform does: the
@@ -348,7 +189,7 @@ int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
 // edge counting as inside and one on a right edge as outside. So a rectangle's right and
 // bottom edges stay out. Each scan line meets the edges at a pixel centre's height, which is
 // never a vertex's; far-out vertices need no clipping, the arithmetic is in doubles.
-void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int32_t count)
+void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int32_t count)
 {
     struct Edge {
         double top, bottom;  // top < bottom
@@ -390,7 +231,7 @@ void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int
         bottom = std::max(bottom, edges[e].bottom);
     // Rows whose centres lie between the highest top and the lowest bottom.
     const int64_t firstRow = std::max<int64_t>(0, int64_t(std::ceil(edges[0].top - 0.5)));
-    const int64_t endRow = std::min<int64_t>(image.height(), int64_t(std::ceil(bottom - 0.5)));
+    const int64_t endRow = std::min<int64_t>(image.Height(), int64_t(std::ceil(bottom - 0.5)));
     if (firstRow >= endRow)
         return;
 
@@ -429,38 +270,46 @@ void FillSolidPolygon(QImage& image, uint32_t pixel, const POINTAPI* points, int
     }
 }
 
-// Fills the polygon's even-odd interior with the context's brush (not hollow).
-void FillPolygon(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
+// Fills the polygon's even-odd interior with the context's brush (not hollow). False when
+// the brush needs the toolkit and it cannot be had.
+bool FillPolygon(Image& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
 {
-    if (dc.brush->style == BS_SOLID)
-        return FillSolidPolygon(image, ToPixel(dc.brush->colour), points, count);
-    QPainter painter(&image);
-    Prepare(painter, dc);
-    painter.setPen(Qt::NoPen);
-    // Cut to the image first rather than clamping far-out vertices, which would
-    // change the shape and fill along the wrong edge.
-    QPolygonF shape;
-    shape.reserve(count);
-    for (int32_t i = 0; i < count; ++i)
-        shape.append(QPointF(points[i].x + 0.5, points[i].y + 0.5));
-    const double margin = 64.0;
-    shape = ClipPolygon(shape, -margin, image.width() + margin, image.height() + margin);
-    if (shape.size() >= 3)
-        painter.drawPolygon(shape, Qt::OddEvenFill);
+    if (dc.brush->style == BS_SOLID) {
+        FillSolidPolygon(image, ToPixel(dc.brush->colour), points, count);
+        return true;
+    }
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return false;
+    toolkit->FillPolygon(PixelsOf(image), dc, points, count);
+    return true;
+}
+
+// A brush that is neither solid nor hollow over a box, by the toolkit.
+bool FillBoxWith(Image& image, const ContextObject& dc, const BrushObject& brush, double left, double top, double width,
+                 double height)
+{
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return false;
+    toolkit->FillBox(PixelsOf(image), dc, brush, left, top, width, height);
+    return true;
 }
 
 int32_t PolygonImpl(hDC h, const POINTAPI* points, int32_t count)
 {
-    return DrawShape(h, points && count >= 2, [&](QImage& image, const ContextObject& dc) {
+    return DrawShape(h, points && count >= 2, [&](Image& image, const ContextObject& dc) {
+        bool drawn = true;
         if (dc.brush && !dc.brush->IsHollow())
-            FillPolygon(image, dc, points, count);
-        Outline(image, dc, points, count, true);
+            drawn = FillPolygon(image, dc, points, count);
+        return Outline(image, dc, points, count, true) && drawn;
     });
 }
 
 int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
+    return DrawShape(h, true, [&](Image& image, const ContextObject& dc) {
+        bool drawn = true;
         const int64_t x0 = std::min(l, r), x1 = std::max(l, r);
         const int64_t y0 = std::min(t, b), y1 = std::max(t, b);
         const bool nullPen = !dc.pen || dc.pen->IsNull();
@@ -470,11 +319,8 @@ int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
             if (dc.brush->style == BS_SOLID) {
                 FillSolid(image, x0, y0, fillRight, fillBottom, ToPixel(dc.brush->colour));
             } else if (x0 < fillRight && y0 < fillBottom) {
-                QPainter painter(&image);
-                Prepare(painter, dc);
-                painter.fillRect(
-                    QRectF(Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0), Limit(fillBottom) - Limit(y0)),
-                    BrushOf(dc.brush));
+                drawn = FillBoxWith(image, dc, *dc.brush, Limit(x0), Limit(y0), Limit(fillRight) - Limit(x0),
+                                    Limit(fillBottom) - Limit(y0));
             }
         }
         if (!nullPen && x1 - x0 >= 1 && y1 - y0 >= 1) {
@@ -486,28 +332,25 @@ int32_t RectangleImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
                 // A one-pixel-thin rectangle: the stepper would leave its far end out.
                 FillSolid(image, x0, y0, x1, y1, ToPixel(dc.pen->colour));
             } else {
-                Outline(image, dc, ring, 4, true);
+                drawn = Outline(image, dc, ring, 4, true) && drawn;
             }
         }
+        return drawn;
     });
 }
 
 int32_t RoundRectImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t eh)
 {
-    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
-        QPainter painter(&image);
-        Prepare(painter, dc);
-        painter.drawRoundedRect(ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0, std::abs(Limit(eh)) / 2.0,
-                                Qt::AbsoluteSize);
+    return DrawShape(h, true, [&](Image& image, const ContextObject& dc) {
+        return ToolkitShapeOn(image, dc, ToolkitShape::RoundRect, ShapeBox(l, t, r, b), std::abs(Limit(w)) / 2.0,
+                              std::abs(Limit(eh)) / 2.0);
     });
 }
 
 int32_t EllipseImpl(hDC h, int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    return DrawShape(h, true, [&](QImage& image, const ContextObject& dc) {
-        QPainter painter(&image);
-        Prepare(painter, dc);
-        painter.drawEllipse(ShapeBox(l, t, r, b));
+    return DrawShape(h, true, [&](Image& image, const ContextObject& dc) {
+        return ToolkitShapeOn(image, dc, ToolkitShape::Ellipse, ShapeBox(l, t, r, b), 0, 0);
     });
 }
 
@@ -517,24 +360,23 @@ int32_t FillRectImpl(hDC h, const RECT* area, HBRUSH hBrush)
     const BrushObject* brush = FindBrush(hBrush);
     if (!dc || !area || !brush)
         return 0;
-    QImage* image = TargetImage(*dc);
+    Image* image = TargetImage(*dc);
     if (!image || brush->IsHollow())
         return 1;
+    bool drawn = true;
     if (brush->style == BS_SOLID) {
         FillSolid(*image, area->Left, area->Top, area->Right, area->Bottom, ToPixel(brush->colour));
     } else {
         const int64_t left = std::max<int64_t>(area->Left, 0);
         const int64_t top = std::max<int64_t>(area->Top, 0);
-        const int64_t right = std::min<int64_t>(area->Right, image->width());
-        const int64_t bottom = std::min<int64_t>(area->Bottom, image->height());
-        if (left < right && top < bottom) {
-            QPainter painter(image);
-            Prepare(painter, *dc);
-            painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), BrushOf(brush));
-        }
+        const int64_t right = std::min<int64_t>(area->Right, image->Width());
+        const int64_t bottom = std::min<int64_t>(area->Bottom, image->Height());
+        if (left < right && top < bottom)
+            drawn =
+                FillBoxWith(*image, *dc, *brush, double(left), double(top), double(right - left), double(bottom - top));
     }
     Drawn(*dc);
-    return 1;
+    return drawn ? 1 : 0;
 }
 
 // The per-pixel raster operations of BitBlt; nullptr for one we do not know.
@@ -584,42 +426,44 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
     const ContextObject* src = usesSource ? FindContext(hSrc) : nullptr;
     if (usesSource && !src)
         return 0;
-    QImage* target = TargetImage(*dest);
-    const QImage* source = usesSource ? SourceImage(*src) : nullptr;
+    Image* target = TargetImage(*dest);
+    const Image* source = usesSource ? SourceImage(*src) : nullptr;
     if (!target || (usesSource && !source) || w <= 0 || h <= 0)
         return 1;
 
     // The destination area that is inside the target and, shifted, inside the source.
     int64_t left = std::max<int64_t>(x, 0);
     int64_t top = std::max<int64_t>(y, 0);
-    int64_t right = std::min<int64_t>(int64_t(x) + w, target->width());
-    int64_t bottom = std::min<int64_t>(int64_t(y) + h, target->height());
+    int64_t right = std::min<int64_t>(int64_t(x) + w, target->Width());
+    int64_t bottom = std::min<int64_t>(int64_t(y) + h, target->Height());
     const int64_t shiftX = int64_t(sx) - x;
     const int64_t shiftY = int64_t(sy) - y;
     if (source) {
         left = std::max<int64_t>(left, -shiftX);
         top = std::max<int64_t>(top, -shiftY);
-        right = std::min<int64_t>(right, source->width() - shiftX);
-        bottom = std::min<int64_t>(bottom, source->height() - shiftY);
+        right = std::min<int64_t>(right, source->Width() - shiftX);
+        bottom = std::min<int64_t>(bottom, source->Height() - shiftY);
     }
     if (left >= right || top >= bottom)
         return 1;
 
     if (!usesSource && rop == PATCOPY && dest->brush && dest->brush->style != BS_SOLID) {
-        if (!dest->brush->IsHollow()) {
-            QPainter painter(target);
-            Prepare(painter, *dest);
-            painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), BrushOf(dest->brush));
-        }
+        bool drawn = true;
+        if (!dest->brush->IsHollow())
+            drawn = FillBoxWith(*target, *dest, *dest->brush, double(left), double(top), double(right - left),
+                                double(bottom - top));
         Drawn(*dest);
-        return 1;
+        return drawn ? 1 : 0;
     }
 
     // A copy within one image goes through a temporary so overlaps are safe.
-    QImage overlapCopy;
-    const QImage* from = source;
+    Image overlapCopy;
+    const Image* from = source;
     if (source && source == target) {
-        overlapCopy = source->copy(int(left + shiftX), int(top + shiftY), int(right - left), int(bottom - top));
+        overlapCopy =
+            source->Copy(int32_t(left + shiftX), int32_t(top + shiftY), int32_t(right - left), int32_t(bottom - top));
+        if (overlapCopy.IsNull())
+            return 0;
         from = &overlapCopy;
     }
     const int64_t fromX = (from == &overlapCopy) ? -left : shiftX;
@@ -627,10 +471,10 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
     const uint32_t pattern = dest->brush && !dest->brush->IsHollow() ? dest->brush->colour : 0;
     const uint32_t patternPixel = ToPixel(pattern);
     const size_t rowPixels = size_t(right - left);
+    uint32_t* const bits = target->Bits();
     for (int64_t row = top; row < bottom; ++row) {
-        auto* d = reinterpret_cast<uint32_t*>(target->scanLine(int(row))) + left;
-        const uint32_t* s =
-            from ? reinterpret_cast<const uint32_t*>(from->constScanLine(int(row + fromY))) + (left + fromX) : nullptr;
+        uint32_t* d = bits + row * target->Width() + left;
+        const uint32_t* s = from ? from->ConstRow(int32_t(row + fromY)) + (left + fromX) : nullptr;
         if (rop == SRCCOPY) {
             std::memcpy(d, s, rowPixels * sizeof(uint32_t));
             continue;
@@ -649,8 +493,8 @@ int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
     const ContextObject* src = FindContext(hSrc);
     if (!dest || !src || rop != SRCCOPY)
         return 0;
-    QImage* target = TargetImage(*dest);
-    const QImage* source = SourceImage(*src);
+    Image* target = TargetImage(*dest);
+    const Image* source = SourceImage(*src);
     if (!target || !source || w == 0 || h == 0 || sw == 0 || sh == 0)
         return 1;
 
@@ -680,25 +524,28 @@ int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
 
     // Keep only the part of the source inside its image, and the matching destination part.
     const double cx0 = std::max(fx, 0.0), cy0 = std::max(fy, 0.0);
-    const double cx1 = std::min(fx + fw, double(source->width()));
-    const double cy1 = std::min(fy + fh, double(source->height()));
+    const double cx1 = std::min(fx + fw, double(source->Width()));
+    const double cy1 = std::min(fy + fh, double(source->Height()));
     if (cx0 >= cx1 || cy0 >= cy1)
         return 1;
     const double scaleX = dw / fw, scaleY = dh / fh;
     double tx0 = mirrorX ? dx + (fx + fw - cx1) * scaleX : dx + (cx0 - fx) * scaleX;
     double ty0 = mirrorY ? dy + (fy + fh - cy1) * scaleY : dy + (cy0 - fy) * scaleY;
     const double tw = (cx1 - cx0) * scaleX, th = (cy1 - cy0) * scaleY;
-    if (tx0 + tw < 0 || ty0 + th < 0 || tx0 > target->width() || ty0 > target->height())
+    if (tx0 + tw < 0 || ty0 + th < 0 || tx0 > target->Width() || ty0 > target->Height())
         return 1;
 
-    QImage part =
-        source->copy(QRect(int(cx0), int(cy0), int(std::ceil(cx1) - int(cx0)), int(std::ceil(cy1) - int(cy0))));
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return 0;
+    Image part = source->Copy(int32_t(cx0), int32_t(cy0), int32_t(std::ceil(cx1) - int32_t(cx0)),
+                              int32_t(std::ceil(cy1) - int32_t(cy0)));
     if (mirrorX || mirrorY)
-        part = part.mirrored(mirrorX, mirrorY);
-    QPainter painter(target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit), std::min(th, kPainterLimit)), part);
-    painter.end();
+        part = part.Mirrored(mirrorX, mirrorY);
+    if (part.IsNull())
+        return 0;
+    toolkit->DrawScaled(PixelsOf(*target), part, Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit),
+                        std::min(th, kPainterLimit));
     Drawn(*dest);
     return 1;
 }
@@ -708,10 +555,10 @@ uint32_t GetPixelImpl(hDC h, int32_t x, int32_t y)
     const ContextObject* dc = FindContext(h);
     if (!dc)
         return CLR_INVALID;
-    const QImage* image = SourceImage(*dc);
-    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height())
+    const Image* image = SourceImage(*dc);
+    if (!image || x < 0 || y < 0 || x >= image->Width() || y >= image->Height())
         return CLR_INVALID;
-    return FromPixel(reinterpret_cast<const uint32_t*>(image->constScanLine(y))[x]);
+    return FromPixel(image->ConstRow(y)[x]);
 }
 
 uint32_t SetPixelImpl(hDC h, int32_t x, int32_t y, uint32_t colour)
@@ -719,10 +566,10 @@ uint32_t SetPixelImpl(hDC h, int32_t x, int32_t y, uint32_t colour)
     ContextObject* dc = FindContext(h);
     if (!dc)
         return CLR_INVALID;
-    QImage* image = TargetImage(*dc);
-    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height())
+    Image* image = TargetImage(*dc);
+    if (!image || x < 0 || y < 0 || x >= image->Width() || y >= image->Height())
         return CLR_INVALID;
-    reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = ToPixel(colour);
+    image->Row(y)[x] = ToPixel(colour);
     Drawn(*dc);
     return colour & 0xFFFFFFu;
 }

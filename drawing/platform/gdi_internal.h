@@ -13,8 +13,6 @@
 //   use the helpers here.
 #pragma once
 
-#include <QImage>
-
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -25,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "gdi_image.h"
 #include "gdi_loader.h"
 #include "vellumkit/gdi.h"
 
@@ -43,7 +42,7 @@ struct Object {
 
 struct BitmapObject : Object {
     BitmapObject() : Object(ObjectKind::Bitmap) {}
-    QImage image;  // Format_RGB32
+    Image image;
 };
 
 struct PenObject : Object {
@@ -62,7 +61,7 @@ struct BrushObject : Object {
     int32_t style = BS_SOLID;
     uint32_t colour = 0;
     int32_t hatch = 0;
-    QImage pattern;  // BS_PATTERN: a copy of the pattern bitmap
+    Image pattern;  // BS_PATTERN: a copy of the pattern bitmap
 
     bool IsHollow() const { return style == BS_HOLLOW; }
 };
@@ -104,7 +103,7 @@ struct ContextObject : Object {
 };
 
 struct Window {
-    QImage front;  // Format_RGB32
+    Image front;
     RepaintCallback repaint;
 };
 
@@ -123,16 +122,16 @@ Window* FindWindow(hWnd Handle);
 // Handle of a stock object (GetStockObject index), 0 for an unknown index.
 int32_t StockHandle(int32_t Index);
 
-// A new bitmap object holding Image (converted to Format_RGB32); 0 for a null image.
-HBITMAP AddBitmap(QImage Image);
+// A new bitmap object holding Pixels; 0 for a null image.
+HBITMAP AddBitmap(Image Pixels);
 
 // --- Drawing helpers ------------------------------------------------------------
 // The image the context draws on (its bitmap or its window's front image),
 // ready for writing; nullptr if there is none (the screen, the default 1x1
 // bitmap, a window that is gone).
-QImage* TargetImage(ContextObject& Context);
+Image* TargetImage(ContextObject& Context);
 // The same, read-only.
-const QImage* SourceImage(const ContextObject& Context);
+const Image* SourceImage(const ContextObject& Context);
 // Tells a window context's window that its front image changed.
 void Drawn(const ContextObject& Context);
 

@@ -1,11 +1,8 @@
-// The picture loader (Qt's image reader) and the screen's twips per pixel.
+// The picture loader and the screen's twips per pixel. Files are read by the
+// toolkit's image reader (gdi_toolkit.h); the sizes and failures are worked out here.
 #include "gdi_internal.h"
 #include "gdi_loader.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QImageReader>
-#include <QScreen>
+#include "gdi_toolkit.h"
 
 #include <cmath>
 #include <limits>
@@ -16,26 +13,16 @@ using namespace detail;
 
 namespace {
 
-// Where the library's own bitmap resources would live in Qt's resource system.
-constexpr const char* kResourcePrefix = ":/vellumkit/bitmaps/";
 constexpr double kDefaultDotsPerInch = 96.0;
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kHimetricPerMetre = 100000.0;
 
-// The resolution Qt gives a picture whose file stores none: the same as a
-// freshly made image's in this process.
-int DefaultDotsPerMetre(bool xAxis)
-{
-    const QImage probe(1, 1, QImage::Format_RGB32);
-    return xAxis ? probe.dotsPerMeterX() : probe.dotsPerMeterY();
-}
-
 // Pixels to hundredths of a millimetre at DotsPerMetre, 96 dots per inch when
-// the file stored no resolution.
-int32_t Himetric(int pixels, int dotsPerMetre, bool xAxis)
+// the file stored no resolution (the toolkit then gives its default).
+int32_t Himetric(const Toolkit& toolkit, int pixels, int dotsPerMetre, bool xAxis)
 {
-    const double perMetre = dotsPerMetre > 0 && dotsPerMetre != DefaultDotsPerMetre(xAxis)
+    const double perMetre = dotsPerMetre > 0 && dotsPerMetre != toolkit.DefaultDotsPerMetre(xAxis)
                                 ? double(dotsPerMetre)
                                 : kDefaultDotsPerInch / kMetresPerInch;
     const double value = std::nearbyint(double(pixels) * kHimetricPerMetre / perMetre);
@@ -51,31 +38,32 @@ LoadedPicture Failure(int32_t error, std::string description)
     return picture;
 }
 
-// Reads through Reader; a reader that cannot reach its file gives NotFound.
-LoadedPicture Read(QImageReader& reader, int32_t notFound, const std::string& notFoundText)
+// A picture the toolkit read as a new bitmap; one it could not reach gives NotFound.
+LoadedPicture Loaded(const Toolkit& toolkit, ToolkitPicture read, int32_t notFound, const std::string& notFoundText)
 {
-    QImage image = reader.read();
-    if (image.isNull()) {
-        const auto error = reader.error();
-        if (error == QImageReader::FileNotFoundError || error == QImageReader::DeviceError)
+    if (read.Pixels.IsNull()) {
+        if (read.NotFound)
             return Failure(notFound, notFoundText);
         return Failure(PICTURE_INVALID, "Invalid picture");
     }
     LoadedPicture picture;
-    picture.WidthHimetric = Himetric(image.width(), image.dotsPerMeterX(), true);
-    picture.HeightHimetric = Himetric(image.height(), image.dotsPerMeterY(), false);
-    picture.Bitmap = AddBitmap(std::move(image));
+    picture.WidthHimetric = Himetric(toolkit, read.Pixels.Width(), read.DotsPerMetreX, true);
+    picture.HeightHimetric = Himetric(toolkit, read.Pixels.Height(), read.DotsPerMetreY, false);
+    picture.Bitmap = AddBitmap(std::move(read.Pixels));
     if (picture.Bitmap == 0)
         return Failure(PICTURE_INVALID, "Invalid picture");
     return picture;
 }
 
+// No picture can be read without the toolkit.
+LoadedPicture NoToolkit() { return Failure(PICTURE_INVALID, "Invalid picture"); }
+
 float TwipsPerPixel(bool xAxis)
 {
-    // Without a GUI application there is no screen to ask: a 96-dpi one.
-    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    const QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
-    const double dpi = screen ? (xAxis ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 0.0;
+    // Without the toolkit's GUI library in the process there is no GUI application and no
+    // screen to ask: a 96-dpi one.
+    const Toolkit* toolkit = ToolkitPresent() ? OpenToolkit() : nullptr;
+    const double dpi = toolkit ? toolkit->ScreenDotsPerInch(xAxis) : 0.0;
     return float(kTwipsPerInch / (dpi > 0 ? dpi : kDefaultDotsPerInch));
 }
 
@@ -83,8 +71,10 @@ LoadedPicture LoadPictureImpl(const std::string& path)
 {
     if (path.empty())
         return Failure(PICTURE_FILE_NOT_FOUND, "File not found");
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
-    return Read(reader, PICTURE_FILE_NOT_FOUND, "File not found");
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return NoToolkit();
+    return Loaded(*toolkit, toolkit->ReadFile(path), PICTURE_FILE_NOT_FOUND, "File not found");
 }
 
 LoadedPicture LoadResPictureImpl(const std::string& name)
@@ -93,9 +83,10 @@ LoadedPicture LoadResPictureImpl(const std::string& name)
     // A name is one resource, never a path into the resource tree.
     if (name.empty() || name.find_first_of("/\\") != std::string::npos)
         return Failure(PICTURE_RESOURCE_NOT_FOUND, notFound);
-    QImageReader reader(QString::fromLatin1(kResourcePrefix) +
-                        QString::fromLatin1(name.data(), qsizetype(name.size())));
-    return Read(reader, PICTURE_RESOURCE_NOT_FOUND, notFound);
+    const Toolkit* toolkit = OpenToolkit();
+    if (!toolkit)
+        return NoToolkit();
+    return Loaded(*toolkit, toolkit->ReadResource(name), PICTURE_RESOURCE_NOT_FOUND, notFound);
 }
 
 }  // namespace

@@ -79,8 +79,7 @@ struct State {
         font(SYSTEM_FONT, FW_BOLD);
         font(DEFAULT_GUI_FONT, FW_NORMAL);
         auto bitmap = std::make_unique<BitmapObject>();
-        bitmap->image = QImage(1, 1, QImage::Format_RGB32);
-        bitmap->image.fill(0xFF000000u);
+        bitmap->image = Image(1, 1, 0xFF000000u);
         defaultBitmap = AddStock(-1, std::move(bitmap));
     }
 };
@@ -158,12 +157,7 @@ int32_t Swap(int32_t& slotHandle, T*& slot, int32_t handle, T* object)
     return previous;
 }
 
-QImage BlackImage(int32_t width, int32_t height)
-{
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    image.fill(0xFF000000u);
-    return image;
-}
+Image BlackImage(int32_t width, int32_t height) { return Image(std::max(width, 1), std::max(height, 1), 0xFF000000u); }
 
 }  // namespace
 
@@ -208,17 +202,16 @@ int32_t StockHandle(int32_t index)
     return it == stock.end() ? 0 : it->second;
 }
 
-HBITMAP AddBitmap(QImage image)
+HBITMAP AddBitmap(Image pixels)
 {
-    if (image.isNull())
+    if (pixels.IsNull())
         return 0;
     auto bitmap = std::make_unique<BitmapObject>();
-    bitmap->image =
-        image.format() == QImage::Format_RGB32 ? std::move(image) : image.convertToFormat(QImage::Format_RGB32);
+    bitmap->image = std::move(pixels);
     return Register(std::move(bitmap));
 }
 
-QImage* TargetImage(ContextObject& dc)
+Image* TargetImage(ContextObject& dc)
 {
     if (dc.memory) {
         if (!dc.bitmap || dc.bitmap->stock)
@@ -229,7 +222,7 @@ QImage* TargetImage(ContextObject& dc)
     return window ? &window->front : nullptr;
 }
 
-const QImage* SourceImage(const ContextObject& dc)
+const Image* SourceImage(const ContextObject& dc)
 {
     if (dc.memory)
         return dc.bitmap ? &dc.bitmap->image : nullptr;
@@ -263,13 +256,13 @@ uint32_t ImageView::At(int32_t x, int32_t y) const
 }
 
 namespace {
-ImageView ViewOf(const QImage& image)
+ImageView ViewOf(const Image& image)
 {
     ImageView view;
-    view.Pixels = reinterpret_cast<const uint32_t*>(image.constBits());
-    view.Width = image.width();
-    view.Height = image.height();
-    view.BytesPerLine = static_cast<int32_t>(image.bytesPerLine());
+    view.Pixels = image.ConstBits();
+    view.Width = image.Width();
+    view.Height = image.Height();
+    view.BytesPerLine = image.BytesPerLine();
     return view;
 }
 }  // namespace
@@ -322,7 +315,7 @@ ImageView BitmapPixels(HBITMAP h)
 ImageView ContextPixels(hDC h)
 {
     const ContextObject* dc = FindContext(h);
-    const QImage* image = dc ? SourceImage(*dc) : nullptr;
+    const Image* image = dc ? SourceImage(*dc) : nullptr;
     return image ? ViewOf(*image) : ImageView{};
 }
 
@@ -485,7 +478,7 @@ HBRUSH MakeBrush(int32_t style, uint32_t colour, int32_t hatch)
         const BitmapObject* pattern = FindBitmap(hatch);
         if (!pattern)
             return 0;
-        brush->pattern = pattern->image.copy();  // the platform copies the pattern
+        brush->pattern = pattern->image.Copy();  // the platform copies the pattern
         break;
     }
     default:
@@ -550,7 +543,7 @@ int32_t GetDeviceCapsImpl(hDC h, int32_t index)
     const ContextObject* dc = FindContext(h);
     if (!dc)
         return 0;
-    const QImage* image = SourceImage(*dc);
+    const Image* image = SourceImage(*dc);
     switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
@@ -560,9 +553,9 @@ int32_t GetDeviceCapsImpl(hDC h, int32_t index)
     case PLANES:
         return 1;
     case HORZRES:
-        return image ? image->width() : 0;
+        return image ? image->Width() : 0;
     case VERTRES:
-        return image ? image->height() : 0;
+        return image ? image->Height() : 0;
     default:
         return 0;
     }

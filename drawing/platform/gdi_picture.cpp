@@ -17,14 +17,14 @@ namespace vellumkit::gdi {
 using namespace detail;
 
 struct Picture::Impl {
-    QImage image;  // Format_RGB32; shares the source's pixels until one of them changes
+    Image image;  // shares the source's pixels until one of them changes
 };
 
 namespace {
 
-std::shared_ptr<const Picture::Impl> Snapshot(const QImage* image)
+std::shared_ptr<const Picture::Impl> Snapshot(const Image* image)
 {
-    if (!image || image->isNull())
+    if (!image || image->IsNull())
         return nullptr;
     auto impl = std::make_shared<Picture::Impl>();
     impl->image = *image;
@@ -76,20 +76,20 @@ bool OnlyTwo(const uint32_t* row, int w, uint32_t a, uint32_t b)
 }
 
 // One row of a one-bit picture, first pixel in the top bit: 1 where the pixel is `one`.
-void MonoRow(const uint32_t* row, int w, uint32_t one, uchar* out)
+void MonoRow(const uint32_t* row, int w, uint32_t one, uint8_t* out)
 {
     int x = 0;
 #ifdef __SSE2__
     // movemask gives pixel 0 in bit 0; the table turns each nibble around.
-    static constexpr uchar reversed[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
-                                           0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
+    static constexpr uint8_t reversed[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                             0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
     const __m128i v = _mm_set1_epi32(int(one));
     for (; x + 8 <= w; x += 8) {
         const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
         const int low = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p0, v)));
         const int high = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p1, v)));
-        out[x >> 3] = uchar((reversed[low] << 4) | reversed[high]);
+        out[x >> 3] = uint8_t((reversed[low] << 4) | reversed[high]);
     }
 #endif
     for (; x < w; x += 8) {
@@ -97,7 +97,7 @@ void MonoRow(const uint32_t* row, int w, uint32_t one, uchar* out)
         const int n = std::min(8, w - x);
         for (int k = 0; k < n; ++k)
             bits |= unsigned(row[x + k] == one) << (7 - k);
-        out[x >> 3] = uchar(bits);
+        out[x >> 3] = uint8_t(bits);
     }
 }
 
@@ -156,12 +156,24 @@ bool WritePng(const PngLayout& layout, const std::vector<png_color>& palette, co
     return true;
 }
 
+// A picture's pixels as indices into a palette: a bit a pixel for at most two colours, a
+// byte for up to 256. Empty (no palette) when the picture has more colours.
+struct PaletteImage {
+    std::vector<uint32_t> palette;  // 0xFFRRGGBB
+    int bitDepth = 0;               // 1 or 8
+    size_t bytesPerRow = 0;
+    std::vector<uint8_t> indices;  // the rows one after another
+
+    const uint8_t* Row(int y) const { return indices.data() + size_t(y) * bytesPerRow; }
+};
+
 // The picture with a palette when it has few colours: PNG then compresses a
 // bit or a byte per pixel instead of three. The plot has two colours.
-QImage PaletteImage(const QImage& image)
+PaletteImage ToPalette(const Image& image)
 {
-    const int w = image.width();
-    const int h = image.height();
+    PaletteImage result;
+    const int w = image.Width();
+    const int h = image.Height();
     uint32_t colours[256];
     int count = 0;
     auto find = [&](uint32_t p) {
@@ -172,11 +184,11 @@ QImage PaletteImage(const QImage& image)
     };
     // Pass 1: the colours. A row holding only the last two colours seen is
     // passed over in one sweep; only other rows are looked at pixel by pixel.
-    uint32_t lastA = reinterpret_cast<const uint32_t*>(image.constScanLine(0))[0];
+    uint32_t lastA = image.ConstRow(0)[0];
     uint32_t lastB = lastA;
     colours[count++] = lastA;
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        const uint32_t* row = image.ConstRow(y);
         if (OnlyTwo(row, w, lastA, lastB))
             continue;
         for (int x = 0; x < w; ++x) {
@@ -185,7 +197,7 @@ QImage PaletteImage(const QImage& image)
                 continue;
             if (find(p) < 0) {
                 if (count == 256)
-                    return image;  // too many for a palette
+                    return result;  // too many for a palette
                 colours[count++] = p;
             }
             lastB = lastA;
@@ -193,25 +205,25 @@ QImage PaletteImage(const QImage& image)
         }
     }
 
-    QList<QRgb> palette(colours, colours + count);
+    result.palette.assign(colours, colours + count);
     if (count <= 2) {
         if (count == 1)
-            palette.append(colours[0]);
-        QImage mono(w, h, QImage::Format_Mono);
-        mono.setColorTable(palette);
-        const uint32_t one = colours[count - 1];
-        const bool twoColours = count == 2;
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-            MonoRow(row, w, twoColours ? one : ~one, mono.scanLine(y));
-        }
-        return mono;
+            result.palette.push_back(colours[0]);
+        result.bitDepth = 1;
+        result.bytesPerRow = (size_t(w) + 7) / 8;
+        result.indices.resize(result.bytesPerRow * size_t(h));
+        // With one colour no pixel is `one`: every index is 0.
+        const uint32_t one = count == 2 ? colours[1] : ~colours[0];
+        for (int y = 0; y < h; ++y)
+            MonoRow(image.ConstRow(y), w, one, result.indices.data() + size_t(y) * result.bytesPerRow);
+        return result;
     }
-    QImage indexed(w, h, QImage::Format_Indexed8);
-    indexed.setColorTable(palette);
+    result.bitDepth = 8;
+    result.bytesPerRow = size_t(w);
+    result.indices.resize(result.bytesPerRow * size_t(h));
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        uchar* out = indexed.scanLine(y);
+        const uint32_t* row = image.ConstRow(y);
+        uint8_t* out = result.indices.data() + size_t(y) * result.bytesPerRow;
         uint32_t cached = row[0];
         int cachedIndex = find(cached);
         for (int x = 0; x < w; ++x) {
@@ -219,10 +231,10 @@ QImage PaletteImage(const QImage& image)
                 cached = row[x];
                 cachedIndex = find(cached);
             }
-            out[x] = uchar(cachedIndex);
+            out[x] = uint8_t(cachedIndex);
         }
     }
-    return indexed;
+    return result;
 }
 
 }  // namespace
@@ -261,16 +273,15 @@ Picture Picture::FromContext(hDC context)
 }
 
 bool Picture::IsEmpty() const { return !m_Impl; }
-int32_t Picture::Width() const { return m_Impl ? m_Impl->image.width() : 0; }
-int32_t Picture::Height() const { return m_Impl ? m_Impl->image.height() : 0; }
+int32_t Picture::Width() const { return m_Impl ? m_Impl->image.Width() : 0; }
+int32_t Picture::Height() const { return m_Impl ? m_Impl->image.Height() : 0; }
 
 ImageView Picture::Pixels() const
 {
     if (!m_Impl)
         return {};
-    const QImage& image = m_Impl->image;
-    return ImageView{reinterpret_cast<const uint32_t*>(image.constBits()), image.width(), image.height(),
-                     static_cast<int32_t>(image.bytesPerLine())};
+    const Image& image = m_Impl->image;
+    return ImageView{image.ConstBits(), image.Width(), image.Height(), image.BytesPerLine()};
 }
 
 std::vector<uint8_t> Picture::BmpBytes() const
@@ -278,9 +289,9 @@ std::vector<uint8_t> Picture::BmpBytes() const
     std::vector<uint8_t> out;
     if (!m_Impl)
         return out;
-    const QImage& image = m_Impl->image;
-    const uint32_t w = uint32_t(image.width());
-    const uint32_t h = uint32_t(image.height());
+    const Image& image = m_Impl->image;
+    const uint32_t w = uint32_t(image.Width());
+    const uint32_t h = uint32_t(image.Height());
     const uint32_t rowBytes = (w * 3 + 3) & ~3u;
     const uint32_t pixelBytes = rowBytes * h;
     constexpr uint32_t headerBytes = 14 + 40;
@@ -306,7 +317,7 @@ std::vector<uint8_t> Picture::BmpBytes() const
     out.resize(headerBytes + pixelBytes);
     uint8_t* p = out.data() + headerBytes;
     for (uint32_t row = 0; row < h; ++row) {
-        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(int(h - 1 - row)));
+        const uint32_t* src = image.ConstRow(int32_t(h - 1 - row));
         uint8_t* dst = p + size_t(row) * rowBytes;
         for (uint32_t x = 0; x < w; ++x) {
             const uint32_t px = src[x];
@@ -330,16 +341,18 @@ std::vector<uint8_t> Picture::PngBytes() const
     // zlib's run-length strategy makes it about a seventh of its stored size in about the time
     // of its fastest level (faster on larger pictures, and smaller). Other pictures get zlib's
     // fastest level.
-    const QImage picture = PaletteImage(m_Impl->image);
-    const bool mono = picture.format() == QImage::Format_Mono;
+    const Image& image = m_Impl->image;
+    const PaletteImage picture = ToPalette(image);
+    const bool mono = picture.bitDepth == 1;
     std::vector<png_color> palette;
-    for (const QRgb colour : picture.colorTable())
-        palette.push_back(png_color{png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
-    std::vector<png_const_bytep> rows(static_cast<size_t>(picture.height()));
-    for (int y = 0; y < picture.height(); ++y)
-        rows[static_cast<size_t>(y)] = picture.constScanLine(y);
-    const PngLayout layout{picture.width(),
-                           picture.height(),
+    for (const uint32_t colour : picture.palette)
+        palette.push_back(png_color{png_byte(colour >> 16), png_byte(colour >> 8), png_byte(colour)});
+    std::vector<png_const_bytep> rows(static_cast<size_t>(image.Height()));
+    for (int y = 0; y < image.Height(); ++y)
+        rows[static_cast<size_t>(y)] =
+            palette.empty() ? reinterpret_cast<png_const_bytep>(image.ConstRow(y)) : picture.Row(y);
+    const PngLayout layout{image.Width(),
+                           image.Height(),
                            mono ? 1 : 8,
                            palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
                            1,

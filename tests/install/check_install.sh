@@ -22,6 +22,7 @@ libdir=$(cd "$root" && find . -name 'libcalcwright.so.2' -printf '%h\n' | head -
 expected=(
   bin/quorvane bin/quorvane-render
   "$libdir/libcalcwright.so.2" "$libdir/libvellumkit.so.1" "$libdir/libscrivory.so.1"
+  "$libdir/libvellumkit-toolkit.so.1"
   include/calcwright/calcwright.h include/vellumkit/vellumkit.h include/scrivory/Scrivory.h
   "$libdir/cmake/Calcwright/CalcwrightConfig.cmake" "$libdir/cmake/Vellumkit/VellumkitConfig.cmake"
   "$libdir/cmake/Scrivory/ScrivoryConfig.cmake"
@@ -52,11 +53,16 @@ appstreamcli validate --no-net "$root/share/metainfo/org.quorvane.Quorvane.metai
 env -u LD_LIBRARY_PATH "$root/bin/quorvane-render" 'x*y' -o "$work/plot.png" ||
   fail "the installed quorvane-render did not run"
 [ -s "$work/plot.png" ] || fail "the installed quorvane-render wrote no picture"
+# ... and draws it without loading Qt.
+env -u LD_LIBRARY_PATH LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader" "$root/bin/quorvane-render" 'x*y' \
+  -o "$work/plot.bmp" || fail "the installed quorvane-render did not run"
+if grep -q 'libQt6' "$work"/loader.*; then fail "the installed quorvane-render loaded Qt"; fi
 
 # Someone else's program builds against the installed libraries and runs.
 cmake -S "$here/consumer" -B "$work/consumer" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DCMAKE_PREFIX_PATH="$root" -DCMAKE_BUILD_RPATH="$root/$libdir" >/dev/null
 cmake --build "$work/consumer" >/dev/null
-"$work/consumer/consumer" >/dev/null || fail "the program built against the installed libraries failed"
+env -u LD_LIBRARY_PATH "$work/consumer/consumer" >/dev/null ||
+  fail "the program built against the installed libraries failed"
 echo "check_install: the installed tree is complete and works"

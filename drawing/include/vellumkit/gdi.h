@@ -15,6 +15,14 @@
 // - Lines and polylines with a solid pen one pixel wide are stepped on the
 //   pixels directly; a line's last pixel is not drawn. Everything else is
 //   drawn aliased.
+// - Lines of thin solid pens, solid fills, block transfers, blends and the
+//   writing of pictures are done by the library itself. Wide and styled pens,
+//   hatched and pattern brushes, ellipses, arcs, StretchBlt, text and the
+//   loading of picture files are left to its toolkit library,
+//   libvellumkit-toolkit (Qt), which it opens from its own folder the first
+//   time one of them is drawn: a program that draws none of them never loads
+//   Qt. When the toolkit cannot be opened, such a call fails (returns 0) and
+//   the reason goes to standard error once.
 // - Nothing here needs a running GUI application except text (TextOutA): the
 //   first text drawn without one creates an off-screen application object.
 // - One table per thread: handles, stock objects, windows and the recorder
