@@ -73,7 +73,7 @@ std::string SurfaceProblem(const RenderOptions& options, const vellumkit::Offscr
     // The front image is made at any size up to the largest --size allows: only memory fails.
     if (area.InnerWidth() != options.width || area.InnerHeight() != options.height)
         return NoMemoryLine(options);
-    const vellumkit::gdi::ImageView buffer = vellumkit::gdi::ContextPixels(plot.m_Drawing->DC());
+    const vellumkit::gdi::ImageSize buffer = vellumkit::gdi::ContextImageSize(plot.m_Drawing->DC());
     if (buffer.Width != options.width || buffer.Height != options.height)
         return kPrefix + std::string("cannot draw a ") + PictureSize(options) +
                ": the drawing library could not make a bitmap of that size";

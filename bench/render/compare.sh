@@ -6,8 +6,9 @@
 #   - 80 x 80 and 160 x 160 with --fine --hidden (gnuplot: the same isosamples, set hidden3d);
 #   - 40 x 40 with --hidden --ticks, a scale on the axes (gnuplot: isosamples 40 over the same
 #     limits, -5 to 5, set hidden3d, and its default tics, which label the axes);
-#   - where the single picture's time goes: an empty process (/bin/true), the renderer's
-#     start-up alone with its libraries loaded (--version), and the whole picture.
+#   - where the single picture's time goes: an empty process (/bin/true), a program that loads
+#     libpng and nothing else, the renderer's start-up alone with its libraries loaded
+#     (--version), and the whole picture.
 #
 #   bench/render/compare.sh [RENDER_BINARY] [RUNS]
 #
@@ -63,12 +64,14 @@ pair() {
 
 printf '| surface | quorvane-render | gnuplot | ratio | target |\n|---|---:|---:|---:|---:|\n'
 read -r r g < <(pair "'$render' 'x*y+SIN(x)' --res 40 -o '$work/out.png'" "gnuplot '$(gnuplot_script 40)'")
-printf '| 40 x 40, wireframe | %s ms | %s ms | %s | 0.40 |\n' "$(ms "$r")" "$(ms "$g")" "$(ratio "$r" "$g")"
+printf '| 40 x 40, wireframe | %s ms | %s ms | %s | 0.20 |\n' "$(ms "$r")" "$(ms "$g")" "$(ratio "$r" "$g")"
 for n in 80 160; do
     read -r r g < <(pair "'$render' 'x*y+SIN(x)' --fine --hidden --res $n -o '$work/out.png'" \
         "gnuplot '$(gnuplot_script $n hidden)'")
-    printf '| %s x %s, hidden lines | %s ms | %s ms | %s | 0.20 |\n' "$n" "$n" "$(ms "$r")" "$(ms "$g")" \
-        "$(ratio "$r" "$g")"
+    target=0.12
+    [ "$n" = 160 ] && target=0.06
+    printf '| %s x %s, hidden lines | %s ms | %s ms | %s | %s |\n' "$n" "$n" "$(ms "$r")" "$(ms "$g")" \
+        "$(ratio "$r" "$g")" "$target"
 done
 
 # The same surface over the renderer's limits, hidden lines, gnuplot's own tics.
@@ -83,14 +86,19 @@ done
 } >"$work/plot-40-tics.gp"
 read -r r g < <(pair "'$render' 'x*y+SIN(x)' --res 40 --hidden --ticks -o '$work/out.png'" \
     "gnuplot '$work/plot-40-tics.gp'")
-printf '| 40 x 40, hidden lines and a scale | %s ms | %s ms | %s | 0.45 |\n' "$(ms "$r")" "$(ms "$g")" \
+printf '| 40 x 40, hidden lines and a scale | %s ms | %s ms | %s | 0.30 |\n' "$(ms "$r")" "$(ms "$g")" \
     "$(ratio "$r" "$g")"
+
+# A program that loads libpng and does nothing: what a process that writes PNG pays at least.
+printf '#include <png.h>\nint main(void) { return png_access_version_number() == 0; }\n' >"$work/png-only.c"
+cc -O2 "$work/png-only.c" -o "$work/png-only" -lpng16
 
 echo
 read -r full startup < <(pair "'$render' 'x*y+SIN(x)' --res 40 -o '$work/out.png'" "'$render' --version")
-read -r empty _ < <(pair "/bin/true" "'$render' --version")
+read -r empty png < <(pair "/bin/true" "'$work/png-only'")
 echo "Where the single picture's time goes (medians of $runs, each pair alternating):"
+echo "- an empty process (/bin/true): $(ms "$empty") ms"
+echo "- a program that loads libpng and nothing else: $(ms "$png") ms"
+echo "- start-up with the renderer's libraries loaded, and exit (--version): $(ms "$startup") ms"
 echo "- the whole picture: $(ms "$full") ms"
-echo "- start-up with the libraries loaded, and exit (--version): $(ms "$startup") ms"
-echo "  of which an empty process (/bin/true) takes $(ms "$empty") ms"
 echo "- the work (the picture less --version): $(ms $((full - startup))) ms"

@@ -59,12 +59,12 @@ void FillSolid(Image& image, int64_t left, int64_t top, int64_t right, int64_t b
     bottom = std::min<int64_t>(bottom, image.Height());
     if (left >= right || top >= bottom)
         return;
-    uint32_t* const bits = image.Bits();
     const int64_t stride = image.Width();
-    if (left == 0 && right == stride) {
-        std::fill(bits + top * stride, bits + bottom * stride, pixel);
+    if (left == 0 && top == 0 && right == stride && bottom == image.Height()) {
+        image.Fill(pixel);  // written when the pixels are next needed
         return;
     }
+    uint32_t* const bits = image.Bits();
     for (int64_t y = top; y < bottom; ++y)
         std::fill(bits + y * stride + left, bits + y * stride + right, pixel);
 }
@@ -471,7 +471,10 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
     const uint32_t pattern = dest->brush && !dest->brush->IsHollow() ? dest->brush->colour : 0;
     const uint32_t patternPixel = ToPixel(pattern);
     const size_t rowPixels = size_t(right - left);
-    uint32_t* const bits = target->Bits();
+    // A copy over the whole target need not settle what the target held.
+    const bool whole = rop == SRCCOPY && left == 0 && top == 0 && right == target->Width() &&
+                       bottom == target->Height() && from != target;
+    uint32_t* const bits = whole ? target->BitsToOverwrite() : target->Bits();
     for (int64_t row = top; row < bottom; ++row) {
         uint32_t* d = bits + row * target->Width() + left;
         const uint32_t* s = from ? from->ConstRow(int32_t(row + fromY)) + (left + fromX) : nullptr;

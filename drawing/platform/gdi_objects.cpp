@@ -306,6 +306,19 @@ ImageView FrontImage(hWnd h)
     return window ? ViewOf(window->front) : ImageView{};
 }
 
+ImageSize FrontImageSize(hWnd h)
+{
+    const Window* window = FindWindow(h);
+    return window ? ImageSize{window->front.Width(), window->front.Height()} : ImageSize{};
+}
+
+ImageSize ContextImageSize(hDC h)
+{
+    const ContextObject* dc = FindContext(h);
+    const Image* image = dc ? SourceImage(*dc) : nullptr;
+    return image ? ImageSize{image->Width(), image->Height()} : ImageSize{};
+}
+
 ImageView BitmapPixels(HBITMAP h)
 {
     const BitmapObject* bitmap = FindBitmap(h);

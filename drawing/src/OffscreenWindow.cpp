@@ -8,7 +8,7 @@ OffscreenWindow::OffscreenWindow(int32_t Width, int32_t Height, ViewTargetKind K
     : m_Kind(Kind), m_hWnd(gdi::RegisterWindow(Width, Height)), m_lWidth(std::max(Width, 1)),
       m_lHeight(std::max(Height, 1))
 {
-    const gdi::ImageView front = gdi::FrontImage(m_hWnd);
+    const gdi::ImageSize front = gdi::FrontImageSize(m_hWnd);
     m_lWidth = front.Width;
     m_lHeight = front.Height;
 }

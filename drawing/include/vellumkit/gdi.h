@@ -132,6 +132,13 @@ bool SetRepaintCallback(hWnd Window, RepaintCallback Repaint);
 bool ResizeWindow(hWnd Window, int32_t Width, int32_t Height);
 bool IsWindow(hWnd Window);
 ImageView FrontImage(hWnd Window);
+// The size of the window's front image; 0 x 0 for an unknown window. Unlike FrontImage it
+// needs no pixels, so a window not drawn on yet writes none for it.
+struct ImageSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+ImageSize FrontImageSize(hWnd Window);
 
 // --- Contexts and objects --------------------------------------------------------
 // A new context starts with a 1x1 default bitmap (memory contexts), BLACK_PEN,
@@ -234,6 +241,8 @@ uint32_t SetPixel(hDC Context, int32_t x, int32_t y, uint32_t Colour);
 // The pixels of a bitmap, or of what a context draws on (its bitmap or window).
 ImageView BitmapPixels(HBITMAP Bitmap);
 ImageView ContextPixels(hDC Context);
+// The size of what a context draws on, without its pixels; 0 x 0 when it draws on nothing.
+ImageSize ContextImageSize(hDC Context);
 
 // --- Pictures ---------------------------------------------------------------------
 // A snapshot of a bitmap's or a window's pixels that can be written as a
