@@ -66,7 +66,7 @@ void FillSolid(Image& image, int64_t left, int64_t top, int64_t right, int64_t b
     }
     uint32_t* const bits = image.Bits();
     for (int64_t y = top; y < bottom; ++y)
-        std::fill(bits + y * stride + left, bits + y * stride + right, pixel);
+        FillPixels(bits + y * stride + left, size_t(right - left), pixel);
 }
 
 // The box of a shape bounded by (l, t)-(r, b), normalised, through pixel centres.
@@ -265,7 +265,7 @@ void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int3
             const int64_t left = firstRightOf(crossings[k]);
             const int64_t right = firstRightOf(crossings[k + 1]);
             if (left < right)
-                std::fill(line + left, line + right, pixel);
+                FillPixels(line + left, size_t(right - left), pixel);
         }
     }
 }

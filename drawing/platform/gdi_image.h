@@ -13,11 +13,27 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <cwchar>
 #include <new>
 
 #include "LineStepper.h"
 
 namespace vellumkit::gdi::detail {
+
+// Count pixels of one value from Pixels on. The C library's wide-character fill stores 32-bit
+// units with the widest stores the processor has, which a plain loop compiled for the base
+// instruction set does not reach.
+inline void FillPixels(uint32_t* Pixels, size_t Count, uint32_t Value)
+{
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wide characters are the pixels' size");
+    if (Count < 16) {
+        std::fill(Pixels, Pixels + Count, Value);
+        return;
+    }
+    wchar_t unit;
+    std::memcpy(&unit, &Value, sizeof unit);
+    std::wmemset(reinterpret_cast<wchar_t*>(Pixels), unit, Count);
+}
 
 class Image {
 public:
@@ -178,7 +194,7 @@ private:
     {
         if (!m_Uniform)
             return;
-        std::fill(m_Pixels.get(), m_Pixels.get() + PixelCount(), m_Fill);
+        FillPixels(m_Pixels.get(), PixelCount(), m_Fill);
         m_Uniform = false;
     }
 

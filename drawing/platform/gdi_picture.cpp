@@ -12,6 +12,7 @@
 #endif
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace vellumkit::gdi {
 using namespace detail;
@@ -101,6 +102,44 @@ void MonoRow(const uint32_t* row, int w, uint32_t one, uint8_t* out)
     }
 }
 
+// MonoRow for a row that should hold only `one` and `other`: false, with the row's bytes
+// undefined, when it holds a third colour.
+bool CheckedMonoRow(const uint32_t* row, int w, uint32_t one, uint32_t other, uint8_t* out)
+{
+    int x = 0;
+#ifdef __SSE2__
+    static constexpr uint8_t reversed[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                             0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
+    const __m128i vOne = _mm_set1_epi32(int(one));
+    const __m128i vOther = _mm_set1_epi32(int(other));
+    __m128i all = _mm_set1_epi32(-1);
+    for (; x + 8 <= w; x += 8) {
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
+        const __m128i one0 = _mm_cmpeq_epi32(p0, vOne), one1 = _mm_cmpeq_epi32(p1, vOne);
+        all = _mm_and_si128(all, _mm_or_si128(one0, _mm_cmpeq_epi32(p0, vOther)));
+        all = _mm_and_si128(all, _mm_or_si128(one1, _mm_cmpeq_epi32(p1, vOther)));
+        const int low = _mm_movemask_ps(_mm_castsi128_ps(one0));
+        const int high = _mm_movemask_ps(_mm_castsi128_ps(one1));
+        out[x >> 3] = uint8_t((reversed[low] << 4) | reversed[high]);
+    }
+    if (_mm_movemask_epi8(all) != 0xFFFF)
+        return false;
+#endif
+    for (; x < w; x += 8) {
+        unsigned bits = 0;
+        const int n = std::min(8, w - x);
+        for (int k = 0; k < n; ++k) {
+            const uint32_t p = row[x + k];
+            if (p != one && p != other)
+                return false;
+            bits |= unsigned(p == one) << (7 - k);
+        }
+        out[x >> 3] = uint8_t(bits);
+    }
+    return true;
+}
+
 // What libpng is told about a picture.
 struct PngLayout {
     int width, height;
@@ -167,9 +206,8 @@ struct PaletteImage {
     const uint8_t* Row(int y) const { return indices.data() + size_t(y) * bytesPerRow; }
 };
 
-// The picture with a palette when it has few colours: PNG then compresses a
-// bit or a byte per pixel instead of three. The plot has two colours.
-PaletteImage ToPalette(const Image& image)
+// ToPalette for a picture of many colours (or of two, but slower than TwoColours).
+PaletteImage AnyPalette(const Image& image)
 {
     PaletteImage result;
     const int w = image.Width();
@@ -235,6 +273,45 @@ PaletteImage ToPalette(const Image& image)
         }
     }
     return result;
+}
+
+// The one-bit form of a picture of at most two colours, in one pass; nullopt when it has
+// more. The first pixel's colour is index 0, the next colour met in row order index 1.
+std::optional<PaletteImage> TwoColours(const Image& image)
+{
+    const int w = image.Width();
+    const int h = image.Height();
+    const uint32_t first = image.ConstRow(0)[0];
+    uint32_t second = first;
+    bool two = false;
+    PaletteImage result;
+    result.bitDepth = 1;
+    result.bytesPerRow = (size_t(w) + 7) / 8;
+    result.indices.resize(result.bytesPerRow * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = image.ConstRow(y);
+        uint8_t* out = result.indices.data() + size_t(y) * result.bytesPerRow;
+        if (!two) {
+            const uint32_t* other = std::find_if(row, row + w, [first](uint32_t p) { return p != first; });
+            if (other == row + w)
+                continue;  // every index 0, as the bytes already are
+            second = *other;
+            two = true;
+        }
+        if (!CheckedMonoRow(row, w, second, first, out))
+            return std::nullopt;
+    }
+    result.palette = {first, second};
+    return result;
+}
+
+// The picture with a palette when it has few colours: PNG then compresses a
+// bit or a byte per pixel instead of three. The plot has two colours.
+PaletteImage ToPalette(const Image& image)
+{
+    if (std::optional<PaletteImage> two = TwoColours(image))
+        return std::move(*two);
+    return AnyPalette(image);
 }
 
 }  // namespace

@@ -129,6 +129,55 @@ TEST(Picture, PngFilesDecodeToTheSamePixels)
     }
 }
 
+// The one-bit form is chosen in one pass that gives up at a third colour: pictures whose second
+// colour first shows late, or whose third shows in the last pixel, in widths around a byte's
+// eight pixels. Each reads back as it was, with one bit a pixel for at most two colours.
+TEST(Picture, PngOfTwoColoursIsOneBitWhereverTheSecondColourFirstShows)
+{
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        uint32_t (*colour)(int32_t x, int32_t y, int32_t width, int32_t height);
+        int bitDepth;
+    };
+    const Case cases[] = {
+        {"one colour", 9, 3, [](int32_t, int32_t, int32_t, int32_t) { return 0x123456u; }, 1},
+        {"second in the last row", 17, 5,
+         [](int32_t x, int32_t y, int32_t, int32_t h) { return y == h - 1 && x == 3 ? 0xFFFFFFu : 0u; }, 1},
+        {"second first, then the first", 8, 4,
+         [](int32_t x, int32_t y, int32_t, int32_t) { return (x + y) % 3 == 0 ? 0u : 0x00FF00u; }, 1},
+        {"one pixel wide", 1, 6, [](int32_t, int32_t y, int32_t, int32_t) { return y % 2 ? 0xFFu : 0x7Fu; }, 1},
+        {"third in the last pixel", 9, 4,
+         [](int32_t x, int32_t y, int32_t w, int32_t h) {
+             return x == w - 1 && y == h - 1 ? 0x0000FFu : (x % 2 ? 0xFFFFFFu : 0u);
+         },
+         8},
+        {"third in the second row", 16, 3,
+         [](int32_t x, int32_t y, int32_t, int32_t) { return y == 1 && x == 9 ? 0x00FFFFu : (x < 4 ? 0xFFFFFFu : 0u); },
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const hDC dc = gdi::CreateCompatibleDC(0);
+        const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, c.width, c.height);
+        gdi::SelectObject(dc, bitmap);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                gdi::SetPixel(dc, x, y, c.colour(x, y, c.width, c.height));
+        const std::vector<uint8_t> png = gdi::Picture::FromBitmap(bitmap).PngBytes();
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[24], c.bitDepth) << "the bit depth in the header";
+        const QImage decoded =
+            QImage::fromData(png.data(), int(png.size()), "PNG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(decoded.size(), QSize(c.width, c.height));
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ASSERT_EQ(decoded.pixel(x, y), gdi::BitmapPixels(bitmap).At(x, y)) << x << ", " << y;
+        gdi::DeleteDC(dc);
+        gdi::DeleteObject(bitmap);
+    }
+}
+
 // A plot's picture of two colours is written as one bit a pixel and deflated: far smaller than
 // its rows stored as they are, and the same pixels when read back.
 TEST(Picture, TwoColourPngIsCompressed)
