@@ -1,12 +1,15 @@
 #include "render/RenderPlot.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -40,6 +43,23 @@ void RetainFreedMemory()
 {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The heap grows by a large step once, and that stretch is given huge pages where the
+    // system has them on request: a picture's first touches of its memory then fault in a
+    // few 2 MB pages instead of a thousand small ones.
+    constexpr size_t kStep = size_t(32) << 20;
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    mallopt(M_TOP_PAD, int(kStep));
+    void* grow = std::malloc(1 << 20);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(grow);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    std::free(grow);
+    mallopt(M_TOP_PAD, 128 << 10);
+    const uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = end & ~(kHuge - 1);
+    // Only where the block came from the stretch just grown: a heap of another kind (as under
+    // a sanitizer) is left alone.
+    if (start != 0 && end != uintptr_t(-1) && start < end && end - start <= kStep + kHuge + (1 << 20) && from < to)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 namespace {

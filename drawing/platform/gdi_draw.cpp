@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace vellumkit::gdi {
@@ -189,11 +190,29 @@ int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
 // edge counting as inside and one on a right edge as outside. So a rectangle's right and
 // bottom edges stay out. Each scan line meets the edges at a pixel centre's height, which is
 // never a vertex's; far-out vertices need no clipping, the arithmetic is in doubles.
+// Sorts a few elements (a cell's edges, a row's crossings) by insertion, more with std::sort.
+template <class T, class Less>
+void SortFew(T* first, T* last, Less less)
+{
+    if (last - first > 16) {
+        std::sort(first, last, less);
+        return;
+    }
+    for (T* i = first + 1; i < last; ++i) {
+        T value = *i;
+        T* j = i;
+        for (; j > first && less(value, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = value;
+    }
+}
+
 void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int32_t count)
 {
     struct Edge {
         double top, bottom;  // top < bottom
         double x, dx;        // x at y = top, and its change down to bottom
+        double height;       // bottom - top
     };
     // The edges, the ones that meet the current row, and where they meet it: on the stack
     // for the small polygons a picture may hold many thousands of.
@@ -221,11 +240,12 @@ void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int3
             continue;
         const POINTAPI& upper = a.y < b.y ? a : b;
         const POINTAPI& lower = a.y < b.y ? b : a;
-        edges[edgeCount++] = Edge{double(upper.y), double(lower.y), double(upper.x), double(lower.x) - double(upper.x)};
+        edges[edgeCount++] = Edge{double(upper.y), double(lower.y), double(upper.x), double(lower.x) - double(upper.x),
+                                  double(lower.y) - double(upper.y)};
     }
     if (edgeCount == 0)
         return;
-    std::sort(edges, edges + edgeCount, [](const Edge& l, const Edge& r) { return l.top < r.top; });
+    SortFew(edges, edges + edgeCount, [](const Edge& l, const Edge& r) { return l.top < r.top; });
     double bottom = edges[0].bottom;
     for (size_t e = 1; e < edgeCount; ++e)
         bottom = std::max(bottom, edges[e].bottom);
@@ -256,9 +276,9 @@ void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int3
         // Multiplied before dividing: a centre that lies on an edge is found exactly there.
         for (size_t a = 0; a < activeCount; ++a) {
             const Edge& e = *active[a];
-            crossings[a] = e.x + (y - e.top) * e.dx / (e.bottom - e.top);
+            crossings[a] = e.x + (y - e.top) * e.dx / e.height;
         }
-        std::sort(crossings, crossings + activeCount);
+        SortFew(crossings, crossings + activeCount, std::less<double>());
         uint32_t* const line = target.Bits + row * target.Stride;
         for (size_t k = 0; k + 1 < activeCount; k += 2) {
             // Pixels whose centres x + 0.5 lie in [left, right).
@@ -471,9 +491,17 @@ int32_t BitBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hDC hS
     const uint32_t pattern = dest->brush && !dest->brush->IsHollow() ? dest->brush->colour : 0;
     const uint32_t patternPixel = ToPixel(pattern);
     const size_t rowPixels = size_t(right - left);
-    // A copy over the whole target need not settle what the target held.
+    // A copy over the whole target need not settle what the target held; one of a whole
+    // source of the same size (a flip of a back buffer) shares the source's pixels until
+    // either is drawn on again.
     const bool whole = rop == SRCCOPY && left == 0 && top == 0 && right == target->Width() &&
                        bottom == target->Height() && from != target;
+    if (whole && from == source && shiftX == 0 && shiftY == 0 && source->Width() == target->Width() &&
+        source->Height() == target->Height()) {
+        *target = *source;
+        Drawn(*dest);
+        return 1;
+    }
     uint32_t* const bits = whole ? target->BitsToOverwrite() : target->Bits();
     for (int64_t row = top; row < bottom; ++row) {
         uint32_t* d = bits + row * target->Width() + left;
