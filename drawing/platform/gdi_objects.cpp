@@ -22,6 +22,22 @@ struct State {
     int32_t nextHandle = 0x100;
     std::unordered_map<int32_t, int32_t> stock;  // GetStockObject index -> handle
     HBITMAP defaultBitmap = 0;
+    // The object found last: a picture's drawing calls name the same context thousands of
+    // times in a row.
+    int32_t lastHandle = 0;
+    Object* lastObject = nullptr;
+
+    Object* Lookup(int32_t handle)
+    {
+        if (handle == lastHandle && handle != 0)
+            return lastObject;
+        const auto it = objects.find(handle);
+        if (it == objects.end())
+            return nullptr;
+        lastHandle = handle;
+        lastObject = it->second.get();
+        return lastObject;
+    }
 
     State() { MakeStockObjects(); }
 
@@ -98,11 +114,8 @@ T* FindKind(int32_t handle, ObjectKind kind)
 {
     if (handle == 0)
         return nullptr;
-    auto& objects = S().objects;
-    const auto it = objects.find(handle);
-    if (it == objects.end() || it->second->kind != kind)
-        return nullptr;
-    return static_cast<T*>(it->second.get());
+    Object* object = S().Lookup(handle);
+    return object && object->kind == kind ? static_cast<T*>(object) : nullptr;
 }
 
 std::unique_ptr<ContextObject> NewContext(bool memory, hWnd window)
@@ -169,16 +182,17 @@ int32_t Register(std::unique_ptr<Object> item)
     return h;
 }
 
-void Unregister(int32_t handle) { S().objects.erase(handle); }
-
-Object* Find(int32_t handle)
+void Unregister(int32_t handle)
 {
-    if (handle == 0)
-        return nullptr;
-    auto& objects = S().objects;
-    const auto it = objects.find(handle);
-    return it == objects.end() ? nullptr : it->second.get();
+    auto& s = S();
+    if (handle == s.lastHandle) {
+        s.lastHandle = 0;
+        s.lastObject = nullptr;
+    }
+    s.objects.erase(handle);
 }
+
+Object* Find(int32_t handle) { return handle == 0 ? nullptr : S().Lookup(handle); }
 
 ContextObject* FindContext(hDC h) { return FindKind<ContextObject>(h, ObjectKind::Context); }
 BitmapObject* FindBitmap(HBITMAP h) { return FindKind<BitmapObject>(h, ObjectKind::Bitmap); }
