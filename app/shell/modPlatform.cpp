@@ -342,15 +342,25 @@ void TreatFileSizeLimitAsWriteFailure() { std::signal(SIGXFSZ, SIG_IGN); }
 std::string WriteWholeFile(const std::string& Path, const std::vector<uint8_t>& Bytes)
 {
     return ReplaceFile(Path, [&](const std::string& FileName) {
-        std::FILE* file = std::fopen(FileName.c_str(), "wb");
-        if (file == nullptr)
+        // The file is there already (the staging file, or the staged memory). Opened without
+        // O_CREAT, which would hold its folder locked against every other file made there: the
+        // threads of a batch write their pictures into one folder.
+        Descriptor file(::open(FileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+        if (file.Get() < 0)
             return false;
-        const bool written = std::fwrite(Bytes.data(), 1, Bytes.size(), file) == Bytes.size();
-        const int error = errno;
-        const bool closed = std::fclose(file) == 0;
-        if (!written)
-            errno = error;
-        return written && closed;
+        for (std::size_t done = 0; done < Bytes.size();) {
+            const ssize_t wrote = ::write(file.Get(), Bytes.data() + done, Bytes.size() - done);
+            if (wrote < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                file.Close();
+                errno = error;
+                return false;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        return file.Close();
     });
 }
 
