@@ -76,34 +76,9 @@ bool OnlyTwo(const uint32_t* row, int w, uint32_t a, uint32_t b)
     return true;
 }
 
-// One row of a one-bit picture, first pixel in the top bit: 1 where the pixel is `one`.
-void MonoRow(const uint32_t* row, int w, uint32_t one, uint8_t* out)
-{
-    int x = 0;
-#ifdef __SSE2__
-    // movemask gives pixel 0 in bit 0; the table turns each nibble around.
-    static constexpr uint8_t reversed[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
-                                             0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
-    const __m128i v = _mm_set1_epi32(int(one));
-    for (; x + 8 <= w; x += 8) {
-        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
-        const int low = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p0, v)));
-        const int high = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p1, v)));
-        out[x >> 3] = uint8_t((reversed[low] << 4) | reversed[high]);
-    }
-#endif
-    for (; x < w; x += 8) {
-        unsigned bits = 0;
-        const int n = std::min(8, w - x);
-        for (int k = 0; k < n; ++k)
-            bits |= unsigned(row[x + k] == one) << (7 - k);
-        out[x >> 3] = uint8_t(bits);
-    }
-}
-
-// MonoRow for a row that should hold only `one` and `other`: false, with the row's bytes
-// undefined, when it holds a third colour.
+// One row of a one-bit picture, first pixel in the top bit: 1 where the pixel is `one`, for a
+// row that should hold only `one` and `other`. False, with the row's bytes undefined, when it
+// holds a third colour.
 bool CheckedMonoRow(const uint32_t* row, int w, uint32_t one, uint32_t other, uint8_t* out)
 {
     int x = 0;
@@ -206,8 +181,9 @@ struct PaletteImage {
     const uint8_t* Row(int y) const { return indices.data() + size_t(y) * bytesPerRow; }
 };
 
-// ToPalette for a picture of many colours (or of two, but slower than TwoColours).
-PaletteImage AnyPalette(const Image& image)
+// ToPalette for a picture of more than two colours (TwoColours takes the others): a byte a
+// pixel for up to 256.
+PaletteImage ManyColours(const Image& image)
 {
     PaletteImage result;
     const int w = image.Width();
@@ -244,18 +220,6 @@ PaletteImage AnyPalette(const Image& image)
     }
 
     result.palette.assign(colours, colours + count);
-    if (count <= 2) {
-        if (count == 1)
-            result.palette.push_back(colours[0]);
-        result.bitDepth = 1;
-        result.bytesPerRow = (size_t(w) + 7) / 8;
-        result.indices.resize(result.bytesPerRow * size_t(h));
-        // With one colour no pixel is `one`: every index is 0.
-        const uint32_t one = count == 2 ? colours[1] : ~colours[0];
-        for (int y = 0; y < h; ++y)
-            MonoRow(image.ConstRow(y), w, one, result.indices.data() + size_t(y) * result.bytesPerRow);
-        return result;
-    }
     result.bitDepth = 8;
     result.bytesPerRow = size_t(w);
     result.indices.resize(result.bytesPerRow * size_t(h));
@@ -311,7 +275,7 @@ PaletteImage ToPalette(const Image& image)
 {
     if (std::optional<PaletteImage> two = TwoColours(image))
         return std::move(*two);
-    return AnyPalette(image);
+    return ManyColours(image);
 }
 
 }  // namespace
