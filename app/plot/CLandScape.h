@@ -73,13 +73,19 @@ public:
     // removed, nothing is added and NULL_HANDLE is returned.
     // A failure of Target's Remove or Add reaches the caller; hObject keeps its value then.
     vellumkit::HANDLE CreateStrip();
+    // The same with every vertex moved by Offset, to the values CSpace::Translate would give
+    // (each coordinate plus the offset's), without a second pass over the strip.
+    vellumkit::HANDLE CreateStrip(const vellumkit::POINT3D& Offset);
 
     // The strip CreateStrip would add, without touching Target (for tests and measurements),
     // with no failed point.
     std::vector<vellumkit::POINT3D> BuildStrip() const;
+    std::vector<vellumkit::POINT3D> BuildStrip(const vellumkit::POINT3D& Offset) const;
     // The pieces CreateStrip adds: the strip cut at the quads with a failed corner; none when
     // every quad has one.
     std::vector<std::vector<vellumkit::POINT3D>> BuildPieces() const;
+    // Both moved by Offset as CreateStrip(Offset) moves them.
+    std::vector<std::vector<vellumkit::POINT3D>> BuildPieces(const vellumkit::POINT3D& Offset) const;
 
 private:
     size_t IndexOf(int32_t X, int32_t Y) const;  // raises the range error outside the grid
