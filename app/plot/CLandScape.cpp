@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -43,6 +44,24 @@ void CLandScape::SetFailed(int32_t X, int32_t Y, bool Value)
     uint8_t& mark = m_Failed[IndexOf(X, Y)];
     m_lFailed += int32_t(Value) - int32_t(mark);
     mark = Value ? 1 : 0;
+}
+
+bool CLandScape::DrawnHeightRange(double& Low, double& High) const
+{
+    if (m_Grid.empty())
+        return false;
+    const double scale = m_dHeightScale;
+    double low = 0, high = 0;
+    for (size_t i = 0; i < m_Grid.size(); ++i) {
+        const double drawn = scale == 1 ? m_Grid[i] : m_Grid[i] * scale;  // as BuildStrip draws it
+        if (!std::isfinite(drawn))
+            return false;
+        low = i == 0 ? drawn : std::min(low, drawn);
+        high = i == 0 ? drawn : std::max(high, drawn);
+    }
+    Low = low;
+    High = high;
+    return true;
 }
 
 void CLandScape::Create(int32_t Width, int32_t Height)

@@ -41,6 +41,10 @@ public:
     // The number of points marked failed.
     int32_t FailedCount() const { return m_lFailed; }
 
+    // The lowest and highest of all heights as the strip draws them (times HeightScale); false,
+    // and nothing set, for an empty grid or when one of them is not finite.
+    bool DrawnHeightRange(double& Low, double& High) const;
+
     // The factor the heights are drawn with; takes effect with the next CreateStrip.
     double HeightScale() const { return m_dHeightScale; }
     void SetHeightScale(double Value) { m_dHeightScale = Value; }

@@ -354,22 +354,13 @@ bool CPlotFunction::CentringProjects(const vellumkit::POINT3D& Centre) const
     // Each projected coordinate is a chain of rounded sums, products and quotients, each
     // monotonic in every operand, so over a box of vertices it is lowest and highest at
     // corners: when the corners of the grid's box project, as built and as moved, every
-    // vertex of the mesh does. The heights as CLandScape draws them.
+    // vertex of the mesh does.
     const int32_t width = m_Landscape->Width(), height = m_Landscape->Height();
-    if (width < 1 || height < 1)
+    double low, high;
+    if (!m_Landscape->DrawnHeightRange(low, high))
         return false;
-    const double scale = m_Landscape->HeightScale();
-    double low = 0, high = 0;
-    for (int32_t i = 0; i < width; ++i)
-        for (int32_t j = 0; j < height; ++j) {
-            const double z = m_Landscape->LandData(i, j);
-            const double drawn = scale == 1 ? z : z * scale;
-            if (!std::isfinite(drawn))
-                return false;
-            low = i == 0 && j == 0 ? drawn : std::min(low, drawn);
-            high = i == 0 && j == 0 ? drawn : std::max(high, drawn);
-        }
     std::vector<POINT3D> corners;
+    corners.reserve(16);
     for (const double x : {0.0, double(width - 1)})
         for (const double y : {low, high})
             for (const double z : {0.0, double(height - 1)}) {
