@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -43,6 +44,24 @@ void CLandScape::SetFailed(int32_t X, int32_t Y, bool Value)
     uint8_t& mark = m_Failed[IndexOf(X, Y)];
     m_lFailed += int32_t(Value) - int32_t(mark);
     mark = Value ? 1 : 0;
+}
+
+bool CLandScape::DrawnHeightRange(double& Low, double& High) const
+{
+    if (m_Grid.empty())
+        return false;
+    const double scale = m_dHeightScale;
+    double low = 0, high = 0;
+    for (size_t i = 0; i < m_Grid.size(); ++i) {
+        const double drawn = scale == 1 ? m_Grid[i] : m_Grid[i] * scale;  // as BuildStrip draws it
+        if (!std::isfinite(drawn))
+            return false;
+        low = i == 0 ? drawn : std::min(low, drawn);
+        high = i == 0 ? drawn : std::max(high, drawn);
+    }
+    Low = low;
+    High = high;
+    return true;
 }
 
 void CLandScape::Create(int32_t Width, int32_t Height)
@@ -87,7 +106,9 @@ void CLandScape::RemovePieces()
     m_hPieces.clear();
 }
 
-std::vector<POINT3D> CLandScape::BuildStrip() const
+std::vector<POINT3D> CLandScape::BuildStrip() const { return BuildStrip(POINT3D{0, 0, 0}); }
+
+std::vector<POINT3D> CLandScape::BuildStrip(const POINT3D& Offset) const
 {
     std::vector<POINT3D> strip;
     if (m_lWidth < 3 || m_lHeight < 2)
@@ -100,9 +121,13 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
     const double* grid = m_Grid.data();
     const auto height = static_cast<size_t>(m_lHeight);
     const double scale = m_dHeightScale;
-    auto vertex = [grid, height, scale](int32_t x, int32_t y) {
+    // Without an offset the sums are the plain values (a height of -0 included); with one they
+    // are those of a translation of the plain strip.
+    const bool moved = !(Offset == POINT3D{0, 0, 0});
+    auto vertex = [grid, height, scale, moved, Offset](int32_t x, int32_t y) {
         const double z = grid[static_cast<size_t>(x) * height + static_cast<size_t>(y)];
-        return POINT3D{static_cast<double>(x), scale == 1 ? z : z * scale, static_cast<double>(y)};
+        const POINT3D v{static_cast<double>(x), scale == 1 ? z : z * scale, static_cast<double>(y)};
+        return moved ? POINT3D{v.x + Offset.x, v.y + Offset.y, v.z + Offset.z} : v;
     };
     auto appendQuad = [&](int32_t c, int32_t r) {
         out[0] = vertex(c, r);
@@ -123,10 +148,12 @@ std::vector<POINT3D> CLandScape::BuildStrip() const
     return strip;
 }
 
-std::vector<std::vector<POINT3D>> CLandScape::BuildPieces() const
+std::vector<std::vector<POINT3D>> CLandScape::BuildPieces() const { return BuildPieces(POINT3D{0, 0, 0}); }
+
+std::vector<std::vector<POINT3D>> CLandScape::BuildPieces(const POINT3D& Offset) const
 {
     std::vector<std::vector<POINT3D>> pieces;
-    const std::vector<POINT3D> strip = BuildStrip();
+    const std::vector<POINT3D> strip = BuildStrip(Offset);
     if (m_lFailed == 0) {
         if (!strip.empty())
             pieces.push_back(strip);
@@ -159,10 +186,12 @@ std::vector<std::vector<POINT3D>> CLandScape::BuildPieces() const
     return pieces;
 }
 
-HANDLE CLandScape::CreateStrip()
+HANDLE CLandScape::CreateStrip() { return CreateStrip(POINT3D{0, 0, 0}); }
+
+HANDLE CLandScape::CreateStrip(const POINT3D& Offset)
 {
     if (m_lFailed == 0) {
-        std::vector<POINT3D> strip = BuildStrip();
+        std::vector<POINT3D> strip = BuildStrip(Offset);
         if (m_hObject != kNoStrip)
             Space().Remove(m_hObject);
         RemovePieces();
@@ -173,7 +202,7 @@ HANDLE CLandScape::CreateStrip()
         m_hObject = Space().Add(std::move(strip));
         return m_hObject;
     }
-    std::vector<std::vector<POINT3D>> pieces = BuildPieces();
+    std::vector<std::vector<POINT3D>> pieces = BuildPieces(Offset);
     if (m_hObject != kNoStrip)
         Space().Remove(m_hObject);
     m_hObject = kNoStrip;

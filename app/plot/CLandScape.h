@@ -41,6 +41,10 @@ public:
     // The number of points marked failed.
     int32_t FailedCount() const { return m_lFailed; }
 
+    // The lowest and highest of all heights as the strip draws them (times HeightScale); false,
+    // and nothing set, for an empty grid or when one of them is not finite.
+    bool DrawnHeightRange(double& Low, double& High) const;
+
     // The factor the heights are drawn with; takes effect with the next CreateStrip.
     double HeightScale() const { return m_dHeightScale; }
     void SetHeightScale(double Value) { m_dHeightScale = Value; }
@@ -73,13 +77,19 @@ public:
     // removed, nothing is added and NULL_HANDLE is returned.
     // A failure of Target's Remove or Add reaches the caller; hObject keeps its value then.
     vellumkit::HANDLE CreateStrip();
+    // The same with every vertex moved by Offset, to the values CSpace::Translate would give
+    // (each coordinate plus the offset's), without a second pass over the strip.
+    vellumkit::HANDLE CreateStrip(const vellumkit::POINT3D& Offset);
 
     // The strip CreateStrip would add, without touching Target (for tests and measurements),
     // with no failed point.
     std::vector<vellumkit::POINT3D> BuildStrip() const;
+    std::vector<vellumkit::POINT3D> BuildStrip(const vellumkit::POINT3D& Offset) const;
     // The pieces CreateStrip adds: the strip cut at the quads with a failed corner; none when
     // every quad has one.
     std::vector<std::vector<vellumkit::POINT3D>> BuildPieces() const;
+    // Both moved by Offset as CreateStrip(Offset) moves them.
+    std::vector<std::vector<vellumkit::POINT3D>> BuildPieces(const vellumkit::POINT3D& Offset) const;
 
 private:
     size_t IndexOf(int32_t X, int32_t Y) const;  // raises the range error outside the grid

@@ -8,6 +8,7 @@
 #include <calcwright/ParseErrors.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/CEnums.h>
+#include <vellumkit/RaisedError.h>
 #include <vellumkit/gdi.h>
 
 #include "plot/modPlot.h"
@@ -321,11 +322,15 @@ void CPlotFunction::Rebuild()
 
     SetCompanionStrips({});
     RemoveTicks();
-    m_hGrid = m_Landscape->CreateStrip();
     const vellumkit::POINT3D centre = CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2);
-    if (m_Landscape->FailedCount() == 0) {
+    if (m_Landscape->FailedCount() == 0 && CentringProjects(centre)) {
+        // Built in its place at once: the same vertices and points as built and then moved.
+        m_hGrid = m_Landscape->CreateStrip(centre);
+    } else if (m_Landscape->FailedCount() == 0) {
+        m_hGrid = m_Landscape->CreateStrip();
         m_Space->Translate(m_hGrid, centre);
     } else {
+        m_hGrid = m_Landscape->CreateStrip();
         for (const vellumkit::HANDLE strip : MeshStrips())
             m_Space->Translate(strip, centre);
         SetCompanionStrips(m_Landscape->hPieces());
@@ -341,6 +346,33 @@ void CPlotFunction::Rebuild()
     m_bBuilt = true;
     if (View.FitPicture)
         FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+}
+
+bool CPlotFunction::CentringProjects(const vellumkit::POINT3D& Centre) const
+{
+    using vellumkit::POINT3D;
+    // Each projected coordinate is a chain of rounded sums, products and quotients, each
+    // monotonic in every operand, so over a box of vertices it is lowest and highest at
+    // corners: when the corners of the grid's box project, as built and as moved, every
+    // vertex of the mesh does.
+    const int32_t width = m_Landscape->Width(), height = m_Landscape->Height();
+    double low, high;
+    if (!m_Landscape->DrawnHeightRange(low, high))
+        return false;
+    std::vector<POINT3D> corners;
+    corners.reserve(16);
+    for (const double x : {0.0, double(width - 1)})
+        for (const double y : {low, high})
+            for (const double z : {0.0, double(height - 1)}) {
+                corners.push_back(POINT3D{x, y, z});
+                corners.push_back(POINT3D{x + Centre.x, y + Centre.y, z + Centre.z});
+            }
+    try {
+        m_Space->Project(corners);
+    } catch (const vellumkit::RaisedError&) {
+        return false;
+    }
+    return true;
 }
 
 calcwright::ParseErrors CPlotFunction::Parse()

@@ -154,6 +154,9 @@ private:
     void DrawLabels();
     void SampleGrid();
     void RecreateGrid();
+    // Whether the mesh's vertices project both as built and moved by Centre, so that building
+    // it in its place cannot fail where building and moving it would, or the other way round.
+    bool CentringProjects(const vellumkit::POINT3D& Centre) const;
     void RaiseError(const char* Source, int32_t Code);
 
     vellumkit::HANDLE m_hGrid = 0;  // NULL_HANDLE

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -163,6 +164,51 @@ TEST(CLandScapeStrip, FailedPointsCutTheStripIntoRunsOfTheQuadsLeft)
         for (size_t i = 0; i < kept.size(); ++i)
             ExpectVertex(joined[i], kept[i], i);
     }
+}
+
+TEST(CLandScapeStrip, DrawnHeightRangeIsThatOfEveryHeightAsTheStripDrawsIt)
+{
+    const double inf = HUGE_VAL;
+    struct Case {
+        double scale;
+        double set;  // put at grid point (3, 1), the others as H gives them
+        bool any;
+        double low, high;
+    };
+    const Case cases[] = {
+        {1, H(3, 1), true, H(0, 0), H(4, 3)},
+        {-2, H(3, 1), true, -2 * H(4, 3), -2 * H(0, 0)},
+        {1, -1e9, true, -1e9, H(4, 3)},
+        {1e308, H(3, 1), false, 0, 0},  // a product beyond a double
+        {1, inf, false, 0, 0},
+        {1, std::nan(""), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CLandScape land;
+        land.Create(5, 4);
+        Fill(land);
+        land.SetLandData(3, 1, c.set);
+        land.SetHeightScale(c.scale);
+        double low = 7, high = 7;
+        ASSERT_EQ(land.DrawnHeightRange(low, high), c.any) << c.scale << " " << c.set;
+        if (!c.any) {
+            EXPECT_EQ(low, 7);
+            EXPECT_EQ(high, 7);
+            continue;
+        }
+        EXPECT_EQ(low, c.low) << c.scale << " " << c.set;
+        EXPECT_EQ(high, c.high) << c.scale << " " << c.set;
+        double strictLow = inf, strictHigh = -inf;
+        for (const POINT3D& v : land.BuildStrip()) {
+            strictLow = std::min(strictLow, v.y);
+            strictHigh = std::max(strictHigh, v.y);
+        }
+        EXPECT_LE(low, strictLow) << "the strip's heights lie inside";
+        EXPECT_GE(high, strictHigh) << "the strip's heights lie inside";
+    }
+    CLandScape empty;
+    double low = 7, high = 7;
+    EXPECT_FALSE(empty.DrawnHeightRange(low, high));
 }
 
 TEST(CLandScapeStrip, HeightScaleMultipliesTheDrawnHeightsOnly)

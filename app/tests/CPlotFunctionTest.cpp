@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <vellumkit/CConstructors.h>
+#include <vellumkit/RaisedError.h>
 #include <vellumkit/gdi.h>
 
 namespace quorvane {
@@ -109,6 +112,123 @@ TEST_F(PlotFunctionTest, SumSamplesFromMinusTenToTenAndIsCentred)
     EXPECT_DOUBLE_EQ(mesh[0].y, -10);
     EXPECT_DOUBLE_EQ(mesh[0].z, -15);
     EXPECT_EQ(plot.hGrid(), 3) << "the axes hold slots 0 to 2";
+}
+
+// The mesh as built and then moved to the centre, the way CSpace::Translate moves it.
+std::vector<POINT3D> MovedBy(std::vector<POINT3D> strip, const POINT3D& by)
+{
+    for (POINT3D& v : strip)
+        v = POINT3D{v.x + by.x, v.y + by.y, v.z + by.z};
+    return strip;
+}
+
+bool SameBits(const std::vector<POINT3D>& a, const std::vector<POINT3D>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(POINT3D)) == 0;
+}
+
+TEST_F(PlotFunctionTest, TheMeshHasTheVerticesAndPointsOfTheStripBuiltThenMoved)
+{
+    // Heights of -0 (which a move turns into +0), scaled heights, odd sizes of the centre.
+    struct Case {
+        const char* formula;
+        int32_t resX, resY;
+        bool fitHeights;
+    };
+    const Case cases[] = {
+        {"x*y+SIN(x)", 40, 40, false},
+        {"-0*x", 30, 30, false},
+        {"x*x-y", 10, 24, true},
+        {"1E300*x", 12, 12, false},
+    };
+    for (const Case& c : cases) {
+        View = ViewOptions{};
+        View.FitHeights = c.fitHeights;
+        ForgetAxes();
+        CPlotFunction fresh;
+        fresh.SetResX(c.resX);
+        fresh.SetResY(c.resY);
+        fresh.Initialise(area);
+        CreateAxes(*fresh.m_Space);
+        const bool built = [&] {
+            try {
+                fresh.SetFormula(c.formula);
+                return true;
+            } catch (const vellumkit::RaisedError&) {
+                return false;
+            }
+        }();
+        const POINT3D centre{double(-c.resX / 2), 0, double(-c.resY / 2)};
+        const std::vector<POINT3D> moved = MovedBy(fresh.Landscape()->BuildStrip(), centre);
+        if (!built) {
+            // Heights beyond any picture: the strip as built does not project.
+            EXPECT_THROW(fresh.m_Space->Project(fresh.Landscape()->BuildStrip()), vellumkit::RaisedError) << c.formula;
+            continue;
+        }
+        const vellumkit::HANDLE mesh = fresh.hGrid();
+        EXPECT_TRUE(SameBits(fresh.m_Space->Vertices(mesh), moved)) << c.formula;
+        EXPECT_EQ(fresh.m_Space->Points(mesh), fresh.m_Space->Project(moved)) << c.formula;
+    }
+    View = ViewOptions{};
+}
+
+TEST_F(PlotFunctionTest, AMeshThatProjectsOnlyBuiltOrOnlyMovedFailsAsBuildingThenMovingDoes)
+{
+    // A view port one unit wide, far to the side, where the picture's edge at 32 bits cuts
+    // between the strip as built and the strip moved to the centre, on either side.
+    View = ViewOptions{};
+    ForgetAxes();
+    plot.SetResX(20);
+    plot.SetResY(20);
+    plot.Initialise(area);
+    CreateAxes(*plot.m_Space);  // slots 0 to 2, so that the mesh's handle is not NULL_HANDLE
+    const std::string formula = "x*y+SIN(x)";
+    plot.SetFormula(formula);
+    const std::vector<POINT3D> built = plot.Landscape()->BuildStrip();
+    const std::vector<POINT3D> moved = Mesh();
+    plot.SetFormula("");  // the mesh leaves the space, and so do the axes that the rebuild made
+    for (const vellumkit::HANDLE axis : {Axes().hAxisX, Axes().hAxisY, Axes().hAxisZ})
+        plot.m_Space->Remove(axis);
+    ForgetAxes();
+
+    const auto probe = vellumkit::CConstructors::NewCSpace(plot.m_Drawing);
+    const auto projects = [&](const std::vector<POINT3D>& strip) {
+        try {
+            probe->Project(strip);
+            return true;
+        } catch (const vellumkit::RaisedError&) {
+            return false;
+        }
+    };
+    const auto viewPort = [](int32_t left) { return vellumkit::CConstructors::MakeRect(left, 50, left + 1, -50); };
+    // Left of the picture at -2^31 / 457 the moved strip, further left, goes out first; right of
+    // it at 2^31 / 457 the strip as built does.
+    for (const bool builtFits : {true, false}) {
+        const int32_t around = builtFits ? 4699090 : -4699090;
+        int32_t left = 0;
+        for (int32_t l = around - 300; l <= around + 300 && left == 0; ++l) {
+            probe->SetViewPort(viewPort(l));
+            if (projects(built) == builtFits && projects(moved) == !builtFits)
+                left = l;
+        }
+        ASSERT_NE(left, 0) << "no view port between the two, built fits: " << builtFits;
+        probe->SetViewPort(viewPort(left));
+        plot.m_Space->SetViewPort(viewPort(left));
+        EXPECT_THROW(plot.SetFormula(formula), vellumkit::RaisedError);
+        const vellumkit::HANDLE mesh = plot.Landscape()->hObject();
+        if (builtFits) {
+            // Added as built, moved, and left with the points it had before the move.
+            ASSERT_TRUE(plot.m_Space->InUse(mesh));
+            EXPECT_EQ(plot.hGrid(), mesh);
+            EXPECT_TRUE(SameBits(plot.m_Space->Vertices(mesh), moved));
+            EXPECT_EQ(plot.m_Space->Points(mesh), probe->Project(built));
+            plot.m_Space->Remove(mesh);
+        } else {
+            // Never added.
+            for (int32_t slot = 0; slot <= plot.m_Space->HighestSlot(); ++slot)
+                EXPECT_FALSE(plot.m_Space->InUse(slot)) << slot;
+        }
+    }
 }
 
 TEST_F(PlotFunctionTest, ParseErrorRaisesOneEventAndGivesAFlatMeshWithAxes)

@@ -43,9 +43,41 @@ inline __int128 FirstAtLeast(__int128 e, __int128 n, __int128 m)
 // The last i with offset(i) <= e, for m > 0 (may be below 0).
 inline __int128 LastAtMost(__int128 e, __int128 n, __int128 m) { return CeilDiv(2 * n * e + n, 2 * m) - 1; }
 
-}  // namespace linestep
+// A line with both ends inside the image: every pixel between them is inside too, and all
+// sizes fit 32 bits. The remainder r runs as (2 i m + n) mod 2n, kept as r - 2n so that its
+// sign alone tells when the minor coordinate steps.
+inline void StepInside(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel)
+{
+    const int32_t dx = x1 - x0;
+    const int32_t dy = y1 - y0;
+    const int32_t adx = dx < 0 ? -dx : dx;
+    const int32_t ady = dy < 0 ? -dy : dy;
+    const intptr_t stepX = dx < 0 ? -1 : 1;
+    const intptr_t stepY = dy < 0 ? -t.Stride : t.Stride;
+    const bool xMajor = adx >= ady;
+    const int32_t n = xMajor ? adx : ady;
+    const int32_t twoM = 2 * (xMajor ? ady : adx);
+    const int32_t twoN = 2 * n;
+    const intptr_t stepMajor = xMajor ? stepX : stepY;
+    const intptr_t stepMinor = xMajor ? stepY : stepX;
+    uint32_t* p = t.Bits + intptr_t(y0) * t.Stride + x0;
+    int32_t r = -n;
+    for (int32_t i = 0; i < n; ++i) {
+        *p = pixel;
+        p += stepMajor;
+        r += twoM;
+        if (r >= 0) {
+            r -= twoN;
+            p += stepMinor;
+        }
+    }
+}
 
-inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel)
+// Any line: the range of i whose pixels lie inside, in 128-bit arithmetic, then the same
+// stepping as StepInside from the first of them. Out of line, so that StepLine stays small
+// enough to go inline into a polyline's loop.
+[[gnu::noinline]] inline void StepClipped(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                          uint32_t pixel)
 {
     const int64_t dx = int64_t(x1) - x0;
     const int64_t dy = int64_t(y1) - y0;
@@ -60,27 +92,6 @@ inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, i
     const int sy = dy < 0 ? -1 : 1;
     const intptr_t stepMajor = xMajor ? sx : sy * t.Stride;
     const intptr_t stepMinor = xMajor ? sy * t.Stride : sx;
-
-    const bool inside =
-        x0 >= 0 && x0 < t.Width && x1 >= 0 && x1 < t.Width && y0 >= 0 && y0 < t.Height && y1 >= 0 && y1 < t.Height;
-    if (inside) {
-        // Both ends inside, so every pixel between them is too.
-        uint32_t* p = t.Bits + intptr_t(y0) * t.Stride + x0;
-        const int32_t n32 = static_cast<int32_t>(n);
-        const int32_t twoN = 2 * n32;
-        const int32_t twoM = 2 * static_cast<int32_t>(m);
-        int32_t r = n32;
-        for (int32_t i = 0; i < n32; ++i) {
-            *p = pixel;
-            p += stepMajor;
-            r += twoM;
-            if (r >= twoN) {
-                r -= twoN;
-                p += stepMinor;
-            }
-        }
-        return;
-    }
 
     // Clip: the range of i whose major and minor coordinates lie inside.
     const int64_t a0 = xMajor ? x0 : y0;
@@ -113,8 +124,8 @@ inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, i
         if (eLo > 0 || eHi < 0)
             return;
     } else {
-        const __int128 first = linestep::FirstAtLeast(eLo, n, m);
-        const __int128 last = linestep::LastAtMost(eHi, n, m);
+        const __int128 first = FirstAtLeast(eLo, n, m);
+        const __int128 last = LastAtMost(eHi, n, m);
         if (first > lo)
             lo = first;
         if (last < hi)
@@ -144,6 +155,16 @@ inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, i
             p += stepMinor;
         }
     }
+}
+
+}  // namespace linestep
+
+inline void StepLine(const PixelTarget& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel)
+{
+    if (x0 >= 0 && x0 < t.Width && x1 >= 0 && x1 < t.Width && y0 >= 0 && y0 < t.Height && y1 >= 0 && y1 < t.Height)
+        linestep::StepInside(t, x0, y0, x1, y1, pixel);
+    else
+        linestep::StepClipped(t, x0, y0, x1, y1, pixel);
 }
 
 }  // namespace vellumkit::gdi::detail

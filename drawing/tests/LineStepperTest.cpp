@@ -11,6 +11,8 @@
 
 using vellumkit::gdi::detail::PixelTarget;
 using vellumkit::gdi::detail::StepLine;
+using vellumkit::gdi::detail::linestep::StepClipped;
+using vellumkit::gdi::detail::linestep::StepInside;
 
 namespace {
 
@@ -178,5 +180,46 @@ TEST(LineStepper, RandomHugeLinesNeverWriteOutsideTheImage)
         StepLine(c.Target(), x0, y0, x1, y1, kInk);
         ASSERT_TRUE(c.GuardIntact()) << x0 << "," << y0 << " -> " << x1 << "," << y1;
         ASSERT_EQ(c.Inked(), Expected(17, 13, x0, y0, x1, y1)) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
+// StepLine takes the 32-bit stepping for a line with both ends inside and the clipping one
+// otherwise; the two must put the same pixels wherever they could both be used.
+TEST(LineStepper, InsideSteppingPutsThePixelsOfTheClippingOne)
+{
+    // Every line between two pixels of a small image, both ways round: all slopes, the ties
+    // of m / n = 1 / 2, the edges and the corners.
+    const int32_t w = 9, h = 7;
+    for (int32_t a = 0; a < w * h; ++a)
+        for (int32_t b = 0; b < w * h; ++b) {
+            const int32_t x0 = a % w, y0 = a / w, x1 = b % w, y1 = b / w;
+            Canvas inside(w, h, 2), clipped(w, h, 2), line(w, h, 2);
+            StepInside(inside.Target(), x0, y0, x1, y1, kInk);
+            StepClipped(clipped.Target(), x0, y0, x1, y1, kInk);
+            StepLine(line.Target(), x0, y0, x1, y1, kInk);
+            ASSERT_EQ(inside.pixels, clipped.pixels) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+            ASSERT_EQ(line.pixels, clipped.pixels) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+            ASSERT_EQ(line.Inked(), Expected(w, h, x0, y0, x1, y1)) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+        }
+}
+
+TEST(LineStepper, LongLinesInsideAcrossAndOutsideMatchTheRule)
+{
+    // Ends inside, near the edges and beyond them: StepLine against the clipping stepper on
+    // its own and against the rule, and nothing outside the image.
+    std::mt19937 random(23);
+    const int32_t w = 301, h = 203;
+    std::uniform_int_distribution<int32_t> x(-40, w + 39), y(-40, h + 39);
+    std::uniform_int_distribution<int32_t> insideX(0, w - 1), insideY(0, h - 1);
+    for (int round = 0; round < 600; ++round) {
+        const bool inside = round % 3 != 0;
+        const int32_t x0 = inside ? insideX(random) : x(random), y0 = inside ? insideY(random) : y(random);
+        const int32_t x1 = inside ? insideX(random) : x(random), y1 = inside ? insideY(random) : y(random);
+        Canvas line(w, h, 2), clipped(w, h, 2);
+        StepLine(line.Target(), x0, y0, x1, y1, kInk);
+        StepClipped(clipped.Target(), x0, y0, x1, y1, kInk);
+        ASSERT_EQ(line.pixels, clipped.pixels) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+        ASSERT_TRUE(line.GuardIntact()) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+        ASSERT_EQ(line.Inked(), Expected(w, h, x0, y0, x1, y1)) << x0 << "," << y0 << " -> " << x1 << "," << y1;
     }
 }
