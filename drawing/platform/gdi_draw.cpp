@@ -18,16 +18,21 @@ using namespace detail;
 
 namespace {
 
-PixelTarget PixelsOf(Image& image) { return image.Target(); }
-
-// Wide or styled pens: the toolkit's stroke. False when the toolkit cannot be had.
-bool PaintPolyline(Image& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
+// Runs Draw(toolkit) for what only the toolkit draws; false when it cannot be had.
+template <class Draw>
+bool ByToolkit(Draw&& draw)
 {
     const Toolkit* toolkit = OpenToolkit();
     if (!toolkit)
         return false;
-    toolkit->StrokePolyline(PixelsOf(image), dc, points, count);
+    draw(*toolkit);
     return true;
+}
+
+// Wide or styled pens: the toolkit's stroke.
+bool PaintPolyline(Image& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
+{
+    return ByToolkit([&](const Toolkit& toolkit) { toolkit.StrokePolyline(image.Target(), dc, points, count); });
 }
 
 // Draws the open or closed path through the points with the context's pen.
@@ -37,7 +42,7 @@ bool Outline(Image& image, const ContextObject& dc, const POINTAPI* points, int3
     if (!dc.pen || dc.pen->IsNull() || count < 2)
         return true;
     if (dc.pen->IsThinSolid()) {
-        const PixelTarget target = PixelsOf(image);
+        const PixelTarget target = image.Target();
         const uint32_t pixel = ToPixel(dc.pen->colour);
         for (int32_t i = 0; i + 1 < count; ++i)
             StepLine(target, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel);
@@ -102,11 +107,9 @@ int32_t DrawShape(hDC h, bool argumentsValid, Draw&& draw)
 // A shape that only the toolkit draws.
 bool ToolkitShapeOn(Image& image, const ContextObject& dc, ToolkitShape shape, const Box& box, double a, double b)
 {
-    const Toolkit* toolkit = OpenToolkit();
-    if (!toolkit)
-        return false;
-    toolkit->DrawShape(PixelsOf(image), dc, shape, box.left, box.top, box.width, box.height, a, b);
-    return true;
+    return ByToolkit([&](const Toolkit& toolkit) {
+        toolkit.DrawShape(image.Target(), dc, shape, box.left, box.top, box.width, box.height, a, b);
+    });
 }
 
 enum class ArcKind { Arc, Chord, Pie };
@@ -185,15 +188,12 @@ int32_t PolylineImpl(hDC h, const POINTAPI* points, int32_t count)
     return drawn ? 1 : 0;
 }
 
-// Fills the even-odd interior of the polygon with one pixel value, as the platform does: the
-// vertices lie on pixel corners and a pixel is inside when its centre is, a centre on a left
-// edge counting as inside and one on a right edge as outside. So a rectangle's right and
-// bottom edges stay out. Each scan line meets the edges at a pixel centre's height, which is
-// never a vertex's; far-out vertices need no clipping, the arithmetic is in doubles.
 // Sorts a few elements (a cell's edges, a row's crossings) by insertion, more with std::sort.
 template <class T, class Less>
 void SortFew(T* first, T* last, Less less)
 {
+    if (last - first < 2)
+        return;
     if (last - first > 16) {
         std::sort(first, last, less);
         return;
@@ -207,6 +207,11 @@ void SortFew(T* first, T* last, Less less)
     }
 }
 
+// Fills the even-odd interior of the polygon with one pixel value, as the platform does: the
+// vertices lie on pixel corners and a pixel is inside when its centre is, a centre on a left
+// edge counting as inside and one on a right edge as outside. So a rectangle's right and
+// bottom edges stay out. Each scan line meets the edges at a pixel centre's height, which is
+// never a vertex's; far-out vertices need no clipping, the arithmetic is in doubles.
 void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int32_t count)
 {
     struct Edge {
@@ -255,7 +260,7 @@ void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int3
     if (firstRow >= endRow)
         return;
 
-    const PixelTarget target = PixelsOf(image);
+    const PixelTarget target = image.Target();
     // The first pixel whose centre lies at or right of x, within 0..width.
     const double width = target.Width;
     const auto firstRightOf = [width](double x) {
@@ -298,22 +303,15 @@ bool FillPolygon(Image& image, const ContextObject& dc, const POINTAPI* points, 
         FillSolidPolygon(image, ToPixel(dc.brush->colour), points, count);
         return true;
     }
-    const Toolkit* toolkit = OpenToolkit();
-    if (!toolkit)
-        return false;
-    toolkit->FillPolygon(PixelsOf(image), dc, points, count);
-    return true;
+    return ByToolkit([&](const Toolkit& toolkit) { toolkit.FillPolygon(image.Target(), dc, points, count); });
 }
 
 // A brush that is neither solid nor hollow over a box, by the toolkit.
 bool FillBoxWith(Image& image, const ContextObject& dc, const BrushObject& brush, double left, double top, double width,
                  double height)
 {
-    const Toolkit* toolkit = OpenToolkit();
-    if (!toolkit)
-        return false;
-    toolkit->FillBox(PixelsOf(image), dc, brush, left, top, width, height);
-    return true;
+    return ByToolkit(
+        [&](const Toolkit& toolkit) { toolkit.FillBox(image.Target(), dc, brush, left, top, width, height); });
 }
 
 int32_t PolygonImpl(hDC h, const POINTAPI* points, int32_t count)
@@ -566,17 +564,17 @@ int32_t StretchBltImpl(hDC hDest, int32_t x, int32_t y, int32_t w, int32_t h, hD
     if (tx0 + tw < 0 || ty0 + th < 0 || tx0 > target->Width() || ty0 > target->Height())
         return 1;
 
-    const Toolkit* toolkit = OpenToolkit();
-    if (!toolkit)
-        return 0;
     Image part = source->Copy(int32_t(cx0), int32_t(cy0), int32_t(std::ceil(cx1) - int32_t(cx0)),
                               int32_t(std::ceil(cy1) - int32_t(cy0)));
     if (mirrorX || mirrorY)
         part = part.Mirrored(mirrorX, mirrorY);
     if (part.IsNull())
         return 0;
-    toolkit->DrawScaled(PixelsOf(*target), part, Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit),
-                        std::min(th, kPainterLimit));
+    if (!ByToolkit([&](const Toolkit& toolkit) {
+            toolkit.DrawScaled(target->Target(), part, Limit(tx0), Limit(ty0), std::min(tw, kPainterLimit),
+                               std::min(th, kPainterLimit));
+        }))
+        return 0;
     Drawn(*dest);
     return 1;
 }
