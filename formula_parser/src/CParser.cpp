@@ -68,37 +68,37 @@ std::string ReplaceDoubledOperators(const std::string& text)
 }
 
 // "P" and "E" (either case) are constants; any other one-character name is a variable.
-FormItem ResolveName(char name)
+FormItem ResolveName(std::string_view name)
 {
     FormItem item;
-    const char upper = detail::Upper1252(name);
+    const char upper = detail::Upper1252(name[0]);
     if (upper == 'P') {
         item.m_dValue = kConstantP;
     } else if (upper == 'E') {
         item.m_dValue = kConstantE;
     } else {
         item.m_ItemType = IT_Variable;
-        item.m_sOp = std::string(1, name);
+        item.m_sOp = name;
     }
     return item;
 }
 
 // A sign in front of a one-character name: "-" negates a constant and marks a variable.
-FormItem ResolveSignedName(char sign, char name)
+FormItem ResolveSignedName(char sign, std::string_view name)
 {
     FormItem item = ResolveName(name);
     if (sign == '-') {
         item.m_dValue = -item.m_dValue;
-        item.m_sOp.insert(0, 1, '-');
+        item.m_bNegated = item.m_ItemType == IT_Variable;
     }
     return item;
 }
 
-FormItem MakeItem(ItemType type, std::string op = {})
+FormItem MakeItem(ItemType type, std::string_view op = {})
 {
     FormItem item;
     item.m_ItemType = type;
-    item.m_sOp = std::move(op);
+    item.m_sOp = op;
     return item;
 }
 
@@ -108,6 +108,9 @@ FormItem MakeItem(ItemType type, std::string op = {})
 // cannot place or a number beyond the range of a double; the tokens before it stay.
 bool TokenizeInfix(const std::string& text, FormItems& tokens)
 {
+    // At most one token per character and the blank item: sized once, the list is not copied
+    // as it grows.
+    tokens.reserve(text.size() + 1);
     std::string pending;
     bool ended = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -139,7 +142,7 @@ bool TokenizeInfix(const std::string& text, FormItems& tokens)
         }
         // 3.-5. Operators and brackets; a pending sign stays for the next operand.
         if (IsOperatorChar(ch)) {
-            tokens.push_back(MakeItem(IT_Operator, std::string(1, ch)));
+            tokens.push_back(MakeItem(IT_Operator, std::string_view(text).substr(i, 1)));
             ended = false;
             continue;
         }
@@ -160,13 +163,17 @@ bool TokenizeInfix(const std::string& text, FormItems& tokens)
             ended = true;
             continue;
         }
+        // The name's characters stand together, ending at I; a sign in front may not.
+        const std::string_view name = std::string_view(text).substr(i + 1 - pending.size(), pending.size());
         if (pending.size() == 2 && (pending[0] == '+' || pending[0] == '-')) {
-            tokens.push_back(ResolveSignedName(pending[0], pending[1]));
+            tokens.push_back(ResolveSignedName(pending[0], name.substr(1)));
         } else if (next == '(' && pending.size() >= 2) {
-            // A sign in front of a function name stays part of the name.
-            tokens.push_back(MakeItem(IT_Function, detail::ToUpper1252(pending)));
+            // A sign in front of a function name stays part of the name, which then names no
+            // function.
+            const bool signedName = pending[0] == '+' || pending[0] == '-';
+            tokens.push_back(MakeItem(IT_Function, signedName ? std::string_view() : name));
         } else if (pending.size() == 1) {
-            tokens.push_back(ResolveName(pending[0]));
+            tokens.push_back(ResolveName(name));
         } else {
             return false;
         }
@@ -176,14 +183,15 @@ bool TokenizeInfix(const std::string& text, FormItems& tokens)
     return true;
 }
 
-// Converts infix tokens (ending with the blank item) to postfix order.
+// Puts infix tokens (ending with the blank item) in postfix order: the program is the
+// tokens at the indices returned, in their order.
 //
 // Each group (the whole formula or the inside of one bracket pair) has its own operators
 // waiting, its own last level and its own pending function. An operator of a level below
 // the last level outputs every waiting operator of its group, one of the same level
 // outputs only the top one; then it waits itself. Groups are kept in a list rather than
 // by recursion, so the depth of brackets is limited only by memory.
-FormItems InfixToPostfix(const FormItems& tokens)
+std::vector<std::size_t> InfixToPostfix(const FormItems& tokens)
 {
     struct Group {
         std::size_t m_lOperatorBase;  // first of this group's operators in `waiting`
@@ -191,11 +199,12 @@ FormItems InfixToPostfix(const FormItems& tokens)
         std::size_t m_lFunction = 0;  // token index + 1 of the pending function; 0: none
     };
 
-    FormItems program;
-    std::vector<char> waiting;
+    std::vector<std::size_t> program;
+    program.reserve(tokens.size());
+    std::vector<std::size_t> waiting;  // operators, as token indices
     std::vector<Group> groups;
     auto outputOperator = [&]() {
-        program.push_back(MakeItem(IT_Operator, std::string(1, waiting.back())));
+        program.push_back(waiting.back());
         waiting.pop_back();
     };
     auto outputGroupOperators = [&]() {
@@ -213,10 +222,10 @@ FormItems InfixToPostfix(const FormItems& tokens)
         switch (token.m_ItemType) {
         case IT_Number:
             // A group that starts on the blank item takes it as the number 0.
-            program.push_back(token);
+            program.push_back(pos);
             break;
         case IT_Variable:
-            program.push_back(token);
+            program.push_back(pos);
             break;
         case IT_Operator: {
             Group& group = groups.back();
@@ -226,7 +235,7 @@ FormItems InfixToPostfix(const FormItems& tokens)
             } else if (level == group.m_lLastLevel && waiting.size() > group.m_lOperatorBase) {
                 outputOperator();
             }
-            waiting.push_back(token.m_sOp[0]);
+            waiting.push_back(pos);
             group.m_lLastLevel = level;
             break;
         }
@@ -260,7 +269,7 @@ FormItems InfixToPostfix(const FormItems& tokens)
                 return program;
             Group& outer = groups.back();
             if (outer.m_lFunction != 0) {
-                program.push_back(MakeItem(IT_Function, tokens[outer.m_lFunction - 1].m_sOp));
+                program.push_back(outer.m_lFunction - 1);
                 outer.m_lFunction = 0;
             }
             groupEnds = false;
@@ -309,13 +318,13 @@ bool TokenizePostfix(const std::string& text, const std::string& delimiter, Form
             program.push_back(number);
         } else if (kOperatorString.find(token) != std::string_view::npos) {
             // Any contiguous piece of the operator string, the empty token included.
-            program.push_back(MakeItem(IT_Operator, std::string(token)));
+            program.push_back(MakeItem(IT_Operator, token));
         } else if (token.size() == 2 && (token[0] == '+' || token[0] == '-')) {
-            program.push_back(ResolveSignedName(token[0], token[1]));
+            program.push_back(ResolveSignedName(token[0], token.substr(1)));
         } else if (token.size() == 1) {
-            program.push_back(ResolveName(token[0]));
+            program.push_back(ResolveName(token));
         } else {
-            program.push_back(MakeItem(IT_Function, detail::ToUpper1252(token)));
+            program.push_back(MakeItem(IT_Function, token));
         }
         return true;
     });
@@ -352,31 +361,41 @@ CParser::~CParser() = default;
 ParseErrors CParser::ParseInfix(const std::string& Formula)
 {
     m_LastError = PE_NoError;
-    m_Program.reset();
     ForgetQuickRun();
+    // The same text makes the same program: parsing a formula again to clear a failed
+    // evaluation, once per failed point of a plot, costs a comparison of the texts.
+    if (m_Program && m_Program->IsParseOf(Formula, false, {}))
+        return m_LastError;
+    m_Program.reset();
+    const std::string text = PrepareInfix(Formula);  // the tokens' text
     FormItems tokens;
-    if (!TokenizeInfix(PrepareInfix(Formula), tokens)) {
+    if (!TokenizeInfix(text, tokens)) {
         // The tokens before the fault would make a program, but a parser in this state
         // never evaluates it: only a new parse or Reset clears the error.
         m_LastError = PE_InvalidTerm;
         return m_LastError;
     }
     tokens.emplace_back();  // the blank item that ends the list
-    m_Program = std::make_unique<detail::Program>(InfixToPostfix(tokens));
+    m_Program = std::make_unique<detail::Program>(tokens, InfixToPostfix(tokens));
+    m_Program->SetParseOf(Formula, false, {});
     return m_LastError;
 }
 
 ParseErrors CParser::ParsePostfix(const std::string& Formula, const std::string& Delimiter)
 {
     m_LastError = PE_NoError;
-    m_Program.reset();
     ForgetQuickRun();
+    if (m_Program && m_Program->IsParseOf(Formula, true, Delimiter))
+        return m_LastError;
+    m_Program.reset();
+    const std::string text = PreparePostfix(Formula, Delimiter);  // the items' text
     FormItems program;
-    if (!TokenizePostfix(PreparePostfix(Formula, Delimiter), Delimiter, program)) {
+    if (!TokenizePostfix(text, Delimiter, program)) {
         m_LastError = PE_InvalidTerm;
         return m_LastError;
     }
     m_Program = std::make_unique<detail::Program>(program);
+    m_Program->SetParseOf(Formula, true, Delimiter);
     return m_LastError;
 }
 

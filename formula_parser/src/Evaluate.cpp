@@ -4,8 +4,9 @@
 // stack, with constants and variables folded in; Program::Listing shows them one to a line.
 // Its steps (BuildSteps) are what the evaluators run: each holds the address of its handler
 // and its operands as pointers to a variable's value or to a constant, so one handler serves
-// variables and constants alike, and an instruction that makes a value from two such operands
-// becomes one step with the instruction after it.
+// variables and constants alike; an instruction that makes a value from two such operands
+// becomes one step with the instruction after it, and so do two in a row that each take acc
+// and one operand (a long sum's run takes half the steps).
 //
 // Every operation of Operations.h has one handler in each of two runs, both generated from the
 // one body written for it in StepBody.
@@ -15,7 +16,9 @@
 //   of its own that returns the result. It tests no single result: it adds every result of
 //   + - * / to a sum and gives acc - (s - s), which is NaN once any of them was not finite; a
 //   function that fails, a whole power that std::pow must decide and an operator other than
-//   + - * / that raises an error give NaN at once.
+//   + - * / that raises an error give NaN at once. A run of more than kQuickSegment steps goes
+//   in segments (RunInSegments), so that it takes little stack whatever the compiler makes of
+//   the tail calls.
 // - The checked run (CheckedStep, CParser::Evaluate): a loop calls each step's handler in
 //   turn, every result is tested as it is made, and every failure is decided by the library's
 //   rules. Execute takes it wherever the quick run gave NaN: evaluating has no effect but its
@@ -202,25 +205,67 @@ inline bool StepBody(Registers<typename P::Step>& r) noexcept
         u = Arith<j>(r.C(), r.D());
         r.acc = Arith<i>(t, u);
         return P::Ok(r, t, u, r.acc);
+    } else if constexpr (K.Does == Body::MChain) {
+        t = Arith<o>(r.acc, r.A());
+        r.acc = Arith<i>(t, r.B());
+        return P::Ok(r, t, r.acc);
     } else {
         static_assert(K.Does != K.Does, "every body has its code");
     }
 }
 
-// The quick handler of K: its body, then the next step's handler, or the result where this is
-// the step before END (Last). It raises nothing, but is not declared noexcept: clang cannot
-// make the guaranteed tail call out of a function with that guard around it.
-template <Operation K, bool Last>
+// How a quick handler goes on after its body: to the next step's handler, or back to the
+// caller with the result where its step is the one before END (Last), or with the value so far
+// where it ends a segment of a long run (Pause).
+enum class Then : uint8_t { Next, Last, Pause };
+
+// A long quick run goes in segments of this many steps: each returns to RunInSegments, so the
+// run takes the stack of one segment at most where the compiler does not promise that a
+// handler's last call is a jump (at this length, well under a megabyte even then).
+constexpr std::size_t kQuickSegment = 10000;
+
+// Where the run goes on after a Pause: its next step and the top of its value stack.
+struct QuickResume {
+    const QuickStep* ip = nullptr;
+    double* sp = nullptr;
+};
+thread_local QuickResume t_Resume;
+
+// The quick handler of K: its body, then as Go says. It raises nothing, but is not declared
+// noexcept: clang cannot make the guaranteed tail call out of a function with that guard
+// around it.
+template <Operation K, Then Go>
 double Handle(const QuickStep* ip, double* sp, double acc, double s)
 {
     Registers<QuickStep> r{ip, sp, acc, s};
     if (!StepBody<Quick, K>(r)) [[unlikely]]
         return Quick::Failed();
-    if constexpr (Last || K.Does == Body::End) {
+    if constexpr (Go == Then::Last || K.Does == Body::End) {
+        return Quick::Finish(r);
+    } else if constexpr (Go == Then::Pause) {
+        t_Resume = {ip + 1, r.sp};
         return Quick::Finish(r);
     } else {
         const QuickStep* const next = ip + 1;
         CALC_TAIL_CALL return next->m_Handler(next, r.sp, r.acc, r.s);
+    }
+}
+
+// The quick run of a program of more than kQuickSegment steps: segment after segment, each
+// from where the one before paused, with acc as it left it. A segment gives NaN where any of
+// its results was not finite, and that ends the run as a whole run's NaN does; the sum starts
+// again at 0 for the next one.
+double RunInSegments(const QuickStep* ip, double* sp, double acc, double s)
+{
+    for (;;) {
+        t_Resume.ip = nullptr;
+        const double value = ip->m_Handler(ip, sp, acc, s);
+        if (t_Resume.ip == nullptr || value != value)
+            return value;
+        ip = t_Resume.ip;
+        sp = t_Resume.sp;
+        acc = value;
+        s = 0;
     }
 }
 
@@ -231,18 +276,19 @@ bool Check(Registers<CheckedStep>& r) noexcept
     return StepBody<Checked, K>(r);
 }
 
-template <class P, bool Last, std::size_t... I>
+template <class P, Then Go, std::size_t... I>
 constexpr auto MakeHandlers(std::index_sequence<I...>) noexcept
 {
     if constexpr (std::is_same_v<P, Quick>)
-        return std::array<QuickRun, sizeof...(I)>{&Handle<kOperations[I], Last>...};
+        return std::array<QuickRun, sizeof...(I)>{&Handle<kOperations[I], Go>...};
     else
         return std::array<decltype(CheckedStep::m_Handler), sizeof...(I)>{&Check<kOperations[I]>...};
 }
 
-// The handlers of run P by operation (IndexOf), and those of the step before END.
-template <class P, bool Last>
-constexpr auto kHandlers = MakeHandlers<P, Last>(std::make_index_sequence<kOperationCount>{});
+// The handlers of run P by operation (IndexOf): those that go on, those of the step before END
+// and (of the quick run) those that end a segment.
+template <class P, Then Go>
+constexpr auto kHandlers = MakeHandlers<P, Go>(std::make_index_sequence<kOperationCount>{});
 
 // The one step of a PUSH_ instruction of operator Push (its operands already in Step) and
 // Next: the fused operation, or a Body::End one where they do not fuse.
@@ -312,14 +358,29 @@ void Build(const std::vector<Instruction>& code, std::vector<typename P::Step>& 
                 operation = fused;
                 ++n;
             }
+        } else if (operation.Does == Body::OpM && n + 1 < code.size() &&
+                   kCodes[code[n + 1].m_Code].Does.Does == Body::OpM) {
+            const Instruction& next = code[n + 1];
+            const CodeInfo& then = kCodes[next.m_Code];
+            step.m_pB = InfoOf(then.Is).Reads == Operands::C ? &next.m_dConst : next.m_pA;
+            operation = {Body::MChain, operation.First, then.Does.First};
+            ++n;
         }
         operations.push_back(IndexOf(operation));
-        step.m_Handler = kHandlers<P, false>[static_cast<std::size_t>(operations.back())];
+        step.m_Handler = kHandlers<P, Then::Next>[static_cast<std::size_t>(operations.back())];
         steps.push_back(step);
     }
-    // The step before END ends the run.
-    if (steps.size() >= 2)
-        steps[steps.size() - 2].m_Handler = kHandlers<P, true>[static_cast<std::size_t>(operations[steps.size() - 2])];
+    const auto operationAt = [&](std::size_t n) { return static_cast<std::size_t>(operations[n]); };
+    // The step before END ends the run; in a long quick run every kQuickSegment-th step
+    // before it ends a segment.
+    if (steps.size() < 2)
+        return;
+    const std::size_t last = steps.size() - 2;
+    steps[last].m_Handler = kHandlers<P, Then::Last>[operationAt(last)];
+    if constexpr (std::is_same_v<P, Quick>) {
+        for (std::size_t n = kQuickSegment - 1; n < last; n += kQuickSegment)
+            steps[n].m_Handler = kHandlers<P, Then::Pause>[operationAt(n)];
+    }
 }
 
 }  // namespace
@@ -337,16 +398,10 @@ char Program::OneOperation() const noexcept
     return operation.Does == Body::PushOp ? kSymbols[operation.First] : 0;
 }
 
-bool Program::HasQuickRun() const noexcept
+QuickRun Program::QuickRunner() const noexcept
 {
-#if defined(__clang__)
-    return !m_bAlwaysFails;
-#else
-    // Each step's frame stays on the stack where a handler's call of the next is not made a
-    // jump; a run of this many takes well under a megabyte even then.
-    constexpr std::size_t kMaxQuickSteps = 10000;
-    return !m_bAlwaysFails && m_QuickCode.size() <= kMaxQuickSteps;
-#endif
+    // END has a step of its own, which the quick run never reaches.
+    return m_QuickCode.size() > kQuickSegment + 1 ? &RunInSegments : m_QuickCode.front().m_Handler;
 }
 
 }  // namespace detail
@@ -356,14 +411,22 @@ double CParser::ExecuteSlow()
     if (m_LastError != PE_NoError)
         return 0;
     detail::Program* const program = m_Program.get();
-    if (program != nullptr && program->Bound(*m_Variables) && program->HasQuickRun()) {
+    const bool setUp = m_lQuickGeneration == m_Variables->m_lGeneration;
+    if (program != nullptr && program->Bound(*m_Variables) && !program->AlwaysFails()) {
         m_pQuickCode = program->QuickCode();
-        m_pQuick = m_pQuickCode->m_Handler;
+        m_pQuick = program->QuickRunner();
         m_pQuickStack = program->Stack();
         m_cOperator = program->OneOperation();
         m_pOperandA = m_pQuickCode->m_pA;
         m_pOperandB = m_pQuickCode->m_pB;
         m_lQuickGeneration = m_Variables->m_lGeneration;
+        // Set up just now, the quick run has not been tried for these values yet: the checked
+        // run, whose steps are made at their first use, is needed only where it gives NaN.
+        if (!setUp) {
+            const double result = m_pQuick(m_pQuickCode, m_pQuickStack, 0.0, 0.0);
+            if (result == result)
+                return result;
+        }
     }
     return Evaluate();
 }

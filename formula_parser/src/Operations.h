@@ -99,11 +99,13 @@ enum class Body : uint8_t {
     RPair,   // acc = (A i B) o acc
     MPower,  // acc = acc o A ^ n
     RPower,  // acc = A ^ n o acc
-    // Two instructions in one step: a PushOp (o) and the one after it. No instruction has them.
+    // Two instructions in one step: a PushOp (o) and the one after it, or two OpM. No
+    // instruction has them.
     PushPairThen,   // push; acc = (A o B) i C      (then OpM i)
     PushPairThenR,  // push; acc = C i (A o B)      (then OpR i)
     MTriple,        // acc = acc o ((A i B) j C)    (PushOp i, then SPair o j)
     PushQuad,       // push; acc = (A o B) i (C j D) (then MPair i j)
+    MChain,         // acc = (acc o A) i B         (OpM o, then OpM i)
     Count,
 };
 
@@ -136,6 +138,7 @@ constexpr BodyInfo InfoOf(Body What) noexcept
     case Body::MPair:
     case Body::SPair:
     case Body::PushPairThen:
+    case Body::MChain:
         return {OpSet::Arith, OpSet::Arith};
     case Body::RPair:
         return {OpSet::Ordered, OpSet::Arith};

@@ -9,6 +9,7 @@
 
 #include "Arithmetic.h"
 #include "StackStorage.h"
+#include "Text1252.h"
 #include "calcwright/CVariables.h"
 #include "calcwright/RaisedError.h"
 
@@ -22,9 +23,28 @@ static_assert(std::size(kOperatorTexts) == OP_Unknown);
 
 bool IsArithmetic(uint8_t op) { return op <= OP_Div; }
 
+// The function Name names in any letter case, as FindFunction finds its upper-case name.
+UnaryFn FunctionNamed(std::string_view name)
+{
+    constexpr std::size_t kLongestName = 8;
+    static_assert(std::all_of(std::begin(kFunctionTable), std::end(kFunctionTable),
+                              [](const FunctionEntry& entry) { return entry.Name.size() <= kLongestName; }),
+                  "every function's name fits");
+    if (name.size() > kLongestName)
+        return FN_Unknown;
+    char upper[kLongestName];
+    for (std::size_t i = 0; i < name.size(); ++i)
+        upper[i] = Upper1252(name[i]);
+    return FindFunction(std::string_view(upper, name.size()));
+}
+
 bool IsCommutative(uint8_t op) { return op == OP_Add || op == OP_Mul; }
 
 const CodeInfo& Decode(uint8_t code) { return kCodes[code]; }
+
+// The mark of an instruction's old place after EmitCombine moved it: the code of FAIL, which
+// no instruction of a program that compiles has.
+constexpr uint8_t kMovedAway = CodeOf(Shape::Fail);
 
 // The forms in which an operator takes its operands, as the compiler chooses them; each is a
 // shape of + - * / and, but for the PUSH_ forms, of the other operators (G_).
@@ -142,7 +162,18 @@ std::string CodeName(uint8_t Code)
 
 Program::Program(const FormItems& Items)
 {
-    Compile(Items);
+    Compile(Items, nullptr);
+    Complete();
+}
+
+Program::Program(const FormItems& Tokens, const std::vector<std::size_t>& Order)
+{
+    Compile(Tokens, &Order);
+    Complete();
+}
+
+void Program::Complete()
+{
     if (m_bAlwaysFails) {
         m_Code.clear();
         m_VarNames.clear();
@@ -154,12 +185,12 @@ Program::Program(const FormItems& Items)
     m_Stack.assign(std::max(kInitialStackEntries, static_cast<std::size_t>(m_lMaxDepth) + 1), 0.0);
 }
 
-uint16_t Program::VariableIndex(const std::string& name)
+uint16_t Program::VariableIndex(std::string_view name)
 {
     const auto found = std::find(m_VarNames.begin(), m_VarNames.end(), name);
     if (found != m_VarNames.end())
         return static_cast<uint16_t>(found - m_VarNames.begin());
-    m_VarNames.push_back(name);
+    m_VarNames.emplace_back(name);
     assert(m_VarNames.size() <= 256 && "a variable's name is one character, so no index reaches kNoVariable");
     return static_cast<uint16_t>(m_VarNames.size() - 1);
 }
@@ -200,8 +231,11 @@ void Program::EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightSt
         Instruction left = m_Code[leftStart];
         if (IsCommutative(op) ? Fuse(left, op, true) : FuseReversed(left, op)) {
             // The right one's code works on the value stack relative to its top, so it runs
-            // the same one place lower.
-            m_Code.erase(m_Code.begin() + static_cast<std::ptrdiff_t>(leftStart));
+            // the same one place lower. The left one's old place is dropped at the end of
+            // Compile: taking it out here would move all the code after it, once for every
+            // bracket of "x*y+(x*y+(...))".
+            m_Code[leftStart].m_Code = kMovedAway;
+            ++m_lMovedAway;
             m_Code.push_back(left);
             return;
         }
@@ -377,13 +411,15 @@ bool Program::CompileFunction(uint8_t fn, Operand x, Operand& result)
     return true;
 }
 
-void Program::Compile(const FormItems& items)
+void Program::Compile(const FormItems& items, const std::vector<std::size_t>* order)
 {
+    const std::size_t count = order ? order->size() : items.size();
     // About one instruction per item: sized once, a long formula's program is not copied as
     // it grows.
-    m_Code.reserve(items.size() + 1);
+    m_Code.reserve(count + 1);
     std::vector<Operand> stack;
-    for (const FormItem& item : items) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const FormItem& item = order ? items[(*order)[k]] : items[k];
         switch (item.m_ItemType) {
         case IT_Number: {
             Operand number;
@@ -393,11 +429,9 @@ void Program::Compile(const FormItems& items)
             break;
         }
         case IT_Variable: {
-            // "-x" reads the variable named by its last character and negates it.
-            const bool negated = !item.m_sOp.empty() && item.m_sOp.front() == '-';
             Operand variable;
-            variable.m_Kind = negated ? Kind::NegVar : Kind::Var;
-            variable.m_Var = VariableIndex(negated ? item.m_sOp.substr(item.m_sOp.size() - 1) : item.m_sOp);
+            variable.m_Kind = item.m_bNegated ? Kind::NegVar : Kind::Var;
+            variable.m_Var = VariableIndex(item.m_sOp);
             stack.push_back(variable);
             break;
         }
@@ -424,7 +458,7 @@ void Program::Compile(const FormItems& items)
             break;
         }
         case IT_Function: {
-            const UnaryFn fn = FindFunction(item.m_sOp);
+            const UnaryFn fn = FunctionNamed(item.m_sOp);
             if (stack.empty()) {
                 m_bAlwaysFails = true;
                 return;
@@ -452,6 +486,8 @@ void Program::Compile(const FormItems& items)
         return;
     }
     Load(stack.back());
+    if (m_lMovedAway > 0)
+        std::erase_if(m_Code, [](const Instruction& instruction) { return instruction.m_Code == kMovedAway; });
 }
 
 bool Program::Bind(const CVariables& variables)

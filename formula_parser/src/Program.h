@@ -70,7 +70,22 @@ public:
     static constexpr uint16_t kNoVariable = detail::kNoVariable;
     using Instruction = detail::Instruction;
 
+    // The program of Items in their order, or of the items of Tokens at the indices of Order.
     explicit Program(const FormItems& Items);
+    Program(const FormItems& Tokens, const std::vector<std::size_t>& Order);
+
+    // The text and notation the program was parsed from (Delimiter empty for infix), which
+    // parse again into this same program.
+    void SetParseOf(std::string_view Formula, bool Postfix, std::string_view Delimiter)
+    {
+        m_sFormula = Formula;
+        m_bPostfix = Postfix;
+        m_sDelimiter = Delimiter;
+    }
+    bool IsParseOf(std::string_view Formula, bool Postfix, std::string_view Delimiter) const noexcept
+    {
+        return Postfix == m_bPostfix && Formula == m_sFormula && Delimiter == m_sDelimiter;
+    }
 
     // Whether the instructions point at the current slots of Variables, looking the
     // variables up again if the table changed; false when one is missing.
@@ -79,10 +94,11 @@ public:
     bool BoundTo(const CVariables& Variables) const noexcept { return m_lBoundGeneration == Variables.m_lGeneration; }
     // Whether the program fails at every run: it has no steps.
     bool AlwaysFails() const noexcept { return m_bAlwaysFails; }
-    // Whether the program has a quick run: it does not fail at every run, and, where the
-    // compiler does not promise that a handler's last call is a jump, it is short enough for
-    // the stack its run may take.
-    bool HasQuickRun() const noexcept;
+    // The quick run of the steps as last bound (a program that does not fail at every run):
+    // the first step's handler, or for a long program the run that takes the steps in
+    // segments, so that its stack stays small whatever the compiler makes of the handlers'
+    // last calls.
+    QuickRun QuickRunner() const noexcept;
     // The operator ('+', '-', '*' or '/') of a program that is one operation of two variables
     // or of a variable and a constant, which CParser::Execute computes itself from its first
     // quick step's operands; 0 for any other program.
@@ -116,8 +132,11 @@ private:
         std::size_t m_lStart = 0;  // Computed: the index of the first instruction that makes it
     };
 
-    void Compile(const FormItems& items);
-    uint16_t VariableIndex(const std::string& name);
+    // Order: the indices of the items to compile, in their order; nullptr for all of them.
+    void Compile(const FormItems& items, const std::vector<std::size_t>* order);
+    // Ends the code with END, or makes it FAIL alone, and sizes the value stack.
+    void Complete();
+    uint16_t VariableIndex(std::string_view name);
     void Emit(uint8_t code, double constant = 0, uint16_t varA = kNoVariable, uint16_t varB = kNoVariable);
     void EmitCombine(uint8_t op, std::size_t leftStart, std::size_t rightStart);
     void Load(Operand& operand);
@@ -130,9 +149,13 @@ private:
     std::vector<QuickStep> m_QuickCode;      // rebuilt at every Bind
     std::vector<CheckedStep> m_CheckedCode;  // rebuilt at the first CheckedCode after a Bind
     bool m_bCheckedStale = true;
+    std::string m_sFormula;  // the text parsed, as SetParseOf gave it
+    bool m_bPostfix = false;
+    std::string m_sDelimiter;
     std::vector<std::string> m_VarNames;
     std::vector<double> m_Stack;
-    int m_lDepth = 0;  // computed values while compiling
+    std::size_t m_lMovedAway = 0;  // instructions EmitCombine moved, whose old places Compile drops
+    int m_lDepth = 0;              // computed values while compiling
     int m_lMaxDepth = 0;
     bool m_bAlwaysFails = false;
     uint64_t m_lBoundGeneration = 0;  // 0: never bound

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -85,6 +86,34 @@ TEST(DeepNesting, LongChainsOfOperators)
     });
     EXPECT_EQ(sumValue, 200001);
     EXPECT_EQ(productValue, 1);
+}
+
+// A left operand of one instruction in front of a bracket moves behind the bracket's code:
+// every level of "x*y+(x*y+(...))" does, and the parse still takes time in the length.
+TEST(DeepNesting, SumsOfProductsInFrontOfEveryBracket)
+{
+    constexpr int kDepth = 100000;
+    for (const char* level : {"x*y+(", "2*x-(", "x*y+SIN("}) {
+        SCOPED_TRACE(level);
+        std::string formula;
+        for (int i = 0; i < kDepth; ++i)
+            formula += level;
+        formula += "x" + std::string(kDepth, ')');
+        double value = 0;
+        ParseErrors parsed = PE_StackError;
+        RunWithSmallStack([&] {
+            CParser parser;
+            parser.Variables()->Add("x", 2);
+            parser.Variables()->Add("y", 3);
+            parsed = parser.ParseInfix(formula);
+            value = parser.Execute();
+        });
+        EXPECT_EQ(parsed, PE_NoError);
+        double expected = 2;
+        for (int i = 0; i < kDepth; ++i)
+            expected = level[0] == '2' ? 2 * 2 - expected : level[4] == 'S' ? 6 + std::sin(expected) : 6 + expected;
+        EXPECT_EQ(value, expected);
+    }
 }
 
 }  // namespace

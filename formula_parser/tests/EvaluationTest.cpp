@@ -444,6 +444,47 @@ TEST_F(ParserTest, LongProgramsKeepEveryRule)
     }
 }
 
+// Programs of more steps than a quick run takes at once: the value across the ends of its
+// segments, a failure in the first step and in the last, and a NaN that is no failure.
+TEST_F(ParserTest, ProgramsOfManyStepsKeepEveryRule)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const int depth : {9998, 9999, 10000, 10001, 20001, 30000}) {
+        SCOPED_TRACE(depth);
+        std::string formula;
+        for (int i = 0; i < depth; ++i)
+            formula += "SIN(";
+        formula += "x/y" + std::string(depth, ')') + "/(y-1)";
+        ASSERT_EQ(m_Parser.ParseInfix(formula), kNo);
+        double expected = 2.0 / 3;
+        for (int i = 0; i < depth; ++i)
+            expected = std::sin(expected);
+        EXPECT_EQ(m_Parser.Execute(), expected / 2);
+        EXPECT_EQ(m_Parser.Execute(), expected / 2);
+
+        m_Parser.Variables()->SetValue("y", 0);  // x/0 in the first step
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
+        ASSERT_EQ(m_Parser.ParseInfix(formula), kNo);
+        m_Parser.Variables()->SetValue("y", 1);  // a division by 0 in the last
+        EXPECT_EQ(m_Parser.Execute(), 0);
+        EXPECT_EQ(m_Parser.LastError(), kStack);
+
+        m_Parser.Variables()->SetValue("y", 3);
+
+        // SIN(inf) is NaN, which is no failure.
+        ASSERT_EQ(m_Parser.ParseInfix(formula.substr(0, formula.find('/')) + std::string(depth, ')')), kNo);
+        m_Parser.Variables()->SetValue("x", kInf);
+        EXPECT_TRUE(std::isnan(m_Parser.Execute()));
+        EXPECT_EQ(m_Parser.LastError(), kNo);
+        m_Parser.Variables()->SetValue("x", 2);
+        double sines = 2;
+        for (int i = 0; i < depth; ++i)
+            sines = std::sin(sines);
+        EXPECT_EQ(m_Parser.Execute(), sines);
+    }
+}
+
 // Evaluates a postfix formula item by item on a CDoubleStack, as the published stack
 // operations define it; false when anything raised.
 bool ReferenceEvaluate(const std::string& formula, double x, double y, double& result)
@@ -548,6 +589,11 @@ TEST(Evaluation, AgreesWithTheStackOperations)
         "x y - y x / *",
         "x SIN y x + x y * 1E300 * -",
         "y COS x 2 ^ x / +",
+        // runs of operations of acc and one constant or variable, which a run takes two at a time
+        "x y + x - y *",
+        "x y * x / y / x +",
+        "x y - 3 * x / 2 - y +",
+        "x SIN y * 1E300 * x / 0.5 -",
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -193,5 +193,37 @@ TEST_F(ParserTest, ParseReplacesTheWholeProgram)
     EXPECT_EQ(m_Parser.Execute(), 3);
 }
 
+// Parsing the text of the program again clears a failure and keeps what the program computes;
+// the same text in the other notation, or split at another delimiter, is another program.
+TEST_F(ParserTest, TheSameTextAgainIsTheSameProgramOnlyInTheSameNotation)
+{
+    ASSERT_EQ(m_Parser.ParseInfix("1/(x-2)+y"), kNo);
+    EXPECT_EQ(m_Parser.Execute(), 0);
+    EXPECT_EQ(m_Parser.LastError(), PE_StackError);
+    ASSERT_EQ(m_Parser.ParseInfix("1/(x-2)+y"), kNo);
+    EXPECT_EQ(m_Parser.LastError(), kNo);
+    m_Parser.Variables()->SetValue("x", 4);
+    EXPECT_EQ(m_Parser.Execute(), 3.5);
+
+    const struct {
+        const char* Formula;
+        bool Postfix;
+        const char* Delimiter;
+        double Value;
+    } cases[] = {
+        {"2 3", false, "", 23},                         // blanks are left out
+        {"2 3", true, " ", 3},                          // the last value
+        {"2 3", true, "3", 2},                          // split at "3": "2 " reads as 2
+        {"2 3", false, "", 23},                         // infix again
+        {"2,3", true, ",", 3},  {"2,3", true, " ", 0},  // one token, "2,3" as a number text: 0
+        {"2,3", true, ",", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Formula + std::string(c.Postfix ? " postfix at '" + std::string(c.Delimiter) + "'" : " infix"));
+        ASSERT_EQ(c.Postfix ? m_Parser.ParsePostfix(c.Formula, c.Delimiter) : m_Parser.ParseInfix(c.Formula), kNo);
+        EXPECT_EQ(m_Parser.Execute(), c.Value);
+    }
+}
+
 }  // namespace
 }  // namespace calcwright

@@ -253,6 +253,7 @@ const ListingCase kCases[] = {
     {In, "2/x+SIN(y)", "PUSHV_SIN y\nADD_M_DIV_CV 2 x\nEND\n"},
     {In, "x^3*SIN(y)", "PUSHV_SIN y\nMUL_M_POW_VC x 3\nEND\n"},
     {In, "x*y+(SIN(x)+COS(y))", "PUSHV_SIN x\nPUSHV_COS y\nADD_SS\nADD_M_MUL_VW x y\nEND\n"},
+    {In, "x*y+(2*x+SIN(y))", "PUSHV_SIN y\nADD_M_MUL_CV 2 x\nADD_M_MUL_VW x y\nEND\n"},
     {In, "x*y-SIN(x)", "PUSHV_SIN x\nSUB_R_MUL_VW x y\nEND\n"},
     {In, "(x+y)-SIN(x)", "PUSHV_SIN x\nSUB_R_ADD_VW x y\nEND\n"},
     {In, "(x-3)-SIN(x)", "PUSHV_SIN x\nSUB_R_SUB_VC x 3\nEND\n"},
