@@ -34,6 +34,7 @@ public:
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
     std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
     void ShowMessage(const std::string&, const std::string&, MessageIcon) override { ++messages; }
+    SaveAnswer AskToSave(const std::string&, const std::string&) override { return SA_Cancel; }
     std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
     {
         return {};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <string_view>
 
@@ -165,6 +167,9 @@ bool CCollectionDoc::WriteTo(const std::string& FileName)
         if (!body.empty())
             output->WriteString(body, scrivory::OM_OVERRIDE);
         return true;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;  // the reason the save tells
+        return false;
     } catch (const std::exception&) {
         return false;
     }

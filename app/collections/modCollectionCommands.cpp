@@ -11,36 +11,76 @@ namespace quorvane {
 
 namespace {
 
-// Runs a command to its end or to its first failure, which ends it without a word.
-template <typename Command>
-void Silently(Command&& command)
+constexpr const char* kSaveChangesTitle = "Quorvane";
+
+// Runs Step and says nothing itself. The reason of its first failure ("Out of memory" for a
+// lack of it), or nothing when it ran to its end. The reason leaves as a value so that a box
+// telling of it comes after the unwinding has released what the step held.
+template <typename Step>
+std::optional<std::string> Silently(Step&& step)
 {
     try {
-        command();
-    } catch (const std::exception&) {
+        step();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return FailureReason(e);
     }
+}
+
+std::string SaveChangesText(const std::string& CollectionName)
+{
+    return "Save the changes to the collection \"" + CollectionName + "\"?";
 }
 
 }  // namespace
 
-void SaveCollection(Desktop& Desktop, CollectionView& Window)
+bool SaveCollection(Desktop& Desktop, CollectionView& Window)
 {
-    Silently([&] {
-        const std::optional<std::string> path = Desktop.SaveFileDialog(CollectionFilter);
-        if (!path || path->empty() || !CollectionDocument)
-            return;
+    std::optional<std::string> path;
+    if (Silently([&] { path = Desktop.SaveFileDialog(CollectionFilter); }) || !path || path->empty() ||
+        !CollectionDocument)
+        return false;
+    bool saved = false;
+    const std::optional<std::string> failure = Silently([&] {
         CollectionDocument->SetTitle(Window.CollectionName());
         CollectionDocument->SetData(Window.EntryTexts());
-        if (CollectionDocument->Save(*path))
-            Desktop.ShowMessage("Successfully saved!", "Save", MI_Information);
-        else
-            Desktop.ShowMessage(FailureMessage(SaveFailedText, *path, CollectionDocument->SaveFailure()), FailureTitle,
-                                MI_Error);
+        saved = CollectionDocument->Save(*path);
     });
+    if (saved) {
+        Window.SetCollectionChanged(false);
+        Silently([&] { Desktop.ShowMessage("Successfully saved!", "Save", MI_Information); });
+        return true;
+    }
+    // The copy of the list is gone by now: the box needs no more than the path and the reason.
+    const std::string& reason = failure ? *failure : CollectionDocument->SaveFailure();
+    Silently([&] { Desktop.ShowMessage(FailureMessage(SaveFailedText, *path, reason), FailureTitle, MI_Error); });
+    return false;
+}
+
+bool SaveOrDiscardChanges(Desktop& Desktop, CollectionView& Window)
+{
+    if (!Window.CollectionChanged())
+        return true;
+    SaveAnswer answer = SA_Cancel;
+    if (Silently([&] { answer = Desktop.AskToSave(SaveChangesText(Window.CollectionName()), kSaveChangesTitle); }))
+        return false;  // a question that could not be asked throws nothing away
+    switch (answer) {
+    case SA_Save:
+        return SaveCollection(Desktop, Window);
+    case SA_Discard:
+        return true;
+    case SA_Cancel:
+        break;
+    }
+    return false;
 }
 
 void LoadCollection(Desktop& Desktop, CollectionView& Window, const std::optional<std::string>& Path)
 {
+    // Asked before the open dialog; nothing has changed yet when start-up opens the collection
+    // opened last, so that comes without a question.
+    if (!SaveOrDiscardChanges(Desktop, Window))
+        return;
     Silently([&] {
         std::string path;
         if (Path && !Path->empty()) {
@@ -60,15 +100,19 @@ void LoadCollection(Desktop& Desktop, CollectionView& Window, const std::optiona
                                 MI_Error);
         Window.SetCollectionName(CollectionDocument->Title());
         Window.SetEntries(CollectionDocument->GetData());
+        Window.SetCollectionChanged(false);  // the list is the document's, read or not
         LastOpen = path;
     });
 }
 
 void NewCollection(Desktop& Desktop, CollectionView& Window)
 {
+    if (!SaveOrDiscardChanges(Desktop, Window))
+        return;
     Silently([&] {
         Window.ClearPlot();
         Window.ClearEntries();
+        Window.SetCollectionChanged(false);
         if (CollectionDocument)
             CollectionDocument->SetData();
         const std::optional<std::string> name =

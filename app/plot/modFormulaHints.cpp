@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -150,6 +152,38 @@ std::string ReplaceDoubledOperators(std::string_view text)
 // A hint as it is shown: UTF-8, with the formula's control characters escaped.
 std::string HintText(const std::string& line) { return PrintableText(Utf8FromAnsi(line)); }
 
+// Pieces of the formula (and the characters put between them) as one quote of a hint, as
+// QuotedPiece shows their text joined. Only the characters shown are copied, so that a hint
+// about a bracket of a million characters costs no more than one about a short one.
+std::string Quoted(std::initializer_list<std::string_view> pieces)
+{
+    std::size_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
+    std::string quote;
+    if (total <= kMaxQuotedCharacters) {
+        quote.reserve(total);
+        for (const std::string_view piece : pieces)
+            quote += piece;
+        return quote;
+    }
+    std::size_t wanted = kQuotedEndCharacters;
+    for (const std::string_view piece : pieces) {
+        const std::size_t taken = std::min(wanted, piece.size());
+        quote += piece.substr(0, taken);
+        wanted -= taken;
+    }
+    quote += kQuoteEllipsis;
+    const std::size_t tailStart = quote.size();
+    wanted = kQuotedEndCharacters;
+    for (auto piece = std::rbegin(pieces); piece != std::rend(pieces) && wanted > 0; ++piece) {
+        const std::size_t taken = std::min(wanted, piece->size());
+        quote.insert(tailStart, piece->substr(piece->size() - taken));
+        wanted -= taken;
+    }
+    return quote;
+}
+
 // A hint and where its piece of the formula starts, for the order of the text.
 struct Hint {
     std::size_t at;
@@ -198,7 +232,11 @@ struct InfixText {
 
 void ReplaceInPlace(InfixText& prepared, std::string_view from, char to)
 {
+    if (prepared.text.find(from) == npos)
+        return;
     InfixText result;
+    result.text.reserve(prepared.text.size());
+    result.origin.reserve(prepared.origin.size());
     for (std::size_t i = 0; i < prepared.text.size();) {
         if (prepared.text.compare(i, from.size(), from) == 0) {
             result.text += to;
@@ -216,6 +254,8 @@ void ReplaceInPlace(InfixText& prepared, std::string_view from, char to)
 InfixText PrepareInfix(std::string_view formula)
 {
     InfixText prepared;
+    prepared.text.reserve(formula.size());
+    prepared.origin.reserve(formula.size());
     for (std::size_t i = 0; i < formula.size(); ++i)
         if (formula[i] != ' ') {
             prepared.text += formula[i];
@@ -289,15 +329,15 @@ const std::string kUnknownPasses = "an unknown function passes its argument thro
 
 std::string UnknownFunctionAdvice(std::string_view name)
 {
-    return std::string(name) + " is no function the evaluator knows, and " + kUnknownPasses;
+    return Quoted({name}) + " is no function the evaluator knows, and " + kUnknownPasses;
 }
 
 // "-1*F(x)" where the product binds as the negated call would; in brackets after operators that
 // bind tighter than "*" or take the product's left side apart ("/", "\", "%").
-std::string NegatedCall(const std::string& text, std::size_t runStart, const std::string& call)
+std::string NegatedCall(const std::string& text, std::size_t runStart, std::string_view name, std::string_view args)
 {
     const bool bare = runStart == 0 || std::string_view("(+-*").find(text[runStart - 1]) != npos;
-    return bare ? "-1*" + call : "(-1*" + call + ")";
+    return bare ? Quoted({"-1*", name, args}) : Quoted({"(-1*", name, args, ")"});
 }
 
 // Infix: a pass over the text that follows the parser's tokenizer rule by rule and keeps
@@ -387,7 +427,10 @@ private:
         return true;
     }
 
-    std::string Piece(std::size_t from, std::size_t to) const { return m_Text.substr(from, to - from); }
+    std::string_view View(std::size_t from, std::size_t to) const
+    {
+        return std::string_view(m_Text).substr(from, to - from);
+    }
 
     // The character at I is the first one added to a waiting sign: the operand starts there.
     void Join(std::size_t i)
@@ -408,8 +451,9 @@ private:
             } else if (m_Sign->tracked && m_Sign->ch == '-' && i < BracketEnd(m_Sign->open)) {
                 // "-(-x)": the sign inside takes the place of the one in front of the bracket.
                 Report(m_Sign->runStart, [&] {
-                    const std::string bracket = Piece(m_Sign->open, BracketEnd(m_Sign->open));
-                    return Piece(m_Sign->runStart, m_Sign->open) + bracket + " is read as " + bracket +
+                    const std::string_view bracket = View(m_Sign->open, BracketEnd(m_Sign->open));
+                    return Quoted({View(m_Sign->runStart, m_Sign->open), bracket}) + " is read as " +
+                           Quoted({bracket}) +
                            ": a sign in front of \"(\" goes to the first number or name inside, and the "
                            "sign there takes its place; write " +
                            NegatedBracket(m_Sign->runStart, bracket);
@@ -420,9 +464,9 @@ private:
         m_Sign = Sign{runStart, i, ch};
     }
 
-    std::string NegatedBracket(std::size_t runStart, const std::string& bracket) const
+    std::string NegatedBracket(std::size_t runStart, std::string_view bracket) const
     {
-        return StartsGroup(runStart) ? "0-" + bracket : "(0-" + bracket + ")";
+        return StartsGroup(runStart) ? Quoted({"0-", bracket}) : Quoted({"(0-", bracket, ")"});
     }
 
     // The number or name ending at Last is complete.
@@ -437,10 +481,10 @@ private:
                 const bool alone = OnlyBetween(m_Joined->open, m_JoinAt, '(') && OnlyBetween(last + 1, end, ')');
                 if (m_JoinAt < end && !alone) {
                     Report(m_Joined->runStart, [&] {
-                        const std::string bracket = Piece(m_Joined->open, end);
+                        const std::string_view bracket = View(m_Joined->open, end);
                         const std::size_t at = m_JoinAt - m_Joined->open;
-                        return Piece(m_Joined->runStart, m_Joined->open) + bracket + " is read as " +
-                               bracket.substr(0, at) + "-" + bracket.substr(at) +
+                        return Quoted({View(m_Joined->runStart, m_Joined->open), bracket}) + " is read as " +
+                               Quoted({bracket.substr(0, at), "-", bracket.substr(at)}) +
                                ": a sign in front of \"(\" goes only to the first number or name inside; write " +
                                NegatedBracket(m_Joined->runStart, bracket);
                     });
@@ -467,13 +511,13 @@ private:
         if (exponentEnd == baseEnd + 1)
             return;  // no exponent: the evaluation fails
         Report(sign.runStart, [&] {
-            const std::string operand = Piece(base, exponentEnd);
+            const std::string_view operand = View(base, exponentEnd);
             // "-(x)^2": the sign goes into the bracket, onto the operand.
-            const std::string reading = bracket ? Piece(base, m_JoinAt) + "-" + Piece(m_JoinAt, exponentEnd)
-                                                : "(-" + Piece(base, baseEnd) + ")" + Piece(baseEnd, exponentEnd);
-            return "-" + operand + " is read as " + reading + ": a sign in front of the base of \"" + t[baseEnd] +
-                   "\" goes to the base alone, before the " + (t[baseEnd] == '^' ? "power" : "root") + "; write " +
-                   NegatedBracket(sign.runStart, operand);
+            const std::string reading = bracket ? Quoted({View(base, m_JoinAt), "-", View(m_JoinAt, exponentEnd)})
+                                                : Quoted({"(-", View(base, baseEnd), ")", View(baseEnd, exponentEnd)});
+            return Quoted({"-", operand}) + " is read as " + reading + ": a sign in front of the base of \"" +
+                   t[baseEnd] + "\" goes to the base alone, before the " + (t[baseEnd] == '^' ? "power" : "root") +
+                   "; write " + NegatedBracket(sign.runStart, operand);
         });
     }
 
@@ -482,26 +526,27 @@ private:
     {
         const bool signedName = IsSign(m_Pending[0]);
         const std::size_t nameStart = signedName ? m_JoinAt : m_NameStart;
-        const std::string name = Piece(nameStart, i + 1);
+        const std::string_view name = View(nameStart, i + 1);
         const std::size_t argsEnd = BracketEnd(i + 1);
-        const auto args = [&] { return Piece(i + 1, argsEnd); };
+        const std::string_view args = View(i + 1, argsEnd);
         const bool known = IsKnownFunction(name);
         const std::string_view alias = AliasOf(name);
         const auto unknown = [&] {
-            return name + args() + " is read as " + args() + ": " + UnknownFunctionAdvice(name) +
-                   Suggestion(alias, args());
+            return Quoted({name, args}) + " is read as " + Quoted({args}) + ": " + UnknownFunctionAdvice(name) +
+                   Suggestion(alias, args);
         };
 
         if (signedName && m_Joined && m_Joined->tracked && m_Joined->open != npos) {
             // "-(SIN(x)+1)": the sign goes into the bracket and onto the name.
             Report(m_Joined->runStart, [&] {
-                const std::string bracket = Piece(m_Joined->open, BracketEnd(m_Joined->open));
+                const std::string_view bracket = View(m_Joined->open, BracketEnd(m_Joined->open));
                 const std::string reading =
-                    bracket.substr(0, nameStart - m_Joined->open) + bracket.substr(i + 1 - m_Joined->open);
-                return Piece(m_Joined->runStart, m_Joined->open) + bracket + " is read as " + reading +
-                       ": a sign in front of \"(\" joins the function name inside, and " + m_Joined->ch + name +
-                       " names no function, so " + kUnknownPasses + "; write " +
-                       (m_Joined->ch == '-' ? NegatedBracket(m_Joined->runStart, bracket) : bracket);
+                    Quoted({bracket.substr(0, nameStart - m_Joined->open), bracket.substr(i + 1 - m_Joined->open)});
+                return Quoted({View(m_Joined->runStart, m_Joined->open), bracket}) + " is read as " + reading +
+                       ": a sign in front of \"(\" joins the function name inside, and " +
+                       Quoted({std::string_view(&m_Joined->ch, 1), name}) + " names no function, so " + kUnknownPasses +
+                       "; write " +
+                       (m_Joined->ch == '-' ? NegatedBracket(m_Joined->runStart, bracket) : Quoted({bracket}));
             });
             if (!known)
                 Report(nameStart, unknown);
@@ -509,18 +554,18 @@ private:
             const char sign = m_Joined->ch;
             const std::size_t runStart = m_Joined->runStart;
             Report(runStart, [&] {
-                const std::string written = Piece(runStart, argsEnd) + " is read as " + args() + ": ";
+                const std::string written = Quoted({View(runStart, argsEnd)}) + " is read as " + Quoted({args}) + ": ";
                 if (known) {
-                    const std::string call = name + args();
-                    return written + "with the sign in front, " + sign + name + " names no function, and " +
-                           kUnknownPasses + "; write " + (sign == '-' ? NegatedCall(m_Text, runStart, call) : call);
+                    return written + "with the sign in front, " + Quoted({std::string_view(&sign, 1), name}) +
+                           " names no function, and " + kUnknownPasses + "; write " +
+                           (sign == '-' ? NegatedCall(m_Text, runStart, name, args) : Quoted({name, args}));
                 }
                 std::string advice = UnknownFunctionAdvice(name);
                 if (alias.empty()) {
                     advice += "; the functions are " + FunctionList();
                 } else {
-                    const std::string call = std::string(alias) + args();
-                    advice += "; write " + (sign == '-' ? NegatedCall(m_Text, runStart, call) : call);
+                    advice +=
+                        "; write " + (sign == '-' ? NegatedCall(m_Text, runStart, alias, args) : Quoted({alias, args}));
                 }
                 return written + advice;
             });
@@ -530,11 +575,11 @@ private:
         Done();
     }
 
-    static std::string Suggestion(std::string_view alias, const std::string& args)
+    static std::string Suggestion(std::string_view alias, std::string_view args)
     {
         if (alias.empty())
             return "; the functions are " + FunctionList();
-        return "; write " + std::string(alias) + args;
+        return "; write " + Quoted({alias, args});
     }
 
     void Done()
@@ -575,6 +620,7 @@ struct Token {
 std::vector<Token> InfixTokens(const std::string& t)
 {
     std::vector<Token> tokens;
+    tokens.reserve(t.size());  // at most one a character
     std::string pending;
     std::size_t pendingStart = 0;
     bool ended = false;
@@ -684,8 +730,11 @@ public:
     }
 
 private:
-    std::string Piece(std::size_t from, std::size_t to) const { return m_Text.substr(from, to - from); }
-    std::string TokenText(std::size_t k) const { return Piece(m_Tokens[k].start, m_Tokens[k].end); }
+    std::string_view View(std::size_t from, std::size_t to) const
+    {
+        return std::string_view(m_Text).substr(from, to - from);
+    }
+    std::string TokenText(std::size_t k) const { return std::string(View(m_Tokens[k].start, m_Tokens[k].end)); }
     bool Adjacent(std::size_t k) const { return k + 1 < m_Tokens.size() && m_Tokens[k].end == m_Tokens[k + 1].start; }
 
     // "1e5", "2.5e-3": the number at K with an exponent, and the index past it; 0 when none.
@@ -753,10 +802,11 @@ private:
                     const std::string value = exponent >= -30 && exponent <= 30
                                                   ? DecimalText(mantissa, exponent)
                                                   : "(" + mantissa + "*10^" + std::to_string(exponent) + ")";
-                    return Piece(start, end) +
+                    return Quoted({View(start, end)}) +
                            " is no number: the formula language has no exponent notation, and "
                            "reads " +
-                           Piece(m_Tokens[k].end, end) + " apart from " + mantissa + "; write " + value;
+                           Quoted({View(m_Tokens[k].end, end)}) + " apart from " + Quoted({mantissa}) + "; write " +
+                           Quoted({value});
                 });
                 while (k + 1 < m_Tokens.size() && m_Tokens[k + 1].start < end)
                     ++k;
@@ -766,11 +816,12 @@ private:
                 continue;
             const std::size_t start = LeftOperandStart(k);
             Report(start, [&] {
-                const std::string left = Piece(start, m_Tokens[k].end);
-                const std::string right = Piece(m_Tokens[k + 1].start, RightOperandEnd(k + 1));
-                return left + right + " has no operator between " + left + " and " + right +
+                const std::string_view left = View(start, m_Tokens[k].end);
+                const std::string_view right = View(m_Tokens[k + 1].start, RightOperandEnd(k + 1));
+                return Quoted({left, right}) + " has no operator between " + Quoted({left}) + " and " +
+                       Quoted({right}) +
                        ": operands side by side are not multiplied, and all but the last value are dropped; write " +
-                       left + "*" + right;
+                       Quoted({left, "*", right});
             });
         }
     }
@@ -803,10 +854,11 @@ private:
                 return;
             g.open = false;
             Report(g.start, [&] {
-                return Piece(g.start, end) + " is read as (" + Piece(g.start, g.takes) + ")" + Piece(g.takes, end) +
+                return Quoted({View(g.start, end)}) + " is read as " +
+                       Quoted({"(", View(g.start, g.takes), ")", View(g.takes, end)}) +
                        ": an operator after a tighter one (\"" + m_Text[g.takes] + "\" after \"" + g.tighter +
-                       "\") takes all before it as its left side; write " + Piece(g.start, g.keptEnd) + "(" +
-                       Piece(g.keptEnd, end) + ")";
+                       "\") takes all before it as its left side; write " +
+                       Quoted({View(g.start, g.keptEnd), "(", View(g.keptEnd, end), ")"});
             });
         };
         for (const Token& token : m_Tokens) {
@@ -907,18 +959,18 @@ void StrayBracketHint(const InfixText& prepared, std::size_t stray, HintList& hi
             depth -= c == ')' ? 1 : 0;
             without += c;
         }
-        const std::string reading = text.substr(0, stray);
-        const std::string after = text.substr(stray + 1);
+        const std::string_view reading = std::string_view(text).substr(0, stray);
+        const std::string_view after = std::string_view(text).substr(stray + 1);
         // Before the bracket only signs, which no operand takes: the formula has no program.
         const bool nothing = reading.find_first_not_of("+-") == npos;
-        std::string line = (nothing ? text + " computes nothing" : text + " is read as " + reading) +
+        std::string line = Quoted({text}) + (nothing ? " computes nothing" : " is read as " + Quoted({reading})) +
                            ": the \")\" at " + CharacterAt(prepared, stray) +
                            " closes no \"(\", so the formula ends there";
         if (!after.empty())
-            line += ", and " + after + " after it is left out; add the \"(\" it closes, or";
+            line += ", and " + Quoted({after}) + " after it is left out; add the \"(\" it closes, or";
         else
             line += ";";
-        line += without.empty() ? " leave it out" : " write " + without;
+        line += without.empty() ? " leave it out" : " write " + Quoted({without});
         return line;
     });
 }
@@ -941,8 +993,9 @@ void UnclosedBracketHint(const InfixText& prepared, const std::string& text, Hin
     const std::size_t last = text.find_last_not_of("+-");
     const std::string zero = last != npos && text[last] == '(' ? "0" : "";
     hints.Add(start, [&] {
-        const std::string piece = text.substr(start);
-        std::string line = piece + " is read as " + piece + zero + std::string(open.size(), ')') + ": ";
+        const std::string_view piece = std::string_view(text).substr(start);
+        const std::string closing(open.size(), ')');
+        std::string line = Quoted({piece}) + " is read as " + Quoted({piece, zero, closing}) + ": ";
         if (open.size() == 1)
             line += "the \"(\" at " + CharacterAt(prepared, open.front()) +
                     " is not closed, so the formula closes it at its end";
@@ -969,8 +1022,9 @@ void SpellingHints(const std::string& text, bool power, bool pi, HintList& hints
                 hints.Add(i, [&] { return "** is no power: it is " + reason + "^"; });
             else
                 hints.Add(start, [&] {
-                    return text.substr(start, end - start) + " is no power: \"**\" is " + reason +
-                           text.substr(start, i - start) + "^" + text.substr(i + 2, end - i - 2);
+                    const std::string_view all(text);
+                    return Quoted({all.substr(start, end - start)}) + " is no power: \"**\" is " + reason +
+                           Quoted({all.substr(start, i - start), "^", all.substr(i + 2, end - i - 2)});
                 });
             ++i;
             continue;
@@ -1019,7 +1073,7 @@ void LintPostfix(std::string_view formula, HintList& hints)
             });
         } else if (token.size() >= 2 && !name.empty() && IsLetter(name[0]) && !(signedName && name.size() == 1)) {
             const std::string_view alias = AliasOf(name);
-            const std::string head = token + " takes its argument unchanged: ";
+            const std::string head = Quoted({token}) + " takes its argument unchanged: ";
             const std::string negate = signedName && token[0] == '-' ? " -1 *" : "";
             if (!IsKnownFunction(name))
                 hints.Add(pos, [&] {
@@ -1029,8 +1083,8 @@ void LintPostfix(std::string_view formula, HintList& hints)
                 });
             else if (signedName)
                 hints.Add(pos, [&] {
-                    return head + "with the sign in front, " + token + " names no function, and " + kUnknownPasses +
-                           "; write " + name + negate;
+                    return head + "with the sign in front, " + Quoted({token}) + " names no function, and " +
+                           kUnknownPasses + "; write " + Quoted({name, negate});
                 });
         }
         if (found == npos)
@@ -1159,6 +1213,8 @@ std::string OtherNotationHint(bool postfix, HintsFor where)
 }  // namespace
 
 std::span<const FormulaTerm> FormulaFunctions() { return Terms(); }
+
+std::string QuotedPiece(std::string_view Piece) { return Quoted({Piece}); }
 
 std::vector<std::string> FormulaHints(std::string_view Formula, bool Postfix, HintsFor Where)
 {

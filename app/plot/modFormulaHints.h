@@ -35,7 +35,9 @@
 // or not.
 //
 // The formula is read as the parser reads it: blanks dropped in infix, "&&", "||" and "^^"
-// taken as "&", "|" and the exclusive or "\xB0".
+// taken as "&", "|" and the exclusive or "\xB0". A hint quotes a piece of the formula longer
+// than kMaxQuotedCharacters cut in the middle (QuotedPiece), so that its line stays short
+// however long the formula is.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,5 +84,15 @@ enum HintsFor : int32_t {
 std::vector<std::string> FormulaHints(std::string_view Formula, bool Postfix, HintsFor Where = HF_Window);
 
 inline constexpr std::size_t kMaxFormulaHints = 20;
+
+// How much of the formula one quote of a hint or message shows.
+inline constexpr std::size_t kMaxQuotedCharacters = 100;
+inline constexpr std::size_t kQuotedEndCharacters = 48;  // shown at each end of a longer piece
+inline constexpr char kQuoteEllipsis = '\x85';           // "\u2026" in Windows-1252
+
+// Piece (Windows-1252) as a hint or message quotes it: whole when it is at most
+// kMaxQuotedCharacters long, else its first and last kQuotedEndCharacters characters with the
+// ellipsis between them ("x+x+...+x+y" of a million characters as 97).
+std::string QuotedPiece(std::string_view Piece);
 
 }  // namespace quorvane

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/modFormulaLimits.h"
 #include "render/RenderFormats.h"
 
 namespace quorvane::render {
@@ -27,9 +28,10 @@ namespace quorvane::render {
 // The highest resolution along each axis with --fine.
 constexpr int32_t kMaxFineRes = 400;
 
-// The longest formula drawn, in bytes of UTF-8. A longer one is refused, and a batch reads no
-// more of it than this, so that one line or entry cannot take the memory of the whole input.
-constexpr std::size_t kMaxFormulaBytes = 1048576;
+// The longest formula drawn, in bytes of UTF-8, the same as the window's. A longer one is
+// refused, and a batch reads no more of it than this, so that one line or entry cannot take the
+// memory of the whole input.
+using quorvane::kMaxFormulaBytes;
 
 // The most threads a batch may be given with --jobs.
 constexpr int32_t kMaxJobs = 256;

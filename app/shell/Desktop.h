@@ -1,7 +1,7 @@
 #pragma once
 // Desktop: everything modal or external that the program's commands need from the desktop —
-// file dialogs, the colour chooser, message and input boxes, the print dialog with its
-// printer, and opening a link.
+// file dialogs, the colour chooser, message, question and input boxes, the print dialog with
+// its printer, and opening a link.
 //
 // - The commands of the shell and of the collections are plain functions over this interface,
 //   so each of them runs without a person: the main window hands them the Qt implementation,
@@ -25,6 +25,13 @@ enum MessageIcon : int32_t {
     MI_Warning = 2,      // the exclamation mark
     MI_Information = 3,  // the "i"
     MI_Question = 4,
+};
+
+// The answer to the question whether to save a changed collection before it is thrown away.
+enum SaveAnswer : int32_t {
+    SA_Save = 0,     // save it first, then go on
+    SA_Discard = 1,  // go on without saving
+    SA_Cancel = 2,   // do not go on; also the box's close button and Escape
 };
 
 // The printer of one print job, chosen in the print dialog. Units are printer pixels; the
@@ -68,6 +75,10 @@ public:
 
     // A modal message box with one OK button; returns when the user has closed it.
     virtual void ShowMessage(const std::string& Text, const std::string& Title, MessageIcon Icon) = 0;
+
+    // A modal question box with the question icon and the buttons Save (the default), Discard
+    // and Cancel; closing it any other way is Cancel.
+    virtual SaveAnswer AskToSave(const std::string& Text, const std::string& Title) = 0;
 
     // A modal input box with Proposed already typed in; the answer, or empty on cancel.
     virtual std::optional<std::string> InputBox(const std::string& Prompt, const std::string& Title,

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "plot/modFormulaHints.h"
 #include "shell/modCodePage.h"
 
 namespace quorvane {
@@ -39,7 +40,7 @@ std::string NumberText(double Value)
 std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::SampleFailure& Failure)
 {
     const std::string reason = WithoutFinalPoint(CPlotFunction::ParseErrorText(Failure.Code));
-    return PrintableText(Utf8FromAnsi(Formula)) + " stops at x = " + NumberText(Failure.X) +
+    return PrintableText(Utf8FromAnsi(QuotedPiece(Formula))) + " stops at x = " + NumberText(Failure.X) +
            ", y = " + NumberText(Failure.Y) + (reason.empty() ? std::string() : " (" + reason + ")") +
            "; later points are drawn at 0";
 }
@@ -47,7 +48,7 @@ std::string EvaluationStopText(const std::string& Formula, const CPlotFunction::
 std::string FailedPointsText(const std::string& Formula, const CPlotFunction::SampleFailure& First, int32_t Count)
 {
     const std::string reason = WithoutFinalPoint(CPlotFunction::ParseErrorText(First.Code));
-    return PrintableText(Utf8FromAnsi(Formula)) + " fails at " + std::to_string(Count) +
+    return PrintableText(Utf8FromAnsi(QuotedPiece(Formula))) + " fails at " + std::to_string(Count) +
            (Count == 1 ? " point" : " points") + ", the first at x = " + NumberText(First.X) +
            ", y = " + NumberText(First.Y) + (reason.empty() ? std::string() : " (" + reason + ")") +
            (Count == 1 ? "; it is left out" : "; they are left out");

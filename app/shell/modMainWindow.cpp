@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <random>
 
 #include <vellumkit/CConstructors.h>
 
 #include "plot/CPlotFunction.h"
+#include "plot/modFormulaLimits.h"
 #include "plot/modPlot.h"
 #include "shell/modCodePage.h"
 
@@ -193,9 +195,34 @@ std::string ErrorMessageText(const std::string& Source, const std::string& Descr
     return "An error has occurred in " + Source + "\r\n" + Description;
 }
 
+std::string FormulaLengthRefusal(std::size_t Bytes)
+{
+    // 1048576 as "1,048,576", as the collection's refusals write their counts.
+    const auto grouped = [](std::size_t value) {
+        std::string digits = std::to_string(value);
+        for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), 1, ',');
+        return digits;
+    };
+    return "The formula is " + grouped(Bytes) + " bytes long in UTF-8; a formula has at most " +
+           grouped(kMaxFormulaBytes) + ".";
+}
+
 std::string FailureMessage(const std::string& What, const std::string& Path, const std::string& Reason)
 {
     return What + "\r\n" + AnsiFromUtf8(Path) + ": " + (Reason.empty() ? "the file could not be written" : Reason);
+}
+
+std::string FailureReason(const std::exception& Failure)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&Failure) == nullptr) {
+        try {
+            return Failure.what();
+        } catch (const std::bad_alloc&) {
+            // no memory left even for the failure's own words
+        }
+    }
+    return "Out of memory";  // within the text's own storage: no allocation
 }
 
 }  // namespace quorvane

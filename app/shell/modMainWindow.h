@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -143,10 +144,18 @@ std::string FreshEntryKey(const std::function<bool(const std::string& Key)>& Tak
 inline constexpr const char* ErrorTitle = "Error!";
 std::string ErrorMessageText(const std::string& Source, const std::string& Description);
 
+// The description in that box for a formula of Bytes bytes of UTF-8, more than kMaxFormulaBytes
+// (modFormulaLimits), which Add and Display refuse: "The formula is 1,048,577 bytes long in
+// UTF-8; a formula has at most 1,048,576."
+std::string FormulaLengthRefusal(std::size_t Bytes);
+
 // The box that tells of a save or an export that failed: title "Error", and What ("Sorry:
 // Unable to save the collection."), then on a line of its own the file (a path in the file
 // system's UTF-8, shown in the code page) and the reason.
 inline constexpr const char* FailureTitle = "Error";
 std::string FailureMessage(const std::string& What, const std::string& Path, const std::string& Reason);
+// The reason a failure gives in that box: "Out of memory" for std::bad_alloc (short enough to
+// need no memory of its own), else the failure's what(); never raises for lack of memory.
+std::string FailureReason(const std::exception& Failure);
 
 }  // namespace quorvane

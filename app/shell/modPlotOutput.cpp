@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <vellumkit/CDraw.h>
 #include <vellumkit/gdi.h>
@@ -54,12 +56,25 @@ int32_t ScaledPixels(int32_t Value, double Factor) { return WholeNumber(Value * 
 
 void ExportPlot(Desktop& Desktop, CPlotFunction& Plot)
 {
+    std::optional<std::string> path;
     try {
-        const std::optional<std::string> path = Desktop.SaveFileDialog(ExportFilter, ExportTitle);
-        if (!path || path->empty())
-            return;
-        if (const std::string failure = SavePlotPicture(Plot, *path); !failure.empty())
-            Desktop.ShowMessage(FailureMessage(ExportFailedText, *path, failure), FailureTitle, MI_Error);
+        path = Desktop.SaveFileDialog(ExportFilter, ExportTitle);
+    } catch (const std::exception&) {
+        return;  // no file was chosen: nothing to tell
+    }
+    if (!path || path->empty())
+        return;
+    std::string failure;
+    try {
+        failure = SavePlotPicture(Plot, *path);
+    } catch (const std::exception& e) {
+        failure = FailureReason(e);
+    }
+    if (failure.empty())
+        return;
+    // The picture's pixels and bytes are gone by now: the box needs only the path and the reason.
+    try {
+        Desktop.ShowMessage(FailureMessage(ExportFailedText, *path, failure), FailureTitle, MI_Error);
     } catch (const std::exception&) {
     }
 }
@@ -76,14 +91,16 @@ std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
         return kNoPicture;
     gdi::Picture picture;
     try {
-        SelectedBitmap selected(context, bitmap);
-        if (selected.Selected())
-            Plot.Render();  // clear, draw and flip, all through the new bitmap
+        {
+            SelectedBitmap selected(context, bitmap);
+            if (selected.Selected())
+                Plot.Render();  // clear, draw and flip, all through the new bitmap
+        }
+        picture = gdi::Picture::FromBitmap(bitmap, true);  // the picture owns it from here on
     } catch (const std::exception& e) {
         gdi::DeleteObject(bitmap);
-        return e.what();
+        return FailureReason(e);
     }
-    picture = gdi::Picture::FromBitmap(bitmap, true);
     if (picture.IsEmpty())
         return kNoPicture;
     const std::vector<uint8_t> bytes = EndsWithPng(Path) ? picture.PngBytes() : picture.BmpBytes();

@@ -174,19 +174,28 @@ SettingsRepaint LoadSettings(const std::string& Folder)
 
 bool SaveSettings(Desktop& Desktop, const std::string& Folder)
 {
-    // A tree of its own: an import renames the tree's top to the file's top element, and a
-    // name the import cannot read back would make every later file unreadable.
-    SettingsTree = std::make_shared<scrivory::CTree>();
-    for (const SettingsKey& key : kSettingsKeys)
-        SettingsTree->Add(key.Path, key.Value ? key.Value() : std::string());
-    AddViewKeys();
+    bool written = false;
+    try {
+        // A tree of its own: an import renames the tree's top to the file's top element, and a
+        // name the import cannot read back would make every later file unreadable.
+        SettingsTree = std::make_shared<scrivory::CTree>();
+        for (const SettingsKey& key : kSettingsKeys)
+            SettingsTree->Add(key.Path, key.Value ? key.Value() : std::string());
+        AddViewKeys();
 
-    std::error_code ignored;  // a folder that cannot be made fails the write below
-    std::filesystem::create_directories(Folder, ignored);
-    // Written beside the old file and renamed over it, so a failed write keeps the old one.
-    if (ReplaceFile(SettingsFilePath(Folder), ExportSettingsFile).empty())
+        std::error_code ignored;  // a folder that cannot be made fails the write below
+        std::filesystem::create_directories(Folder, ignored);
+        // Written beside the old file and renamed over it, so a failed write keeps the old one.
+        written = ReplaceFile(SettingsFilePath(Folder), ExportSettingsFile).empty();
+    } catch (const std::exception&) {
+        // Out of memory for the tree or the file's text: as unwritten as any other failure.
+    }
+    if (written)
         return true;
-    Desktop.ShowMessage(kWriteFailedText, kWriteFailedTitle, MI_Information);
+    try {
+        Desktop.ShowMessage(kWriteFailedText, kWriteFailedTitle, MI_Information);
+    } catch (const std::exception&) {
+    }
     return false;
 }
 

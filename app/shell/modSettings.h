@@ -90,8 +90,8 @@ SettingsRepaint LoadSettings(const std::string& Folder = SettingsFolder());
 // (modPlatform's ReplaceFile): a failed write leaves the old file whole, and a settings file
 // that is no ordinary file is not replaced.
 // A settings folder that does not exist yet is made first. When the file cannot be written,
-// shows "Sorry: Unable to write settings." (title "Error",
-// information icon) once through Desktop. Returns whether the file was written.
+// for lack of memory too, shows "Sorry: Unable to write settings." (title "Error",
+// information icon) once through Desktop. Returns whether the file was written; never raises.
 bool SaveSettings(Desktop& Desktop, const std::string& Folder = SettingsFolder());
 
 // The notation a settings value stands for: infix exactly when the value in upper case is

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -38,12 +41,14 @@
 #include "TestFolder.h"
 #include "collections/CCollectionDoc.h"
 #include "plot/CPlotFunction.h"
+#include "plot/modFormulaLimits.h"
 #include "plot/modPlot.h"
 #include "shell/modGlobals.h"
 #include "shell/modMainWindow.h"
 #include "shell/modSettings.h"
 #include "shell/modStartUp.h"
 #include "window/PlotArea.h"
+#include "window/QtDesktop.h"
 #include "window/QtPrinter.h"
 #include "window/dlgMain.h"
 
@@ -596,6 +601,7 @@ TEST_F(MainWindowTest, DraggingAfterTheMeshWasRemovedStillMovesTheAxes)
 {
     AddAndSelect("x*y");
     DisplaySelected();
+    Desktop.SaveQuestionAnswers.push_back(SA_Discard);
     Toolbar("CLEAR");  // the name prompt is cancelled
     Drag(Qt::LeftButton, Qt::NoModifier, {100, 100}, {110, 100});
     ExpectVertex(AxisX()[0], -998, 0, 0);
@@ -621,6 +627,203 @@ TEST_F(MainWindowTest, CloseBoxEndsWithoutSaving)
     Window().close();
     EXPECT_FALSE(Window().isVisible());
     EXPECT_TRUE(ReadBytes(SettingsFilePath(Folder.Path())).empty());
+}
+
+// How the question about a changed collection is answered, and what a save then meets.
+enum class Reply { Save, Discard, Cancel, SaveDialogCancelled, SaveFails };
+
+// Scripts the answer to the question and the save dialog's answer behind it.
+void ScriptReply(ScriptedDesktop& Desktop, Reply Answer, const std::string& SavePath, const std::string& FailingPath)
+{
+    switch (Answer) {
+    case Reply::Save:
+        Desktop.SaveQuestionAnswers.push_back(SA_Save);
+        Desktop.SaveFileAnswers.push_back(SavePath);
+        break;
+    case Reply::Discard:
+        Desktop.SaveQuestionAnswers.push_back(SA_Discard);
+        break;
+    case Reply::Cancel:
+        Desktop.SaveQuestionAnswers.push_back(SA_Cancel);
+        break;
+    case Reply::SaveDialogCancelled:
+        Desktop.SaveQuestionAnswers.push_back(SA_Save);
+        Desktop.SaveFileAnswers.push_back(std::nullopt);
+        break;
+    case Reply::SaveFails:
+        Desktop.SaveQuestionAnswers.push_back(SA_Save);
+        Desktop.SaveFileAnswers.push_back(FailingPath);
+        break;
+    }
+}
+
+TEST_F(MainWindowTest, ExitProgramAndTheCloseBoxAskBeforeThrowingAChangedCollectionAway)
+{
+    enum class Box { None, Saved, SaveFailed };
+    struct Case {
+        const char* Name;
+        bool Changed;
+        Reply Answer;
+        bool Asked;
+        Box Shown;
+        bool Written;  // the list reached the chosen file
+        bool Closes;
+    };
+    const Case cases[] = {
+        // unchanged: nothing is asked, whatever the answer would have been
+        {"unchanged, Save", false, Reply::Save, false, Box::None, false, true},
+        {"unchanged, Discard", false, Reply::Discard, false, Box::None, false, true},
+        {"unchanged, Cancel", false, Reply::Cancel, false, Box::None, false, true},
+        {"unchanged, save dialog cancelled", false, Reply::SaveDialogCancelled, false, Box::None, false, true},
+        {"unchanged, save fails", false, Reply::SaveFails, false, Box::None, false, true},
+        // changed: only a save that worked or a discard lets the window close
+        {"changed, Save", true, Reply::Save, true, Box::Saved, true, true},
+        {"changed, Discard", true, Reply::Discard, true, Box::None, false, true},
+        {"changed, Cancel", true, Reply::Cancel, true, Box::None, false, false},
+        {"changed, save dialog cancelled", true, Reply::SaveDialogCancelled, true, Box::None, false, false},
+        {"changed, save fails", true, Reply::SaveFails, true, Box::SaveFailed, false, false},
+    };
+    struct Leave {
+        const char* Name;
+        bool ExitProgram;  // else the close box, which saves no settings
+    };
+    const Leave leaves[] = {{"Exit Program", true}, {"close box", false}};
+    const std::string keptPath = Folder / "kept.functions";
+    const std::string failingPath = Folder / "missing-folder/kept.functions";
+    const std::string settingsPath = SettingsFilePath(Folder.Path());
+
+    for (const Leave& leave : leaves) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(leave.Name) + ", " + c.Name);
+            std::filesystem::remove(keptPath);
+            std::filesystem::remove(settingsPath);
+            ScriptedDesktop desktop;
+            dlgMain window(desktop, Folder.Path());
+            window.show();
+            if (c.Changed) {
+                window.findChild<QLineEdit*>(QStringLiteral("txtFormula"))->setText(QStringLiteral("x*y"));
+                QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+            }
+            ScriptReply(desktop, c.Answer, keptPath, failingPath);
+            LineColour = 255;  // a value of this run, which only written settings keep
+
+            if (leave.ExitProgram)
+                window.findChild<QAction*>(QStringLiteral("SHUTDOWN"))->trigger();
+            else
+                window.close();
+
+            const auto questions = desktop.CallsOf(ScriptedDesktop::SaveQuestion);
+            ASSERT_EQ(questions.size(), c.Asked ? 1u : 0u) << "asked once, also when Exit Program closes";
+            if (c.Asked) {
+                EXPECT_EQ(questions[0].Text, "Save the changes to the collection \"<noname>\"?");
+                EXPECT_EQ(questions[0].Title, "Quorvane");
+            }
+            ASSERT_EQ(std::filesystem::exists(keptPath), c.Written);
+            if (c.Written) {
+                const std::string bytes = ReadBytes(keptPath);
+                ASSERT_GE(bytes.size(), 216u);
+                EXPECT_EQ(bytes.substr(216), "z = x*y");
+            }
+            std::vector<std::string> boxes;
+            for (const auto& message : desktop.Messages())
+                boxes.push_back(message.Text);
+            std::vector<std::string> expectedBoxes;
+            if (c.Shown == Box::Saved)
+                expectedBoxes = {"Successfully saved!"};
+            if (c.Shown == Box::SaveFailed)
+                expectedBoxes = {"Sorry: Unable to save the collection.\r\n" + failingPath +
+                                 ": No such file or directory"};
+            EXPECT_EQ(boxes, expectedBoxes);
+
+            EXPECT_EQ(window.isVisible(), !c.Closes);
+            EXPECT_EQ(window.findChild<QListView*>(QStringLiteral("lvwCollection"))->model()->rowCount(),
+                      c.Changed ? 1 : 0)
+                << "the list as it was";
+            const bool settingsWritten = leave.ExitProgram && c.Closes;
+            ASSERT_EQ(std::filesystem::exists(settingsPath), settingsWritten) << "only Exit Program, when it ends";
+            if (settingsWritten) {
+                EXPECT_NE(ReadBytes(settingsPath).find("<LineColour>255</LineColour>"), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AddAndRemoveChangeTheCollectionLoadSaveAndClearMakeItUnchanged)
+{
+    // Whether the close box asks now. A question is answered Cancel and keeps the window; a
+    // window that closed without one is shown again.
+    const auto closeBoxAsks = [&] {
+        const std::size_t before = Desktop.CallsOf(ScriptedDesktop::SaveQuestion).size();
+        Desktop.SaveQuestionAnswers.assign(1, SA_Cancel);
+        Window().close();
+        const bool asked = Desktop.CallsOf(ScriptedDesktop::SaveQuestion).size() > before;
+        EXPECT_EQ(Window().isVisible(), asked);
+        Window().show();
+        return asked;
+    };
+    const auto discardAndRun = [&](const char* Key) {
+        Desktop.SaveQuestionAnswers.assign(1, SA_Discard);
+        Toolbar(Key);
+    };
+    const std::string saved = Folder / "saved.functions";
+
+    EXPECT_FALSE(closeBoxAsks()) << "at start";
+    AddAndSelect("x");
+    EXPECT_TRUE(closeBoxAsks()) << "after Add";
+    Desktop.SaveFileAnswers.push_back(saved);
+    Toolbar("SAVE");
+    EXPECT_FALSE(closeBoxAsks()) << "after a save";
+    List()->setCurrentRow(0);
+    QTest::mouseClick(Control<QPushButton>("cmdRemove"), Qt::LeftButton);
+    ASSERT_EQ(List()->count(), 0);
+    EXPECT_TRUE(closeBoxAsks()) << "after Remove";
+    Desktop.OpenFileAnswers.push_back(saved);
+    discardAndRun("LOAD");
+    ASSERT_EQ(List()->count(), 1);
+    EXPECT_FALSE(closeBoxAsks()) << "after a load";
+    AddAndSelect("y");
+    discardAndRun("CLEAR");
+    EXPECT_FALSE(closeBoxAsks()) << "after a clear";
+    AddAndSelect("z");
+    Desktop.OpenFileAnswers.push_back(Folder / "missing.functions");
+    discardAndRun("LOAD");
+    EXPECT_FALSE(closeBoxAsks()) << "after a load that could not read its file";
+}
+
+TEST_F(MainWindowTest, DesktopsSaveQuestionOffersSaveDiscardAndCancelWithSaveTheDefault)
+{
+    QtDesktop desktop(&Window());
+    struct Case {
+        const char* Name;
+        std::function<void(QMessageBox&)> Act;
+        SaveAnswer Expected;
+    };
+    const Case cases[] = {
+        {"Save", [](QMessageBox& Box) { Box.button(QMessageBox::Save)->click(); }, SA_Save},
+        {"Discard", [](QMessageBox& Box) { Box.button(QMessageBox::Discard)->click(); }, SA_Discard},
+        {"Cancel", [](QMessageBox& Box) { Box.button(QMessageBox::Cancel)->click(); }, SA_Cancel},
+        {"Enter takes the default", [](QMessageBox& Box) { QTest::keyClick(&Box, Qt::Key_Return); }, SA_Save},
+        {"Escape", [](QMessageBox& Box) { QTest::keyClick(&Box, Qt::Key_Escape); }, SA_Cancel},
+        {"closed", [](QMessageBox& Box) { Box.close(); }, SA_Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool seen = false;
+        WhenModal([&](QDialog& Dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&Dialog);
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), "Quorvane");
+            EXPECT_EQ(box->text(), QString::fromUtf8("Save the changes to the collection \"Caf\u00e9\"?"));
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Save));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+            c.Act(*box);
+        });
+        EXPECT_EQ(desktop.AskToSave("Save the changes to the collection \"Caf\xE9\"?", "Quorvane"), c.Expected);
+        EXPECT_TRUE(seen);
+    }
 }
 
 // --- Collection commands ------------------------------------------------------------------------
@@ -748,6 +951,7 @@ TEST_F(MainWindowTest, FiftyMegabytesOfZeroBytesAreRefusedWithAMessage)
 {
     const std::string path = ZeroBytesFile(Folder);
     AddAndSelect("x*y");
+    Desktop.SaveQuestionAnswers.push_back(SA_Discard);
     Desktop.OpenFileAnswers.push_back(path);
     Toolbar("LOAD");
     ExpectRefusedAsTooLarge(Desktop, path);
@@ -774,6 +978,7 @@ TEST_F(MainWindowTest, NewCollectionWithACancelledPromptLeavesAnEmptyName)
 {
     AddAndSelect("x*y");
     DisplaySelected();
+    Desktop.SaveQuestionAnswers.push_back(SA_Discard);
     Toolbar("CLEAR");
     EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(Control<QLabel>("lblCollCaption")->text(), "");
@@ -781,7 +986,7 @@ TEST_F(MainWindowTest, NewCollectionWithACancelledPromptLeavesAnEmptyName)
     EXPECT_EQ(Plotter().Formula(), "");
     EXPECT_FALSE(Plotter().m_Space->InUse(Plotter().hGrid()));
     EXPECT_TRUE(Plotter().m_Space->InUse(Axes().hAxisZ));
-    const auto inputs = Desktop.Calls;
+    const auto inputs = Desktop.CallsOf(ScriptedDesktop::Input);
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_EQ(inputs[0].Text, "Please enter a Collection name: ");
 }
@@ -1539,6 +1744,87 @@ TEST_F(HintLineTest, AddRefusesACharacterOutsideTheCodePageWithTheDisplayBox)
               "An error has occurred in dlgMain::Add\r\nThe formula holds the character U+221A, which has no form "
               "in the code page Windows-1252. Formulas are written with the characters of that code page only.");
     EXPECT_EQ(Desktop.Messages()[0].Icon, MI_Error);
+}
+
+// --- Formulas of the longest length -------------------------------------------------------------
+
+// The refusal of a formula of 1,048,577 bytes, as the "Error!" box shows it for Source.
+std::string TooLongText(const char* Source)
+{
+    return std::string("An error has occurred in ") + Source +
+           "\r\nThe formula is 1,048,577 bytes long in UTF-8; a formula has at most 1,048,576.";
+}
+
+TEST_F(MainWindowTest, AddRefusesAFormulaLongerThanTheRendererDrawsAndTakesOneOfItsLength)
+{
+    AddAndSelect("x*y");
+    Desktop.Calls.clear();
+    const QString longest = QStringLiteral("x*y") + QString(static_cast<qsizetype>(kMaxFormulaBytes) - 3, u' ');
+    const struct {
+        const char* Name;
+        QString Typed;
+        bool Added;
+    } cases[] = {
+        {"one byte too many", longest + u'x', false},
+        {"as long as the renderer draws", longest, true},
+        // The box holds one character fewer than the limit, but "\u00E9" takes two bytes.
+        {"counted in bytes of UTF-8", QString(u'\u00E9') + longest.mid(1), false},
+    };
+    int entries = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Desktop.Calls.clear();
+        Formula()->setText(c.Typed);
+        ASSERT_EQ(Formula()->text(), c.Typed) << "the box holds the text whole";
+        QTest::mouseClick(Control<QPushButton>("cmdAdd"), Qt::LeftButton);
+        entries += c.Added ? 1 : 0;
+        ASSERT_EQ(List()->count(), entries);
+        if (c.Added) {
+            EXPECT_TRUE(Desktop.Messages().empty());
+            continue;
+        }
+        ASSERT_EQ(Desktop.Messages().size(), 1u);
+        EXPECT_EQ(Desktop.Messages()[0].Text, TooLongText("dlgMain::Add"));
+        EXPECT_EQ(Desktop.Messages()[0].Title, "Error!");
+        EXPECT_EQ(Desktop.Messages()[0].Icon, MI_Error);
+    }
+    EXPECT_EQ(Plotter().Formula(), "") << "Add plots nothing";
+}
+
+TEST_F(MainWindowTest, DisplayRefusesAnEntryLongerThanTheRendererDrawsBeforeItIsParsed)
+{
+    // Only a collection file can hold such an entry: the box refuses to add one.
+    CCollectionDoc document;
+    document.SetData({"z = x*y", "z = x*y" + std::string(kMaxFormulaBytes - 2, '+')});
+    ASSERT_TRUE(document.Save(Folder / "long.functions"));
+    Desktop.OpenFileAnswers.push_back(Folder / "long.functions");
+    Toolbar("LOAD");
+    ASSERT_EQ(List()->count(), 2);
+    List()->setCurrentRow(0);
+    DisplaySelected();
+    const int lit = LitPixels();
+
+    Desktop.Calls.clear();
+    List()->setCurrentRow(1);
+    DisplaySelected();
+    ASSERT_EQ(Desktop.Messages().size(), 1u) << "no parse error after the refusal";
+    EXPECT_EQ(Desktop.Messages()[0].Text, TooLongText("dlgMain::Display"));
+    EXPECT_EQ(Desktop.Messages()[0].Title, "Error!");
+    EXPECT_EQ(Plotter().Formula(), "x*y") << "the plot stays as it was";
+    EXPECT_EQ(LitPixels(), lit);
+    EXPECT_EQ(Formula()->text(), "x*y") << "the box keeps the formula displayed last";
+}
+
+TEST_F(MainWindowTest, AFormulaOfTheLongestLengthIsDisplayedAndPutIntoTheBoxWhole)
+{
+    const QString longest = QStringLiteral("x*y") + QString(static_cast<qsizetype>(kMaxFormulaBytes) - 3, u' ');
+    AddAndSelect(longest);
+    Formula()->clear();
+    DisplaySelected();
+    EXPECT_TRUE(Desktop.Messages().empty());
+    EXPECT_EQ(Plotter().Formula().size(), kMaxFormulaBytes);
+    EXPECT_GT(LitPixels(), 1000);
+    EXPECT_EQ(Formula()->text(), longest) << "Add after Display adds the formula displayed";
 }
 
 }  // namespace

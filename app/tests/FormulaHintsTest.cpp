@@ -808,10 +808,12 @@ TEST(FormulaHints, LongAndDeepFormulasAreReadInTheirLength)
         const std::string open = std::string(kDepth, '(') + "x";
         const std::vector<std::string> unclosed = FormulaHints(open, false);
         ASSERT_EQ(unclosed.size(), 1u);
-        EXPECT_EQ(unclosed[0].rfind(open + " is read as " + open + std::string(kDepth, ')') + ": " +
-                                        std::to_string(kDepth) + " brackets are not closed, the first at character 1",
-                                    0),
-                  0u);
+        // The quotes keep the ends of the formula and of its reading.
+        EXPECT_EQ(unclosed[0], std::string(48, '(') + "\u2026" + std::string(47, '(') + "x is read as " +
+                                   std::string(48, '(') + "\u2026" + std::string(48, ')') + ": " +
+                                   std::to_string(kDepth) +
+                                   " brackets are not closed, the first at character 1, so the formula closes them at "
+                                   "its end");
 
         std::string negated;
         for (std::size_t i = 0; i < kDepth / 2; ++i)
@@ -828,6 +830,55 @@ TEST(FormulaHints, LongAndDeepFormulasAreReadInTheirLength)
         EXPECT_EQ(FormulaHints(calls, false).size(), kMaxFormulaHints);
         EXPECT_TRUE(FormulaHints("x*" + std::string(kDepth, '1'), false).empty());
     });
+}
+
+// A quote of at most kMaxQuotedCharacters characters is whole; a longer one keeps its first and
+// last 48 around an ellipsis.
+TEST(FormulaHints, QuoteLongPiecesByTheirEnds)
+{
+    const std::string ones99(99, '1');
+    // "11...1x": the operands together are 100 characters, the rewrite 101.
+    EXPECT_EQ(FormulaHints(ones99 + "x", false),
+              std::vector<std::string>{ones99 + "x has no operator between " + ones99 + " and x" + kSideBySide +
+                                       std::string(48, '1') + "\u2026" + std::string(46, '1') + "*x"});
+    const std::string ones100(100, '1');
+    EXPECT_EQ(FormulaHints(ones100 + "x", false),
+              std::vector<std::string>{std::string(48, '1') + "\u2026" + std::string(47, '1') +
+                                       "x has no operator between " + ones100 + " and x" + kSideBySide +
+                                       std::string(48, '1') + "\u2026" + std::string(46, '1') + "*x"});
+}
+
+// However long the formula, each line of its hints stays short, and the hints cost time in the
+// formula's length.
+TEST(FormulaHints, LinesOfHugeFormulasStayShort)
+{
+    constexpr std::size_t kLength = 1 << 18;
+    const auto filled = [](const std::string& piece, const std::string& tail) {
+        std::string formula;
+        while (formula.size() + piece.size() + tail.size() <= kLength)
+            formula += piece;
+        return formula + tail;
+    };
+    const struct {
+        const char* Name;
+        std::string Formula;
+        bool Postfix;
+        std::size_t Hints;
+    } cases[] = {
+        {"signs in front of brackets", filled("-(", "x"), false, kMaxFormulaHints},
+        {"unknown functions", filled("SINH(", "x"), false, kMaxFormulaHints},
+        {"a sign in front of a long bracket", "-(" + filled("x+", "x)"), false, 1},
+        {"a long unknown name side by side", "2" + filled("x", "") + "(x)", false, 2},
+        {"a stray bracket", filled("x+", "x)+x"), false, 1},
+        {"a long unknown postfix function", "x " + filled("Q", ""), true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::string> hints = FormulaHints(c.Formula, c.Postfix);
+        EXPECT_EQ(hints.size(), c.Hints);
+        for (const std::string& line : hints)
+            EXPECT_LE(line.size(), 1200u) << line.substr(0, 300);
+    }
 }
 
 // ---- the table of the language ---------------------------------------------------------------

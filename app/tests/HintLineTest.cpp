@@ -33,6 +33,20 @@ TEST(HintLine, FailedPointsLeftOutAreCountedWithTheFirstOne)
         << "one point in the singular, control characters escaped";
 }
 
+TEST(HintLine, LongFormulasAreQuotedByTheirEnds)
+{
+    const CPlotFunction::SampleFailure failure{0, 0, -5.0, -5.0, calcwright::PE_StackError};
+    const std::string sum = "LN(x)" + std::string(1 << 20, '+') + "\x1B";
+    const std::string shown = "LN(x)" + std::string(43, '+') + "\u2026" + std::string(47, '+') + "\\x1B";
+    EXPECT_EQ(EvaluationStopText(sum, failure),
+              shown + " stops at x = -5, y = -5 (Function contains stack error); later points are drawn at 0");
+    EXPECT_EQ(FailedPointsText(sum, failure, 2),
+              shown + " fails at 2 points, the first at x = -5, y = -5 (Function contains stack error); they are left "
+                      "out");
+    const std::string hundred = "x" + std::string(99, '+');
+    EXPECT_EQ(EvaluationStopText(hundred, failure).rfind(hundred + " stops", 0), 0u) << "whole up to 100 characters";
+}
+
 TEST(HintLine, ResolutionIsToldOnlyWhenItWasOutsideTheRange)
 {
     const struct {

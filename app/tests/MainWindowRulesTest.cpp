@@ -332,6 +332,20 @@ TEST(ErrorBox, TextNamesSourceThenDescriptionOnTheNextLine)
     EXPECT_STREQ(ErrorTitle, "Error!");
 }
 
+TEST(ErrorBox, FormulaLengthRefusalGroupsTheDigitsByThousands)
+{
+    const struct {
+        std::size_t Bytes;
+        const char* Said;
+    } cases[] = {
+        {1048577, "The formula is 1,048,577 bytes long in UTF-8; a formula has at most 1,048,576."},
+        {10485760, "The formula is 10,485,760 bytes long in UTF-8; a formula has at most 1,048,576."},
+        {123456789012, "The formula is 123,456,789,012 bytes long in UTF-8; a formula has at most 1,048,576."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormulaLengthRefusal(c.Bytes), c.Said);
+}
+
 TEST(FormulaText, CharactersOutsideTheCodePageAreFound)
 {
     EXPECT_EQ(FirstCharacterOutsideCodePage(u"x*y\u00B0SIN(x)\u20AC"), std::nullopt);  // ° and € exist

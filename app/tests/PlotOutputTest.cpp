@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +157,84 @@ TEST_F(PlotOutputTest, FailedExportSaysSoWithTheFileAndTheReason)
     struct stat info {};
     ASSERT_EQ(stat((Folder / "a-folder").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << "a folder is never replaced";
+}
+
+// A sanitizer reserves terabytes of shadow memory, which no limit of the address space admits.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+// Lets this process map no more than Bytes beyond what it has mapped now, for the rest of its
+// life; false when the limit could not be set.
+bool LeaveAddressSpace(std::size_t Bytes)
+{
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    if (pages == 0)
+        return false;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + Bytes;
+    const rlimit value{limit, limit};
+    return ::setrlimit(RLIMIT_AS, &value) == 0;
+}
+
+// Answers the save dialog, then leaves the memory for one bitmap of 4096 x 4096 pixels and a
+// little more: enough to draw the export's picture, not to hold its file's bytes as well.
+class ScarceMemoryDesktop : public ScriptedDesktop {
+public:
+    std::optional<std::string> SaveFileDialog(const std::string& Filter, const std::string& Title) override
+    {
+        std::optional<std::string> answer = ScriptedDesktop::SaveFileDialog(Filter, Title);
+        if (!LeaveAddressSpace((64u + 16u) << 20))
+            std::_Exit(2);
+        return answer;
+    }
+};
+
+TEST_F(PlotOutputTest, ExportThatRunsOutOfMemorySaysSoAndWritesNothing)
+{
+    if (kUnderSanitizer)
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of the address space";
+    // In a process started afresh, whose heap holds no free block as large as the ones asked for.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A plot of 64 MB per picture, drawn once, so that the window shows the surface's
+            // pixels as after any Display.
+            vellumkit::OffscreenWindow area(4096, 4096);
+            CPlotFunction plot;
+            plot.Initialise(area);
+            ForgetAxes();
+            CreateAxes(*plot.m_Space);
+            plot.Render();
+            const std::string path = Folder / "big.bmp";
+            ScarceMemoryDesktop desktop;
+            desktop.SaveFileAnswers.push_back(path);
+
+            ExportPlot(desktop, plot);
+
+            const auto messages = desktop.Messages();
+            const bool told = messages.size() == 1 &&
+                              messages[0].Text == "Sorry: Unable to export the plot.\r\n" + path + ": Out of memory" &&
+                              messages[0].Title == "Error" && messages[0].Icon == MI_Error;
+            const bool nothingWritten =
+                std::filesystem::directory_iterator(Folder.Path()) == std::filesystem::directory_iterator();
+            std::fprintf(stderr, "boxes %zu: %s; nothing written %d\n", messages.size(),
+                         messages.empty() ? "" : messages[0].Text.c_str(), nothingWritten);
+            std::error_code ignored;  // the folder's owner ends without its destructor
+            std::filesystem::remove_all(Folder.Path(), ignored);
+            std::_Exit(told && nothingWritten ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(PlotOutputTest, PrintWritesTheFormulaLineThenTheStretchedPlot)

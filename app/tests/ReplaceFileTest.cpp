@@ -695,6 +695,8 @@ TEST_F(ReplaceFileTest, ReadOnlyTargetIsRefusedAndKept)
             std::string CollectionName() const override { return "Test"; }
             void SetCollectionName(const std::string&) override {}
             void ClearPlot() override {}
+            bool CollectionChanged() const override { return false; }
+            void SetCollectionChanged(bool) override {}
         } window;
         SaveCollection(desktop, window);
         CollectionDocument.reset();

@@ -46,10 +46,10 @@ private:
 
 class ScriptedDesktop : public Desktop {
 public:
-    enum CallKind { OpenFile, SaveFile, Colour, Message, Input, Print, Link };
+    enum CallKind { OpenFile, SaveFile, Colour, Message, Input, Print, Link, SaveQuestion };
 
-    // One recorded call. Text is the message, prompt or link; Detail the filter or the
-    // proposed answer.
+    // One recorded call. Text is the message, question, prompt or link; Detail the filter or
+    // the proposed answer.
     struct Call {
         CallKind Kind;
         std::string Text;
@@ -63,6 +63,8 @@ public:
     std::deque<std::optional<std::string>> SaveFileAnswers;
     std::deque<std::optional<uint32_t>> ColourAnswers;
     std::deque<std::optional<std::string>> InputAnswers;
+    // The question about a changed collection; an empty queue answers SA_Cancel.
+    std::deque<SaveAnswer> SaveQuestionAnswers;
     std::deque<bool> PrintAnswers;  // true: a printer, false: cancelled
     // The printer a chosen print dialog gives; a RecordingPrinter when not set.
     std::function<std::unique_ptr<Printer>()> MakePrinter;
@@ -104,6 +106,16 @@ public:
     void ShowMessage(const std::string& Text, const std::string& Title, MessageIcon Icon) override
     {
         Calls.push_back({Message, Text, Title, {}, Icon});
+    }
+
+    SaveAnswer AskToSave(const std::string& Text, const std::string& Title) override
+    {
+        Calls.push_back({SaveQuestion, Text, Title, {}, MI_Question});
+        if (SaveQuestionAnswers.empty())
+            return SA_Cancel;
+        const SaveAnswer answer = SaveQuestionAnswers.front();
+        SaveQuestionAnswers.pop_front();
+        return answer;
     }
 
     std::optional<std::string> InputBox(const std::string& Prompt, const std::string& Title,

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -484,6 +489,65 @@ TEST_F(SettingsFile, SaveThatFailsPartWayKeepsTheOldFileWhole)
     LastOpen.clear();
     LoadSettings(Folder.Path());
     EXPECT_EQ(LastOpen, "previous.functions") << "the next start still finds the collection opened last";
+}
+
+// A sanitizer reserves terabytes of shadow memory, which no limit of the address space admits.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+// Lets this process map no more than Bytes beyond what it has mapped now, for the rest of its
+// life; false when the limit could not be set.
+bool LeaveAddressSpace(std::size_t Bytes)
+{
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    if (pages == 0)
+        return false;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + Bytes;
+    const rlimit value{limit, limit};
+    return ::setrlimit(RLIMIT_AS, &value) == 0;
+}
+
+TEST_F(SettingsFile, SaveThatRunsOutOfMemoryShowsTheMessageAndKeepsTheOldFile)
+{
+    if (kUnderSanitizer)
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of the address space";
+    // In a process started afresh, whose heap holds no free block as large as the one asked for.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetMarkers();
+            const bool first = SaveSettings(Desktop, Folder.Path());
+            const std::string before = ReadBytes(Folder / SettingsFileName);
+            LastOpen = std::string(64u << 20, 'p');  // copied into the tree: more than is left
+            if (!first || !LeaveAddressSpace(32u << 20))
+                std::_Exit(2);
+
+            const bool saved = SaveSettings(Desktop, Folder.Path());
+
+            const auto messages = Desktop.Messages();
+            const bool told = messages.size() == 1 && messages[0].Text == "Sorry: Unable to write settings." &&
+                              messages[0].Title == "Error" && messages[0].Icon == MI_Information;
+            const bool kept = ReadBytes(Folder / SettingsFileName) == before &&
+                              std::distance(std::filesystem::directory_iterator(Folder.Path()),
+                                            std::filesystem::directory_iterator()) == 1;
+            std::fprintf(stderr, "saved %d, told %d, old file kept alone %d\n", saved, told, kept);
+            std::error_code ignored;  // the folder's owner ends without its destructor
+            std::filesystem::remove_all(Folder.Path(), ignored);
+            std::_Exit(!saved && told && kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(SettingsFile, WhatIsSavedReadsBackWhateverTopElementTheFileReadBeforeHad)

@@ -149,6 +149,13 @@ public:
             InputAnswers.push_back(m_Random.Of(names));
         return ScriptedDesktop::InputBox(Prompt, Title, Proposed);
     }
+    // A changed collection goes as it went before the window asked: the run follows the list
+    // through the commands' other calls.
+    SaveAnswer AskToSave(const std::string& Text, const std::string& Title) override
+    {
+        SaveQuestionAnswers.assign(1, SA_Discard);
+        return ScriptedDesktop::AskToSave(Text, Title);
+    }
     std::unique_ptr<Printer> ShowPrintDialog() override
     {
         while (PrintAnswers.size() < 2)

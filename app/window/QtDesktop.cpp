@@ -90,6 +90,23 @@ void QtDesktop::ShowMessage(const std::string& Text, const std::string& Title, M
     box.exec();
 }
 
+SaveAnswer QtDesktop::AskToSave(const std::string& Text, const std::string& Title)
+{
+    QMessageBox box(QMessageBox::Question, QStringFromAnsi(Title), QStringFromAnsi(Text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_Parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SA_Save;
+    case QMessageBox::Discard:
+        return SA_Discard;
+    default:
+        return SA_Cancel;
+    }
+}
+
 std::optional<std::string> QtDesktop::InputBox(const std::string& Prompt, const std::string& Title,
                                                const std::string& Proposed)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// QtDesktop: the real dialogs behind Desktop — Qt's file dialogs, colour chooser, message and
-// input boxes, print dialog and the desktop's "open" action for links. Texts arrive as
-// Windows-1252 and are converted here; paths pass through in the file system's encoding.
+// QtDesktop: the real dialogs behind Desktop — Qt's file dialogs, colour chooser, message,
+// question and input boxes, print dialog and the desktop's "open" action for links. Texts
+// arrive as Windows-1252 and are converted here; paths pass through in the file system's
+// encoding.
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,7 @@ public:
     std::optional<std::string> SaveFileDialog(const std::string& Filter, const std::string& Title) override;
     std::optional<uint32_t> ChooseColour(const std::string& Title) override;
     void ShowMessage(const std::string& Text, const std::string& Title, MessageIcon Icon) override;
+    SaveAnswer AskToSave(const std::string& Text, const std::string& Title) override;
     std::optional<std::string> InputBox(const std::string& Prompt, const std::string& Title,
                                         const std::string& Proposed) override;
     std::unique_ptr<Printer> ShowPrintDialog() override;

@@ -3,10 +3,12 @@
 #include <exception>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <optional>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include "shell/modCodePage.h"
 #include "shell/modErrors.h"
 #include "plot/modFormulaHints.h"
+#include "plot/modFormulaLimits.h"
 #include "shell/modGlobals.h"
 #include "shell/modHintLine.h"
 #include "shell/modMainWindow.h"
@@ -162,13 +165,24 @@ void dlgMain::CreateControls()
     txtFormula = new QLineEdit(this);
     txtFormula->setObjectName(QStringLiteral("txtFormula"));
     txtFormula->setGeometry(44, 64, 233, 19);
-    txtFormula->setFont(FixedFont(8.25));
+    // Text of Windows-1252 needs no shaping: without it the box lays out and paints a formula
+    // of a million characters in about two thirds of the time, and every character looks the same.
+    QFont formulaFont = FixedFont(8.25);
+    formulaFont.setStyleStrategy(QFont::PreferNoShaping);
+    txtFormula->setFont(formulaFont);
+    // Qt's default cuts a text at 32767 characters without a word: the box holds any formula,
+    // and Add refuses one that is too long.
+    txtFormula->setMaxLength(std::numeric_limits<int>::max());
     txtFormula->installEventFilter(this);
     cmdAdd = MakeButton(this, "cmdAdd", "Add", {196, 88, 81, 25});
 
     lblCollection = MakeLabel(this, "lblCollection", QStringLiteral("Collection:"), {12, 128, 57, 17}, HeadingFont());
     lblCollCaption = MakeLabel(this, "lblCollCaption", QString(), {76, 128, 169, 17}, FormFont());
     m_Entries = new CollectionModel(QIcon(QLatin1String(kIconResource)), this);
+    // Add and Remove change the list a row at a time; the collection commands replace it whole
+    // (a reset of the model) and set the changed state themselves.
+    connect(m_Entries, &QAbstractItemModel::rowsInserted, this, [this] { m_bCollectionChanged = true; });
+    connect(m_Entries, &QAbstractItemModel::rowsRemoved, this, [this] { m_bCollectionChanged = true; });
     lvwCollection = new QListView(this);
     lvwCollection->setObjectName(QStringLiteral("lvwCollection"));
     lvwCollection->setModel(m_Entries);
@@ -322,8 +336,21 @@ void dlgMain::ShowAbout()
 
 void dlgMain::ShutDown()
 {
+    if (!SaveOrDiscardChanges(m_Desktop, *this))
+        return;
     SaveSettings(m_Desktop, m_SettingsFolder);
+    m_bLeaveAsked = true;  // the close event that follows must not ask again
     close();
+    m_bLeaveAsked = false;
+}
+
+void dlgMain::closeEvent(QCloseEvent* Event)
+{
+    // The close box (or the system menu) asks here; Exit Program has asked before.
+    if (m_bLeaveAsked || SaveOrDiscardChanges(m_Desktop, *this))
+        Event->accept();
+    else
+        Event->ignore();
 }
 
 // --- Event handlers ---------------------------------------------------------------------
@@ -331,11 +358,36 @@ void dlgMain::ShutDown()
 void dlgMain::Add()
 {
     // "?" is the root operator: an entry with a character the code page cannot hold would be
-    // saved as another formula.
+    // saved as another formula. One longer than the renderer draws would hold Display for
+    // seconds.
     const QString text = txtFormula->text();
-    if (RefusedOutsideCodePage("dlgMain::Add", text))
+    if (RefusedTooLong("dlgMain::Add", text) || RefusedOutsideCodePage("dlgMain::Add", text))
         return;
     m_Entries->Append((QStringLiteral("z = ") + text).toStdString());
+}
+
+bool dlgMain::RefusedTooLong(const char* Source, const QString& Formula)
+{
+    // The bytes of its UTF-8, as the renderer counts a formula: a pair of surrogates is one
+    // character of four bytes, a surrogate alone becomes the three of U+FFFD.
+    std::size_t bytes = 0;
+    for (qsizetype i = 0; i < Formula.size(); ++i) {
+        const char16_t unit = Formula[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < Formula.size() && Formula[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    if (bytes <= kMaxFormulaBytes)
+        return false;
+    ShowError(Source, FormulaLengthRefusal(bytes));
+    return true;
 }
 
 bool dlgMain::RefusedOutsideCodePage(const char* Source, const QString& Formula)
@@ -362,9 +414,11 @@ void dlgMain::Display()
     if (row < 0)
         return;
     // "?" is the root operator: a character the code page cannot hold must not turn into it.
+    // A formula longer than the renderer draws (an entry of a collection file) is refused
+    // before anything is parsed.
     const QString text = QString::fromStdString(m_Entries->Text(static_cast<std::size_t>(row)));
     const QString formula = text.size() < 4 ? QString() : text.mid(4);
-    if (RefusedOutsideCodePage("dlgMain::Display", formula))
+    if (RefusedTooLong("dlgMain::Display", formula) || RefusedOutsideCodePage("dlgMain::Display", formula))
         return;
     const std::string ansi =
         AnsiFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(formula.utf16()), formula.size()));
@@ -492,6 +546,10 @@ void dlgMain::SetCollectionName(const std::string& Name)
 }
 
 void dlgMain::ClearPlot() { ShowFunction(std::string()); }
+
+bool dlgMain::CollectionChanged() const { return m_bCollectionChanged; }
+
+void dlgMain::SetCollectionChanged(bool Changed) { m_bCollectionChanged = Changed; }
 
 int dlgMain::SelectedRow() const
 {

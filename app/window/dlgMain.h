@@ -51,7 +51,9 @@ public:
     void ShowFunction(const std::string& Formula);
     // Draws the plot into the plot area.
     void Repaint();
-    // "Exit Program": saves the settings, then closes the window.
+    // "Exit Program": asks about a changed collection (SaveOrDiscardChanges); unless the user
+    // keeps it, saves the settings and closes the window without asking again. Settings that
+    // cannot be written are told, and the window closes all the same.
     void ShutDown();
 
     // The plot function; for the tests and benchmarks that drive the window.
@@ -71,6 +73,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    // The close box: asks about a changed collection and stays open while the user keeps it.
+    // Saves no settings.
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     // Building the window.
@@ -92,6 +97,9 @@ private:
     // Shows the "Error!" box when Formula holds a character outside Windows-1252 ("?" there
     // would be the root operator); true when it did.
     bool RefusedOutsideCodePage(const char* Source, const QString& Formula);
+    // Shows the "Error!" box when Formula is longer than the renderer draws (kMaxFormulaBytes of
+    // UTF-8); true when it did.
+    bool RefusedTooLong(const char* Source, const QString& Formula);
 
     // The settings dialog: hands it the plot's values, shows it and, when the user applied,
     // passes the new values on and rebuilds twice (limits, then resolution), then repaints.
@@ -109,6 +117,8 @@ private:
     void SetEntries(const std::vector<std::string>& Texts) override;
     void SetCollectionName(const std::string& Name) override;
     void ClearPlot() override;
+    bool CollectionChanged() const override;
+    void SetCollectionChanged(bool Changed) override;
 
     // The row of the selected entry; -1 when none is selected.
     int SelectedRow() const;
@@ -118,6 +128,8 @@ private:
     std::unique_ptr<CPlotFunction> m_Plotter;
     std::string m_sCollectionName;
     bool m_bFormulaFocus = false;
+    bool m_bCollectionChanged = false;  // an entry added or removed since load, save or clear
+    bool m_bLeaveAsked = false;         // while Exit Program closes the window it has asked for
     int32_t m_lLastX = 0;
     int32_t m_lLastY = 0;
     bool m_bShown = false;

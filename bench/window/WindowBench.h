@@ -15,8 +15,8 @@
 
 namespace quorvane_bench {
 
-// Answers the open dialog with OpenPath (cancelled when it is empty), every other dialog as
-// cancelled, and shows nothing.
+// Answers the open dialog with OpenPath (cancelled when it is empty), the question about a
+// changed collection with Discard, every other dialog as cancelled, and shows nothing.
 class QuietDesktop final : public quorvane::Desktop {
 public:
     std::string OpenPath;
@@ -28,6 +28,7 @@ public:
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override { return {}; }
     std::optional<uint32_t> ChooseColour(const std::string&) override { return {}; }
     void ShowMessage(const std::string&, const std::string&, quorvane::MessageIcon) override {}
+    quorvane::SaveAnswer AskToSave(const std::string&, const std::string&) override { return quorvane::SA_Discard; }
     std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
     {
         return {};
