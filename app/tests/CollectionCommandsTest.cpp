@@ -233,16 +233,13 @@ TEST_F(CollectionCommandsTest, CancelledNamePromptLeavesTheNameEmpty)
 
 // --- A changed collection before Clear and Load throw it away -------------------------------------
 
-// How the question about a changed collection is answered, and what a save then meets.
-enum class Reply { Save, Discard, Cancel, SaveDialogCancelled, SaveFails };
-
 // The boxes a case shows: none, the save's success, or its failure.
 enum class Box { None, Saved, SaveFailed };
 
 struct ThrowAwayCase {
     const char* Name;
     bool Changed;
-    Reply Answer;
+    SaveReply Answer;
     bool Asked;       // the question box came
     bool SaveDialog;  // the save dialog came
     Box Shown;
@@ -252,43 +249,18 @@ struct ThrowAwayCase {
 
 const ThrowAwayCase kThrowAwayCases[] = {
     // unchanged: nothing is asked, whatever the answer would have been
-    {"unchanged, Save", false, Reply::Save, false, false, Box::None, false, true},
-    {"unchanged, Discard", false, Reply::Discard, false, false, Box::None, false, true},
-    {"unchanged, Cancel", false, Reply::Cancel, false, false, Box::None, false, true},
-    {"unchanged, save dialog cancelled", false, Reply::SaveDialogCancelled, false, false, Box::None, false, true},
-    {"unchanged, save fails", false, Reply::SaveFails, false, false, Box::None, false, true},
+    {"unchanged, Save", false, SaveReply::Save, false, false, Box::None, false, true},
+    {"unchanged, Discard", false, SaveReply::Discard, false, false, Box::None, false, true},
+    {"unchanged, Cancel", false, SaveReply::Cancel, false, false, Box::None, false, true},
+    {"unchanged, save dialog cancelled", false, SaveReply::SaveDialogCancelled, false, false, Box::None, false, true},
+    {"unchanged, save fails", false, SaveReply::SaveFails, false, false, Box::None, false, true},
     // changed: only a save that worked or a discard lets the command go on
-    {"changed, Save", true, Reply::Save, true, true, Box::Saved, true, true},
-    {"changed, Discard", true, Reply::Discard, true, false, Box::None, false, true},
-    {"changed, Cancel", true, Reply::Cancel, true, false, Box::None, false, false},
-    {"changed, save dialog cancelled", true, Reply::SaveDialogCancelled, true, true, Box::None, false, false},
-    {"changed, save fails", true, Reply::SaveFails, true, true, Box::SaveFailed, false, false},
+    {"changed, Save", true, SaveReply::Save, true, true, Box::Saved, true, true},
+    {"changed, Discard", true, SaveReply::Discard, true, false, Box::None, false, true},
+    {"changed, Cancel", true, SaveReply::Cancel, true, false, Box::None, false, false},
+    {"changed, save dialog cancelled", true, SaveReply::SaveDialogCancelled, true, true, Box::None, false, false},
+    {"changed, save fails", true, SaveReply::SaveFails, true, true, Box::SaveFailed, false, false},
 };
-
-// Scripts the answer to the question and the save dialog's answer behind it.
-void ScriptReply(ScriptedDesktop& Desktop, Reply Answer, const std::string& SavePath, const std::string& FailingPath)
-{
-    switch (Answer) {
-    case Reply::Save:
-        Desktop.SaveQuestionAnswers.push_back(SA_Save);
-        Desktop.SaveFileAnswers.push_back(SavePath);
-        break;
-    case Reply::Discard:
-        Desktop.SaveQuestionAnswers.push_back(SA_Discard);
-        break;
-    case Reply::Cancel:
-        Desktop.SaveQuestionAnswers.push_back(SA_Cancel);
-        break;
-    case Reply::SaveDialogCancelled:
-        Desktop.SaveQuestionAnswers.push_back(SA_Save);
-        Desktop.SaveFileAnswers.push_back(std::nullopt);
-        break;
-    case Reply::SaveFails:
-        Desktop.SaveQuestionAnswers.push_back(SA_Save);
-        Desktop.SaveFileAnswers.push_back(FailingPath);
-        break;
-    }
-}
 
 TEST_F(CollectionCommandsTest, ClearAndLoadAskBeforeThrowingAChangedCollectionAway)
 {
@@ -326,7 +298,7 @@ TEST_F(CollectionCommandsTest, ClearAndLoadAskBeforeThrowingAChangedCollectionAw
             window.Entries = {"z = typed"};
             window.Name = "Mine";
             window.Changed = c.Changed;
-            ScriptReply(desktop, c.Answer, keptPath, failingPath);
+            ScriptSaveReply(desktop, c.Answer, keptPath, failingPath);
 
             command.Run(desktop, window);
 

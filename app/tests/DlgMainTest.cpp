@@ -629,41 +629,13 @@ TEST_F(MainWindowTest, CloseBoxEndsWithoutSaving)
     EXPECT_TRUE(ReadBytes(SettingsFilePath(Folder.Path())).empty());
 }
 
-// How the question about a changed collection is answered, and what a save then meets.
-enum class Reply { Save, Discard, Cancel, SaveDialogCancelled, SaveFails };
-
-// Scripts the answer to the question and the save dialog's answer behind it.
-void ScriptReply(ScriptedDesktop& Desktop, Reply Answer, const std::string& SavePath, const std::string& FailingPath)
-{
-    switch (Answer) {
-    case Reply::Save:
-        Desktop.SaveQuestionAnswers.push_back(SA_Save);
-        Desktop.SaveFileAnswers.push_back(SavePath);
-        break;
-    case Reply::Discard:
-        Desktop.SaveQuestionAnswers.push_back(SA_Discard);
-        break;
-    case Reply::Cancel:
-        Desktop.SaveQuestionAnswers.push_back(SA_Cancel);
-        break;
-    case Reply::SaveDialogCancelled:
-        Desktop.SaveQuestionAnswers.push_back(SA_Save);
-        Desktop.SaveFileAnswers.push_back(std::nullopt);
-        break;
-    case Reply::SaveFails:
-        Desktop.SaveQuestionAnswers.push_back(SA_Save);
-        Desktop.SaveFileAnswers.push_back(FailingPath);
-        break;
-    }
-}
-
 TEST_F(MainWindowTest, ExitProgramAndTheCloseBoxAskBeforeThrowingAChangedCollectionAway)
 {
     enum class Box { None, Saved, SaveFailed };
     struct Case {
         const char* Name;
         bool Changed;
-        Reply Answer;
+        SaveReply Answer;
         bool Asked;
         Box Shown;
         bool Written;  // the list reached the chosen file
@@ -671,17 +643,17 @@ TEST_F(MainWindowTest, ExitProgramAndTheCloseBoxAskBeforeThrowingAChangedCollect
     };
     const Case cases[] = {
         // unchanged: nothing is asked, whatever the answer would have been
-        {"unchanged, Save", false, Reply::Save, false, Box::None, false, true},
-        {"unchanged, Discard", false, Reply::Discard, false, Box::None, false, true},
-        {"unchanged, Cancel", false, Reply::Cancel, false, Box::None, false, true},
-        {"unchanged, save dialog cancelled", false, Reply::SaveDialogCancelled, false, Box::None, false, true},
-        {"unchanged, save fails", false, Reply::SaveFails, false, Box::None, false, true},
+        {"unchanged, Save", false, SaveReply::Save, false, Box::None, false, true},
+        {"unchanged, Discard", false, SaveReply::Discard, false, Box::None, false, true},
+        {"unchanged, Cancel", false, SaveReply::Cancel, false, Box::None, false, true},
+        {"unchanged, save dialog cancelled", false, SaveReply::SaveDialogCancelled, false, Box::None, false, true},
+        {"unchanged, save fails", false, SaveReply::SaveFails, false, Box::None, false, true},
         // changed: only a save that worked or a discard lets the window close
-        {"changed, Save", true, Reply::Save, true, Box::Saved, true, true},
-        {"changed, Discard", true, Reply::Discard, true, Box::None, false, true},
-        {"changed, Cancel", true, Reply::Cancel, true, Box::None, false, false},
-        {"changed, save dialog cancelled", true, Reply::SaveDialogCancelled, true, Box::None, false, false},
-        {"changed, save fails", true, Reply::SaveFails, true, Box::SaveFailed, false, false},
+        {"changed, Save", true, SaveReply::Save, true, Box::Saved, true, true},
+        {"changed, Discard", true, SaveReply::Discard, true, Box::None, false, true},
+        {"changed, Cancel", true, SaveReply::Cancel, true, Box::None, false, false},
+        {"changed, save dialog cancelled", true, SaveReply::SaveDialogCancelled, true, Box::None, false, false},
+        {"changed, save fails", true, SaveReply::SaveFails, true, Box::SaveFailed, false, false},
     };
     struct Leave {
         const char* Name;
@@ -704,7 +676,7 @@ TEST_F(MainWindowTest, ExitProgramAndTheCloseBoxAskBeforeThrowingAChangedCollect
                 window.findChild<QLineEdit*>(QStringLiteral("txtFormula"))->setText(QStringLiteral("x*y"));
                 QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
             }
-            ScriptReply(desktop, c.Answer, keptPath, failingPath);
+            ScriptSaveReply(desktop, c.Answer, keptPath, failingPath);
             LineColour = 255;  // a value of this run, which only written settings keep
 
             if (leave.ExitProgram)

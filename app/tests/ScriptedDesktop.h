@@ -157,4 +157,34 @@ private:
     }
 };
 
+// How the question about a changed collection is answered, and what the save then meets.
+enum class SaveReply { Save, Discard, Cancel, SaveDialogCancelled, SaveFails };
+
+// Scripts the answer to the question and the save dialog's answer behind it: SavePath for a
+// save that writes, FailingPath for one that fails.
+inline void ScriptSaveReply(ScriptedDesktop& Desktop, SaveReply Answer, const std::string& SavePath,
+                            const std::string& FailingPath)
+{
+    switch (Answer) {
+    case SaveReply::Save:
+        Desktop.SaveQuestionAnswers.push_back(SA_Save);
+        Desktop.SaveFileAnswers.push_back(SavePath);
+        break;
+    case SaveReply::Discard:
+        Desktop.SaveQuestionAnswers.push_back(SA_Discard);
+        break;
+    case SaveReply::Cancel:
+        Desktop.SaveQuestionAnswers.push_back(SA_Cancel);
+        break;
+    case SaveReply::SaveDialogCancelled:
+        Desktop.SaveQuestionAnswers.push_back(SA_Save);
+        Desktop.SaveFileAnswers.push_back(std::nullopt);
+        break;
+    case SaveReply::SaveFails:
+        Desktop.SaveQuestionAnswers.push_back(SA_Save);
+        Desktop.SaveFileAnswers.push_back(FailingPath);
+        break;
+    }
+}
+
 }  // namespace quorvane

@@ -20,6 +20,7 @@
 
 #include <scrivory/CTree.h>
 
+#include "AddressSpaceLimit.h"
 #include "ScriptedDesktop.h"
 #include "FileSizeLimit.h"
 #include "SharedState.h"
@@ -491,31 +492,8 @@ TEST_F(SettingsFile, SaveThatFailsPartWayKeepsTheOldFileWhole)
     EXPECT_EQ(LastOpen, "previous.functions") << "the next start still finds the collection opened last";
 }
 
-// A sanitizer reserves terabytes of shadow memory, which no limit of the address space admits.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-
-// Lets this process map no more than Bytes beyond what it has mapped now, for the rest of its
-// life; false when the limit could not be set.
-bool LeaveAddressSpace(std::size_t Bytes)
-{
-    std::size_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    if (pages == 0)
-        return false;
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + Bytes;
-    const rlimit value{limit, limit};
-    return ::setrlimit(RLIMIT_AS, &value) == 0;
-}
+using quorvane_testing::kUnderSanitizer;
+using quorvane_testing::LeaveAddressSpace;
 
 TEST_F(SettingsFile, SaveThatRunsOutOfMemoryShowsTheMessageAndKeepsTheOldFile)
 {
