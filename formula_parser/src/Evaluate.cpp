@@ -18,7 +18,9 @@
 //   function that fails, a whole power that std::pow must decide and an operator other than
 //   + - * / that raises an error give NaN at once. A run of more than kQuickSegment steps goes
 //   in segments (RunInSegments), so that it takes little stack whatever the compiler makes of
-//   the tail calls.
+//   the tail calls. The handlers that go on come in kQuickCopies copies, so that an operation
+//   that appears more than once in a program can have a jump of its own for each step that may
+//   follow it (SetQuickHandlers).
 // - The checked run (CheckedStep, CParser::Evaluate): a loop calls each step's handler in
 //   turn, every result is tested as it is made, and every failure is decided by the library's
 //   rules. Execute takes it wherever the quick run gave NaN: evaluating has no effect but its
@@ -231,11 +233,25 @@ struct QuickResume {
 };
 thread_local QuickResume t_Resume;
 
-// The quick handler of K: its body, then as Go says. It raises nothing, but is not declared
-// noexcept: clang cannot make the guaranteed tail call out of a function with that guard
-// around it.
-template <Operation K, Then Go>
-double Handle(const QuickStep* ip, double* sp, double acc, double s)
+// The copies must stay apart, or their jumps would be one again: GCC would otherwise be free
+// to fold functions of the same code into one.
+#if defined(__clang__)
+#define CALC_OWN_FUNCTION
+#else
+#define CALC_OWN_FUNCTION [[gnu::no_icf]]
+#endif
+
+// Where a quick handler starts. One that a run passes through every time starts a cache line
+// of its own, so that a handler of up to a line never straddles two and its place in the line
+// does not change with the sizes of the handlers before it; one that ends a segment runs once
+// in kQuickSegment steps and takes the usual alignment.
+constexpr std::size_t AlignmentOf(Then Go) noexcept { return Go == Then::Pause ? 16 : 64; }
+
+// The quick handler of K: its body, then as Go says; Copy tells apart handlers of the same
+// code. It raises nothing, but is not declared noexcept: clang cannot make the guaranteed tail
+// call out of a function with that guard around it.
+template <Operation K, Then Go, int Copy>
+CALC_OWN_FUNCTION [[gnu::aligned(AlignmentOf(Go))]] double Handle(const QuickStep* ip, double* sp, double acc, double s)
 {
     Registers<QuickStep> r{ip, sp, acc, s};
     if (!StepBody<Quick, K>(r)) [[unlikely]]
@@ -276,19 +292,60 @@ bool Check(Registers<CheckedStep>& r) noexcept
     return StepBody<Checked, K>(r);
 }
 
-template <class P, Then Go, std::size_t... I>
+template <class P, Then Go, int Copy, std::size_t... I>
 constexpr auto MakeHandlers(std::index_sequence<I...>) noexcept
 {
     if constexpr (std::is_same_v<P, Quick>)
-        return std::array<QuickRun, sizeof...(I)>{&Handle<kOperations[I], Go>...};
+        return std::array<QuickRun, sizeof...(I)>{&Handle<kOperations[I], Go, Copy>...};
     else
         return std::array<decltype(CheckedStep::m_Handler), sizeof...(I)>{&Check<kOperations[I]>...};
 }
 
 // The handlers of run P by operation (IndexOf): those that go on, those of the step before END
 // and (of the quick run) those that end a segment.
-template <class P, Then Go>
-constexpr auto kHandlers = MakeHandlers<P, Go>(std::make_index_sequence<kOperationCount>{});
+template <class P, Then Go, int Copy = 0>
+constexpr auto kHandlers = MakeHandlers<P, Go, Copy>(std::make_index_sequence<kOperationCount>{});
+
+// A quick handler's last jump is predicted from where it went before. Where one handler served
+// two steps followed by different ones, as in "x/(1+ABS(y))+y/(1+ABS(x))" (ABS, +, / twice, then
+// the last +), its jump would go two ways in every run, which the processor guesses wrong for
+// long stretches, more or less often with where the handlers happen to lie (see
+// bench/calcwright/README.md). So the quick run has copies of each handler that goes on, and
+// SetQuickHandlers gives such steps different ones.
+constexpr std::size_t kQuickCopies = 2;
+
+template <std::size_t... C>
+constexpr auto MakeQuickCopies(std::index_sequence<C...>) noexcept
+{
+    return std::array<std::array<QuickRun, kOperationCount>, sizeof...(C)>{
+        kHandlers<Quick, Then::Next, static_cast<int>(C)>...};
+}
+constexpr auto kQuickNext = MakeQuickCopies(std::make_index_sequence<kQuickCopies>{});
+
+// Chooses the copy for each step that goes on to the next (which Build gave copy 0), from the
+// last step to the first, so that the next step's handler is known: the copy that already goes
+// on to that handler, else one not chosen yet, else copy 0, whose jump then goes more than one
+// way.
+void SetQuickHandlers(std::vector<QuickStep>& steps, const std::vector<int>& operations)
+{
+    // Where each copy of each operation's handler goes on to, as chosen so far.
+    std::vector<std::array<QuickRun, kQuickCopies>> goesTo(kOperationCount);
+    for (std::size_t n = steps.size() - 1; n-- > 0;) {
+        const std::size_t operation = static_cast<std::size_t>(operations[n]);
+        if (steps[n].m_Handler != kQuickNext[0][operation])
+            continue;  // the step before END or one that ends a segment
+        const QuickRun next = steps[n + 1].m_Handler;
+        std::array<QuickRun, kQuickCopies>& targets = goesTo[operation];
+        std::size_t copy = 0;
+        while (copy < kQuickCopies && targets[copy] != nullptr && targets[copy] != next)
+            ++copy;
+        if (copy == kQuickCopies)
+            copy = 0;
+        else
+            targets[copy] = next;
+        steps[n].m_Handler = kQuickNext[copy][operation];
+    }
+}
 
 // The one step of a PUSH_ instruction of operator Push (its operands already in Step) and
 // Next: the fused operation, or a Body::End one where they do not fuse.
@@ -380,6 +437,7 @@ void Build(const std::vector<Instruction>& code, std::vector<typename P::Step>& 
     if constexpr (std::is_same_v<P, Quick>) {
         for (std::size_t n = kQuickSegment - 1; n < last; n += kQuickSegment)
             steps[n].m_Handler = kHandlers<P, Then::Pause>[operationAt(n)];
+        SetQuickHandlers(steps, operations);
     }
 }
 
@@ -451,3 +509,4 @@ double CParser::Evaluate()
 }  // namespace calcwright
 
 #undef CALC_TAIL_CALL
+#undef CALC_OWN_FUNCTION

@@ -111,6 +111,7 @@ public:
     const QuickStep* QuickCode() const noexcept { return m_QuickCode.data(); }
     const CheckedStep* CheckedCode();
     // The number of steps, END included.
+    std::size_t QuickSize() const noexcept { return m_QuickCode.size(); }
     std::size_t CheckedSize() const noexcept { return m_CheckedCode.size(); }
     // The value storage, large enough for the program.
     double* Stack() noexcept { return m_Stack.data(); }

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
 
+#include "Program.h"
 #include "ProgramListing.h"
 #include "calcwright/CParser.h"
+#include "calcwright/CVariables.h"
 
 namespace calcwright {
 namespace {
@@ -325,6 +332,64 @@ TEST(ProgramListing, IsEmptyWithoutAProgram)
     ASSERT_EQ(parser.ParseInfix("x"), PE_NoError);
     parser.Reset();
     EXPECT_EQ(detail::ProgramListing(parser), "");
+}
+
+// The items of a postfix program with one blank between them: numbers, the variables (one
+// lower-case letter), functions (upper-case names) and operators. The items point into Text.
+detail::FormItems PostfixItems(std::string_view Text)
+{
+    detail::FormItems items;
+    while (!Text.empty()) {
+        const std::string_view token = Text.substr(0, Text.find(' '));
+        Text.remove_prefix(std::min(Text.size(), token.size() + 1));
+        detail::FormItem item;
+        item.m_sOp = token;
+        const unsigned char first = static_cast<unsigned char>(token.front());
+        if (std::isdigit(first)) {
+            item.m_ItemType = IT_Number;
+            item.m_dValue = std::strtod(std::string(token).c_str(), nullptr);
+        } else if (std::islower(first)) {
+            item.m_ItemType = IT_Variable;
+        } else if (std::isupper(first)) {
+            item.m_ItemType = IT_Function;
+        } else {
+            item.m_ItemType = IT_Operator;
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Where an operation appears more than once, its steps followed by different steps have
+// handlers of their own in the quick run, so that each handler always goes on to the same
+// handler (a jump that goes one way is the one a processor predicts).
+TEST(QuickSteps, EachHandlerGoesOnToOneHandler)
+{
+    const char* const cases[] = {
+        "x 1 y ABS + / y 1 x ABS + / +",           // x/(1+ABS(y))+y/(1+ABS(x))
+        "x x * y + 11 - 2 ^ x y y * + 7 - 2 ^ +",  // (x*x+y-11)^2+(x+y*y-7)^2
+        "x SIN 2 ^ y COS 2 ^ +",                   // SIN(x)^2+COS(y)^2
+        "x ABS 1.5 ^ y ABS 0.5 ^ +",               // ABS(x)^1.5+ABS(y)^0.5
+        "x 5 ^ 0.01 * 0.02 y 4 ^ * - x y * +",     // x^5*0.01-0.02*y^4+x*y
+        // 1+x+x*x/2+x*x*x/6+y+y*y/2+y*y*y/6
+        "1 x + x x * 2 / + x x * x * 6 / + y + y y * 2 / + y y * y * 6 / +",
+    };
+    CVariables variables;
+    variables.Add("x");
+    variables.Add("y");
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        detail::Program program(PostfixItems(text));
+        ASSERT_TRUE(program.Bound(variables));
+        ASSERT_GE(program.QuickSize(), 4u);
+        const detail::QuickStep* const steps = program.QuickCode();
+        std::map<detail::QuickRun, detail::QuickRun> goesTo;
+        // The step before END returns instead.
+        for (std::size_t n = 0; n + 2 < program.QuickSize(); ++n) {
+            const auto known = goesTo.emplace(steps[n].m_Handler, steps[n + 1].m_Handler).first;
+            EXPECT_EQ(known->second, steps[n + 1].m_Handler) << "step " << n;
+        }
+    }
 }
 
 }  // namespace
