@@ -15,6 +15,7 @@
 
 #include "collections/modOleDate.h"
 #include "shell/modCodePage.h"
+#include "shell/modNumbers.h"
 #include "shell/modPlatform.h"
 
 namespace quorvane {
@@ -48,15 +49,6 @@ std::string ReadField(const char16_t (&Field)[CollectionFieldUnits])
 std::size_t EntryCount(const std::string& Body)
 {
     return Body.empty() ? 0 : static_cast<std::size_t>(std::count(Body.begin(), Body.end(), '\0')) + 1;
-}
-
-// 4000000 as "4,000,000".
-std::string GroupedNumber(std::uintmax_t Value)
-{
-    std::string digits = std::to_string(Value);
-    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, ',');
-    return digits;
 }
 
 // The body's texts: split at every 0 byte, keeping empty texts; an empty body has none.

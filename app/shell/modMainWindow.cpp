@@ -16,6 +16,7 @@
 #include "plot/modFormulaLimits.h"
 #include "plot/modPlot.h"
 #include "shell/modCodePage.h"
+#include "shell/modNumbers.h"
 
 namespace quorvane {
 
@@ -197,15 +198,8 @@ std::string ErrorMessageText(const std::string& Source, const std::string& Descr
 
 std::string FormulaLengthRefusal(std::size_t Bytes)
 {
-    // 1048576 as "1,048,576", as the collection's refusals write their counts.
-    const auto grouped = [](std::size_t value) {
-        std::string digits = std::to_string(value);
-        for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-            digits.insert(static_cast<std::size_t>(at), 1, ',');
-        return digits;
-    };
-    return "The formula is " + grouped(Bytes) + " bytes long in UTF-8; a formula has at most " +
-           grouped(kMaxFormulaBytes) + ".";
+    return "The formula is " + GroupedNumber(Bytes) + " bytes long in UTF-8; a formula has at most " +
+           GroupedNumber(kMaxFormulaBytes) + ".";
 }
 
 std::string FailureMessage(const std::string& What, const std::string& Path, const std::string& Reason)

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -78,6 +79,14 @@ std::string DecimalText(double Value)
     char text[32];
     std::snprintf(text, sizeof text, "%.15G", Value);
     return text;
+}
+
+std::string GroupedNumber(std::uintmax_t Value)
+{
+    std::string digits = std::to_string(Value);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
 }
 
 }  // namespace quorvane

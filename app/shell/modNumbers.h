@@ -24,4 +24,8 @@ int32_t WholeNumber(double Value);
 // trailing zeros, exponent form below 1E-4 and from 1E+15 ("-5", "0.1", "1E-05", "1E+15").
 std::string DecimalText(double Value);
 
+// A count in digits grouped by thousands, as the program's messages write counts: 4000000 as
+// "4,000,000".
+std::string GroupedNumber(std::uintmax_t Value);
+
 }  // namespace quorvane
