@@ -12,7 +12,6 @@
 #include <vellumkit/gdi.h>
 
 #include "plot/modPlot.h"
-#include "shell/modGlobals.h"
 
 namespace quorvane {
 
@@ -21,25 +20,11 @@ using vellumkit::CEnums;
 
 namespace {
 
-constexpr int32_t kMinRes = 10;
-
 constexpr double kTickLength = 1.0 / 30;  // of the grid's larger side
 constexpr double kNameBeyond = 3;         // tick lengths between the scale's end and an axis's name
 
 constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
-
-// An odd value goes one down, then into 10..maxRes: the stored resolution is always even.
-int32_t NormaliseRes(int32_t value, int32_t maxRes)
-{
-    if (value % 2 != 0)
-        value -= 1;
-    if (value < kMinRes)
-        return kMinRes;
-    if (value > maxRes)
-        return maxRes;
-    return value;
-}
 
 // A value that left the range of a double while sampling; the sweep stops on it.
 struct SampleOverflow : std::exception {};
@@ -52,6 +37,37 @@ double Finite(double value)
 }
 
 }  // namespace
+
+int32_t NormalisedResolution(int32_t Value, int32_t MaxRes)
+{
+    if (MaxRes < kDefaultMaxRes)
+        MaxRes = kDefaultMaxRes;
+    if (Value % 2 != 0)
+        Value -= 1;
+    if (Value < kMinRes)
+        return kMinRes;
+    if (Value > MaxRes)
+        return MaxRes;
+    return Value;
+}
+
+void MakePlot(CPlotFunction& Plot, const PlotSettings& Settings, const vellumkit::ViewTarget& Area,
+              const std::string& Formula)
+{
+    Plot.SetLook(Settings.Look);
+    Plot.SetMaxRes(Settings.MaxRes);
+    Plot.SetResX(Settings.ResX);
+    Plot.SetResY(Settings.ResY);
+    Plot.Initialise(Area);
+    Plot.CreateAxes();
+    Plot.m_Space->SetViewPort(Settings.ViewPort);
+    Plot.m_dMinX = Settings.MinX;
+    Plot.m_dMaxX = Settings.MaxX;
+    Plot.m_dMinY = Settings.MinY;
+    Plot.m_dMaxY = Settings.MaxY;
+    if (!Formula.empty())
+        Plot.SetFormula(Formula);
+}
 
 CPlotFunction::~CPlotFunction()
 {
@@ -87,13 +103,13 @@ void CPlotFunction::SetFormula(const std::string& Formula)
 
 void CPlotFunction::SetResX(int32_t Value)
 {
-    m_lResX = NormaliseRes(Value, m_lMaxRes);
+    m_lResX = NormalisedResolution(Value, m_lMaxRes);
     RecreateGrid();
 }
 
 void CPlotFunction::SetResY(int32_t Value)
 {
-    m_lResY = NormaliseRes(Value, m_lMaxRes);
+    m_lResY = NormalisedResolution(Value, m_lMaxRes);
     RecreateGrid();
 }
 
@@ -116,17 +132,35 @@ void CPlotFunction::RecreateGrid()
 {
     if (!m_Landscape)
         return;
-    SetCompanionStrips({});
+    m_Companions.clear();
     RemoveTicks();
     m_Landscape->Destroy();
     m_Landscape->Create(m_lResX, m_lResY);
+}
+
+void CPlotFunction::CreateAxes()
+{
+    if (m_Axes.Created) {
+        m_Space->Remove(m_Axes.hAxisX);
+        m_Space->Remove(m_Axes.hAxisY);
+        m_Space->Remove(m_Axes.hAxisZ);
+    }
+    using vellumkit::POINT3D;
+    m_Axes.hAxisX = m_Space->Add(std::vector<POINT3D>{{-1000, 0, 0}, {1000, 0, 0}});
+    m_Axes.hAxisY = m_Space->Add(std::vector<POINT3D>{{0, -1000, 0}, {0, 1000, 0}});
+    m_Axes.hAxisZ = m_Space->Add(std::vector<POINT3D>{{0, 0, -1000}, {0, 0, 1000}});
+    m_Axes.Created = true;
 }
 
 void CPlotFunction::Initialise(const vellumkit::ViewTarget& Target)
 {
     m_Drawing = CConstructors::NewCDraw(Target);
     m_hBackBrush = -1;  // a brush of the surface before, if any, went with it
-    m_Space = CConstructors::NewCSpace(m_Drawing, LineColour);
+    m_Space = CConstructors::NewCSpace(m_Drawing, m_Look.LineColour);
+    m_Axes = AxisState{};  // a space made afresh holds no axes yet
+    m_Companions.clear();
+    m_Ticks.clear();
+    m_AxisNames.clear();
     m_Space->SetViewPort(CConstructors::MakeRect(-50, 50, 50, -50));
     m_Landscape = std::make_shared<CLandScape>();
     m_Landscape->SetTarget(m_Space);
@@ -148,15 +182,16 @@ void CPlotFunction::SetRenderLimits(double MinX, double MaxX, double MinY, doubl
 void CPlotFunction::Render()
 {
     m_Painters = PaintersPicture{};
-    m_Drawing->Clear(BackColour);
-    if (m_bBuilt && View.HiddenLines) {
+    const uint32_t backColour = m_Look.BackColour;
+    m_Drawing->Clear(backColour);
+    if (m_bBuilt && m_Look.View.HiddenLines) {
         // One brush for the fill, made again only when the back colour changes.
-        if (m_hBackBrush < 0 || m_lBrushColour != BackColour) {
+        if (m_hBackBrush < 0 || m_lBrushColour != backColour) {
             if (m_hBackBrush >= 0)
                 m_Drawing->RemoveBrush(m_hBackBrush);
             m_hBackBrush = -1;
-            m_hBackBrush = m_Drawing->AddSolidBrush(BackColour);
-            m_lBrushColour = BackColour;
+            m_hBackBrush = m_Drawing->AddSolidBrush(backColour);
+            m_lBrushColour = backColour;
         }
         m_Painters = PaintersOrder(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
         DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
@@ -164,7 +199,7 @@ void CPlotFunction::Render()
         m_Space->Render();
     }
     m_Labels.clear();
-    if (m_bBuilt && View.Ticks)
+    if (m_bBuilt && m_Look.View.Ticks)
         DrawLabels();
     m_Drawing->Flip();
 }
@@ -231,7 +266,7 @@ void CPlotFunction::DrawLabels()
                 return true;
         return false;
     };
-    const AxisState& axes = Axes();
+    const AxisState& axes = m_Axes;
     const vellumkit::HANDLE axisHandles[] = {axes.hAxisX, axes.hAxisY, axes.hAxisZ};
     for (const AxisName& name : m_AxisNames) {
         const vellumkit::HANDLE axis = axisHandles[name.Axis];
@@ -260,7 +295,7 @@ void CPlotFunction::DrawLabels()
     // run through the characters.
     const vellumkit::hDC dc = m_Drawing->DC();
     const uint32_t colour = m_Space->Colour();
-    const vellumkit::gdi::HBRUSH back = vellumkit::gdi::CreateSolidBrush(BackColour);
+    const vellumkit::gdi::HBRUSH back = vellumkit::gdi::CreateSolidBrush(m_Look.BackColour);
     for (const PlacedLabel& label : m_Labels) {
         const vellumkit::RECT box{label.Left - 1, label.Top - 1, label.Left + label.Width + 1,
                                   label.Top + label.Height + 1};
@@ -289,7 +324,7 @@ void CPlotFunction::Rebuild()
             m_Space->Remove(m_hGrid);
         m_Landscape->RemovePieces();
         RemoveTicks();
-        SetCompanionStrips({});
+        m_Companions.clear();
         return;
     }
 
@@ -302,7 +337,8 @@ void CPlotFunction::Rebuild()
     // The heights drawn: those of the points that did not fail.
     bool anyHeight = false;
     double lowHeight = 0, highHeight = 0;
-    if (View.FitHeights || View.Ticks)
+    const ViewOptions& view = m_Look.View;
+    if (view.FitHeights || view.Ticks)
         for (int32_t i = 0; i < m_lResX; ++i)
             for (int32_t j = 0; j < m_lResY; ++j) {
                 const double z = m_Landscape->LandData(i, j);
@@ -313,14 +349,14 @@ void CPlotFunction::Rebuild()
                 anyHeight = true;
             }
     double heightScale = 1;
-    if (View.FitHeights && anyHeight && highHeight > lowHeight) {
+    if (view.FitHeights && anyHeight && highHeight > lowHeight) {
         const double scale = std::max(m_lResX, m_lResY) / 2.0 / (highHeight / 2 - lowHeight / 2) / 2;
         if (std::isfinite(scale) && scale > 0)
             heightScale = scale;
     }
     m_Landscape->SetHeightScale(heightScale);
 
-    SetCompanionStrips({});
+    m_Companions.clear();
     RemoveTicks();
     const vellumkit::POINT3D centre = CConstructors::MakeVertex(-m_lResX / 2, 0, -m_lResY / 2);
     if (m_Landscape->FailedCount() == 0 && CentringProjects(centre)) {
@@ -333,18 +369,17 @@ void CPlotFunction::Rebuild()
         m_hGrid = m_Landscape->CreateStrip();
         for (const vellumkit::HANDLE strip : MeshStrips())
             m_Space->Translate(strip, centre);
-        SetCompanionStrips(m_Landscape->hPieces());
+        m_Companions = m_Landscape->hPieces();
     }
-    CreateAxes(*m_Space);
-    if (View.Ticks) {
+    CreateAxes();
+    if (view.Ticks) {
         CreateTicks(anyHeight, lowHeight, highHeight);
-        std::vector<vellumkit::HANDLE> companions = m_Landscape->hPieces();
+        m_Companions = m_Landscape->hPieces();
         for (const AxisTick& tick : m_Ticks)
-            companions.push_back(tick.Strip);
-        SetCompanionStrips(std::move(companions));
+            m_Companions.push_back(tick.Strip);
     }
     m_bBuilt = true;
-    if (View.FitPicture)
+    if (view.FitPicture)
         FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
 }
 
@@ -377,7 +412,7 @@ bool CPlotFunction::CentringProjects(const vellumkit::POINT3D& Centre) const
 
 calcwright::ParseErrors CPlotFunction::Parse()
 {
-    return Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
+    return m_Look.Notation == NT_Postfix ? m_Parser->ParsePostfix(m_sFormula, " ") : m_Parser->ParseInfix(m_sFormula);
 }
 
 void CPlotFunction::SampleGrid()
@@ -387,7 +422,7 @@ void CPlotFunction::SampleGrid()
     // their values. A failed evaluation sticks in the parser until it parses again: with
     // View.Holes the point is marked and the formula parsed again, else every later point
     // gives 0.
-    const bool holes = View.Holes;
+    const bool holes = m_Look.View.Holes;
     m_Landscape->ClearFailed();
     try {
         const double dx = Finite((m_dMaxX - m_dMinX) / (m_lResX - 1));

@@ -8,12 +8,15 @@
 // - Parse and sampling trouble never reaches the caller: it is raised as the Error event, and
 //   the rebuild goes on with a flat (or partly flat) mesh. Failures of the space or the surface
 //   are not caught and reach the caller of Formula, SetRenderLimits or Render.
-// - Reads the shared settings: LineColour when the space is made, BackColour on every Render,
-//   Notation on every rebuild, View on every rebuild (Holes, FitHeights, Ticks, FitPicture)
-//   and Render (HiddenLines, and Ticks for the labels).
+// - Draws with its own look (PlotLook): LineColour when the space is made, BackColour on every
+//   Render, Notation on every rebuild, View on every rebuild (Holes, FitHeights, Ticks,
+//   FitPicture) and Render (HiddenLines, and Ticks for the labels). It reads no program-wide
+//   state, so plots in different threads share nothing.
+// - Owns its axes and the further strips that move with its mesh.
 //
-// Calling order: construct; SetResX/SetResY; Initialise; CreateAxes(*m_Space); then any number
+// Calling order: construct; SetLook; SetResX/SetResY; Initialise; CreateAxes; then any number
 // of SetFormula, SetRenderLimits, SetResX/SetResY followed by SetFormula again, and Render.
+// MakePlot does the first steps from one PlotSettings.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,8 @@
 
 #include "plot/CLandScape.h"
 #include "plot/PaintersOrder.h"
+#include "plot/PlotSettings.h"
+#include "plot/modPlot.h"
 #include "plot/modTicks.h"
 
 namespace quorvane {
@@ -60,7 +65,6 @@ public:
     // The highest resolution SetResX and SetResY keep: kDefaultMaxRes unless raised (the
     // renderer's finer meshes); a value below it is taken as kDefaultMaxRes. Applies to the
     // next SetResX and SetResY.
-    static constexpr int32_t kDefaultMaxRes = 40;
     int32_t MaxRes() const { return m_lMaxRes; }
     void SetMaxRes(int32_t Value);
 
@@ -72,16 +76,33 @@ public:
     // cut it; empty when no mesh is in the space.
     std::vector<vellumkit::HANDLE> MeshStrips() const;
 
-    // Makes the surface on Target, the space (wire colour LineColour, view port
-    // (-50, 50, 50, -50)), the landscape and the parser with the variables "x" and "y".
+    // What the plot looks like; the defaults until set. A new look is read from the next
+    // rebuild and render on; its LineColour only when Initialise makes the space (the space's
+    // own colour is set through m_Space).
+    const PlotLook& Look() const { return m_Look; }
+    void SetLook(const PlotLook& Look) { m_Look = Look; }
+
+    // Makes the surface on Target, the space (wire colour Look().LineColour, view port
+    // (-50, 50, 50, -50)), the landscape and the parser with the variables "x" and "y". The
+    // axes of an earlier space are forgotten: the new one holds none.
     void Initialise(const vellumkit::ViewTarget& Target);
 
+    // Removes the plot's three axes (x, y, z) if it created them, then adds them afresh,
+    // untransformed, in that order. Needs Initialise; space failures reach the caller.
+    void CreateAxes();
+    // The axis handles as the last CreateAxes left them.
+    const AxisState& Axes() const { return m_Axes; }
+    // The plot's further strips that move with the mesh (the mesh's pieces after the first
+    // where failed points cut it, the scale's ticks), as the last rebuild set them; empty unless
+    // a view option made some.
+    const std::vector<vellumkit::HANDLE>& CompanionStrips() const { return m_Companions; }
+
     // Stores the limits as they are (no check of their order) and rebuilds. Needs Initialise.
-    // With View.FitPicture a rebuild that builds a mesh ends by fitting the view port to it
+    // With Look().View.FitPicture a rebuild that builds a mesh ends by fitting the view port to it
     // (FitPlotToPicture over the plot area's size); later moves and turns do not refit.
     void SetRenderLimits(double MinX, double MaxX, double MinY, double MaxY);
 
-    // Clears the plot area with BackColour, draws the space once a mesh has been built, shows
+    // Clears the plot area with Look().BackColour, draws the space once a mesh has been built, shows
     // the result. Needs Initialise. With View.HiddenLines the space is drawn in the painter's
     // order (PaintersOrder over the plot area's size), the cells filled with BackColour.
     void Render();
@@ -148,7 +169,7 @@ public:
 
 private:
     void Rebuild();
-    calcwright::ParseErrors Parse();  // the formula in the shared Notation
+    calcwright::ParseErrors Parse();  // the formula in the look's Notation
     void RemoveTicks();
     void CreateTicks(bool AnyHeight, double LowHeight, double HighHeight);
     void DrawLabels();
@@ -159,6 +180,9 @@ private:
     bool CentringProjects(const vellumkit::POINT3D& Centre) const;
     void RaiseError(const char* Source, int32_t Code);
 
+    PlotLook m_Look;
+    AxisState m_Axes;
+    std::vector<vellumkit::HANDLE> m_Companions;
     vellumkit::HANDLE m_hGrid = 0;  // NULL_HANDLE
     std::shared_ptr<calcwright::CParser> m_Parser;
     int32_t m_lResX = 10;
@@ -181,5 +205,13 @@ private:
     vellumkit::HANDLE m_hBackBrush = -1;  // the painter's fill, made for m_lBrushColour; -1: none yet
     uint32_t m_lBrushColour = 0;
 };
+
+// Makes Plot ready on Area as Settings say, in the order the program always used: the look, the
+// highest resolution, ResX and ResY, Initialise, the axes, the view port, the limits (stored as
+// they are, without a rebuild); then, unless Formula is empty, sets Formula (a rebuild, whose
+// Error events go to Plot.Error, set before). Failures of the space and the surface reach the
+// caller, with Plot as far as it got.
+void MakePlot(CPlotFunction& Plot, const PlotSettings& Settings, const vellumkit::ViewTarget& Area,
+              const std::string& Formula = std::string());
 
 }  // namespace quorvane

@@ -1,12 +1,14 @@
 #include "plot/modPlot.h"
 
-#include <vellumkit/RaisedError.h>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include <vellumkit/RaisedError.h>
+
+#include "plot/CPlotFunction.h"
 
 namespace quorvane {
 
@@ -16,71 +18,46 @@ using vellumkit::POINT3D;
 
 namespace {
 
-// Once per thread, like the shared settings: each thread's plot has its own space.
-thread_local AxisState g_Axes;
-thread_local std::vector<HANDLE> g_Companions;
-
 constexpr HANDLE kNoMesh = 0;             // NULL_HANDLE
 constexpr double kFitMargin = 0.05;       // of the extent, on each side
 constexpr double kLargestViewPort = 1e9;  // whole numbers well inside int32_t
 
-// Runs op on the mesh, then on the three axes; a failure ends it there. A mesh the space no
-// longer holds (an empty formula removed it) is passed over, so the axes still follow the view.
+// Runs op on the mesh, then on the companion strips and the three axes; a failure ends it there.
+// A mesh the space no longer holds (an empty formula removed it) is passed over, so the axes
+// still follow the view.
 template <typename Op>
-void TransformPlot(CSpace& Space, HANDLE hMesh, Op op)
+void TransformPlot(CPlotFunction& Plot, Op op)
 {
-    if (hMesh != kNoMesh && Space.InUse(hMesh))
-        op(Space, hMesh);
-    for (const HANDLE h : g_Companions)
-        if (Space.InUse(h))
-            op(Space, h);
-    if (!g_Axes.Created)
+    CSpace& space = *Plot.m_Space;
+    const HANDLE hMesh = Plot.hGrid();
+    if (hMesh != kNoMesh && space.InUse(hMesh))
+        op(space, hMesh);
+    for (const HANDLE h : Plot.CompanionStrips())
+        if (space.InUse(h))
+            op(space, h);
+    const AxisState& axes = Plot.Axes();
+    if (!axes.Created)
         return;
-    op(Space, g_Axes.hAxisX);
-    op(Space, g_Axes.hAxisY);
-    op(Space, g_Axes.hAxisZ);
+    op(space, axes.hAxisX);
+    op(space, axes.hAxisY);
+    op(space, axes.hAxisZ);
 }
 
 }  // namespace
 
-const AxisState& Axes() { return g_Axes; }
-
-void ForgetAxes()
+void TranslatePlot(CPlotFunction& Plot, const POINT3D& Vector)
 {
-    g_Axes = AxisState{};
-    g_Companions.clear();
+    TransformPlot(Plot, [&](CSpace& s, HANDLE h) { s.Translate(h, Vector); });
 }
 
-void SetCompanionStrips(std::vector<HANDLE> Strips) { g_Companions = std::move(Strips); }
-
-const std::vector<HANDLE>& CompanionStrips() { return g_Companions; }
-
-void CreateAxes(CSpace& Space)
+void StretchPlot(CPlotFunction& Plot, double Factor)
 {
-    if (g_Axes.Created) {
-        Space.Remove(g_Axes.hAxisX);
-        Space.Remove(g_Axes.hAxisY);
-        Space.Remove(g_Axes.hAxisZ);
-    }
-    g_Axes.hAxisX = Space.Add(std::vector<POINT3D>{{-1000, 0, 0}, {1000, 0, 0}});
-    g_Axes.hAxisY = Space.Add(std::vector<POINT3D>{{0, -1000, 0}, {0, 1000, 0}});
-    g_Axes.hAxisZ = Space.Add(std::vector<POINT3D>{{0, 0, -1000}, {0, 0, 1000}});
-    g_Axes.Created = true;
+    TransformPlot(Plot, [&](CSpace& s, HANDLE h) { s.Stretch(h, Factor); });
 }
 
-void TranslatePlot(CSpace& Space, HANDLE hMesh, const POINT3D& Vector)
+void RotatePlot(CPlotFunction& Plot, int32_t Alpha, int32_t Beta, int32_t Gamma)
 {
-    TransformPlot(Space, hMesh, [&](CSpace& s, HANDLE h) { s.Translate(h, Vector); });
-}
-
-void StretchPlot(CSpace& Space, HANDLE hMesh, double Factor)
-{
-    TransformPlot(Space, hMesh, [&](CSpace& s, HANDLE h) { s.Stretch(h, Factor); });
-}
-
-void RotatePlot(CSpace& Space, HANDLE hMesh, int32_t Alpha, int32_t Beta, int32_t Gamma)
-{
-    TransformPlot(Space, hMesh, [&](CSpace& s, HANDLE h) { s.Rotate(h, Alpha, Beta, Gamma); });
+    TransformPlot(Plot, [&](CSpace& s, HANDLE h) { s.Rotate(h, Alpha, Beta, Gamma); });
 }
 
 bool FitViewPort(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height,

@@ -1,12 +1,11 @@
 #pragma once
-// modPlot: the three coordinate axes that share the plot's space with the mesh, and the helpers
-// that move, scale and turn the mesh and the axes together.
+// modPlot: the helpers that move, scale and turn a plot's mesh and its axes together, and the
+// rule that fits the view port to the mesh.
 //
-// - The axes are strips of two vertices, from -1000 to 1000 along x, y and z, drawn in the
-//   space's one wire colour. Their handles are module state, held once per thread: the window
-//   has one plot, and each thread of a batch draws its own.
-// - Added before any mesh, they hold the space's lowest slots, so a mesh never receives slot 0
-//   and NULL_HANDLE (0) can mean "no mesh".
+// A plot's axes are strips of two vertices, from -1000 to 1000 along x, y and z, drawn in the
+// space's one wire colour, that the plot owns beside its mesh (CPlotFunction::CreateAxes). Added
+// before any mesh, they hold the space's lowest slots, so a mesh never receives slot 0 and
+// NULL_HANDLE (0) can mean "no mesh".
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +13,11 @@
 
 #include <vellumkit/CSpace.h>
 
+#include "plot/PlotSettings.h"
+
 namespace quorvane {
+
+class CPlotFunction;
 
 struct AxisState {
     vellumkit::HANDLE hAxisX = 0;
@@ -23,36 +26,16 @@ struct AxisState {
     bool Created = false;
 };
 
-// The axis handles as the last CreateAxes left them.
-const AxisState& Axes();
-
-// Removes the three axes (x, y, z) if they were created, then adds them afresh, untransformed,
-// in that order. Space failures reach the caller.
-void CreateAxes(vellumkit::CSpace& Space);
-
-// Forgets the axes without touching any space: for a space made afresh (the program has one
-// space for its whole run and never needs this; tests and the renderer do).
-void ForgetAxes();
-
-// The plot's further strips that move with the mesh (the mesh's pieces after the first where
-// failed points cut it, the scale's ticks), as the plot last set them; empty unless a view
-// option made some. ForgetAxes forgets them too.
-void SetCompanionStrips(std::vector<vellumkit::HANDLE> Strips);
-const std::vector<vellumkit::HANDLE>& CompanionStrips();
-
-// Each helper transforms the mesh first, then the companion strips in use, then the x, y and z
-// axis, with the same arguments.
+// Each helper transforms the plot's mesh (hGrid) first, then its companion strips in use, then
+// its x, y and z axis, with the same arguments, all in the plot's space.
 // - A mesh handle of NULL_HANDLE means no mesh: only the axes move. Axes not created yet are
 //   left out.
 // - A mesh handle the space no longer holds (after an empty formula removed the mesh, or a
 //   resolution change) is passed over, so the axes still move with the view.
 // - Any failure ends the helper and reaches the caller; later calls are not made.
-void TranslatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, const vellumkit::POINT3D& Vector);
-void StretchPlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, double Factor);
-void RotatePlot(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t Alpha, int32_t Beta, int32_t Gamma);
-
-// The view port the plot's space starts with.
-inline constexpr vellumkit::RECT kDefaultViewPort{-50, 50, 50, -50};
+void TranslatePlot(CPlotFunction& Plot, const vellumkit::POINT3D& Vector);
+void StretchPlot(CPlotFunction& Plot, double Factor);
+void RotatePlot(CPlotFunction& Plot, int32_t Alpha, int32_t Beta, int32_t Gamma);
 
 // The view port (Left < Right, Top > Bottom, whole numbers) that shows the pixel extent of
 // points, as projected through viewPort on a width x height picture, filling the picture with a

@@ -33,7 +33,6 @@
 #include "render/RenderFormats.h"
 #include "shell/modCodePage.h"
 #include "shell/modErrors.h"
-#include "shell/modGlobals.h"
 #include "shell/modHintLine.h"
 #include "shell/modPlatform.h"
 
@@ -68,7 +67,6 @@ constexpr const char* kPrefix = "quorvane-render: ";
 constexpr const char* kParseSource = "CPlotFunction::Parser::Parse";
 constexpr const char* kExecuteSource = "CPlotFunction::Parser::Execute";
 constexpr std::string_view kFunctionPrefix = "Error in function: ";
-constexpr int32_t kMinRes = 10;
 
 // One line of the renderer's messages, its control characters escaped.
 void Say(std::ostream& err, const std::string& line) { err << PrintableText(line) << '\n'; }
@@ -140,9 +138,31 @@ bool Guarded(std::vector<std::string>& problems, Step&& step)
     return false;
 }
 
-int32_t MaxResolution(const RenderOptions& options)
+int32_t MaxResolution(const RenderOptions& options) { return options.fine ? kMaxFineRes : kDefaultMaxRes; }
+
+// The plot the options ask for; its formula comes on its own.
+PlotSettings PlotSettingsOf(const RenderOptions& options)
 {
-    return options.fine ? kMaxFineRes : CPlotFunction::kDefaultMaxRes;
+    PlotSettings settings;
+    settings.Look.LineColour = options.lineColour;
+    settings.Look.BackColour = options.backColour;
+    settings.Look.Notation = options.postfix ? NT_Postfix : NT_Infix;
+    settings.Look.View.HiddenLines = options.hidden;
+    settings.Look.View.FitPicture = options.fit;
+    settings.Look.View.Holes = options.holes;
+    settings.Look.View.Ticks = options.ticks;
+    settings.Look.View.FitHeights = options.fitHeights;
+    settings.ResX = options.resX;
+    settings.ResY = options.resY;
+    settings.MaxRes = MaxResolution(options);
+    settings.MinX = options.minX;
+    settings.MaxX = options.maxX;
+    settings.MinY = options.minY;
+    settings.MaxY = options.maxY;
+    settings.ViewPort = options.fit ? kDefaultViewPort
+                                    : vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
+                                                                         options.viewRight, options.viewBottom);
+    return settings;
 }
 
 std::string ResolutionText(int32_t x, int32_t y)
@@ -160,16 +180,15 @@ int32_t PositiveDegrees(int32_t degrees)
 
 void ApplyTransform(CPlotFunction& plot, const Transform& t)
 {
-    vellumkit::CSpace& space = *plot.m_Space;
     switch (t.kind) {
     case Transform::TK_Rotate:
-        RotatePlot(space, plot.hGrid(), PositiveDegrees(t.alpha), PositiveDegrees(t.beta), PositiveDegrees(t.gamma));
+        RotatePlot(plot, PositiveDegrees(t.alpha), PositiveDegrees(t.beta), PositiveDegrees(t.gamma));
         break;
     case Transform::TK_Zoom:
-        StretchPlot(space, plot.hGrid(), t.factor);
+        StretchPlot(plot, t.factor);
         break;
     case Transform::TK_Move:
-        TranslatePlot(space, plot.hGrid(), vellumkit::CConstructors::MakeVertex(t.x, t.y, t.z));
+        TranslatePlot(plot, vellumkit::CConstructors::MakeVertex(t.x, t.y, t.z));
         break;
     }
 }
@@ -290,13 +309,11 @@ ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::o
     if (!options.quiet) {
         const int32_t maxRes = MaxResolution(options);
         if (options.resX < kMinRes || options.resX > maxRes || options.resY < kMinRes || options.resY > maxRes) {
-            CPlotFunction plot;  // not initialised: only its rule for the resolution
-            plot.SetMaxRes(maxRes);
-            plot.SetResX(options.resX);
-            plot.SetResY(options.resY);
             Say(err, kPrefix + std::string("warning: resolution ") + ResolutionText(options.resX, options.resY) +
                          " is outside 10 to " + std::to_string(maxRes) + "; drawn with " +
-                         ResolutionText(plot.ResX(), plot.ResY()) + (options.fine ? "" : " (--fine allows up to 400)"));
+                         ResolutionText(NormalisedResolution(options.resX, maxRes),
+                                        NormalisedResolution(options.resY, maxRes)) +
+                         (options.fine ? "" : " (--fine allows up to 400)"));
         }
         // The hints decide which of them a formula that fails still gets.
         for (const std::string& line : FormulaHints(AnsiFromUtf8(options.formula), options.postfix, HF_Renderer))
@@ -361,16 +378,6 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
 {
     const std::string formula = AnsiFromUtf8(options.formula);
 
-    LineColour = options.lineColour;
-    BackColour = options.backColour;
-    Notation = options.postfix ? NT_Postfix : NT_Infix;
-    View = ViewOptions{};
-    View.HiddenLines = options.hidden;
-    View.FitPicture = options.fit;
-    View.Holes = options.holes;
-    View.Ticks = options.ticks;
-    View.FitHeights = options.fitHeights;
-
     vellumkit::OffscreenWindow area(options.width, options.height);
     CPlotFunction plot;
     std::vector<std::string> problems;
@@ -378,36 +385,31 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
         problems.push_back(ProblemLine(source, description));
     };
 
-    // The main window's order: resolution, the plot area, the axes, then the formula.
-    plot.SetMaxRes(MaxResolution(options));
-    plot.SetResX(options.resX);
-    plot.SetResY(options.resY);
-    plot.Initialise(area);
+    // The plot first, without its formula: a picture of lines is made of the plot's points, but a
+    // bitmap needs the plot's surfaces.
+    const bool made = Guarded(problems, [&] { MakePlot(plot, PlotSettingsOf(options), area); });
+    if (!plot.m_Drawing) {
+        // Without its surface there is no picture to write.
+        for (const std::string& line : problems)
+            Say(err, line);
+        return ES_BadRequest;
+    }
     const PictureFormatInfo& format = FormatInfo(options.format);
     if (format.bitmap) {
-        // A picture of lines is made of the plot's points; a bitmap needs its surfaces.
         if (const std::string problem = SurfaceProblem(options, area, plot); !problem.empty()) {
             Say(err, problem);
             return ES_BadRequest;
         }
     }
-    ForgetAxes();
-    CreateAxes(*plot.m_Space);
 
-    const bool built = Guarded(problems, [&] {
-        plot.m_Space->SetViewPort(options.fit
-                                      ? kDefaultViewPort
-                                      : vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
-                                                                           options.viewRight, options.viewBottom));
-        // Limits first: with no formula yet that rebuild does nothing.
-        plot.SetRenderLimits(options.minX, options.maxX, options.minY, options.maxY);
-        plot.SetFormula(formula);
-        for (const Transform& t : options.transforms)
-            ApplyTransform(plot, t);
-        // The rebuild fitted the picture to the mesh as built; the turned mesh is fitted again.
-        if (options.fit)
-            FitPlotToPicture(*plot.m_Space, plot.MeshStrips(), options.width, options.height);
-    });
+    const bool built = made && Guarded(problems, [&] {
+                           plot.SetFormula(formula);
+                           for (const Transform& t : options.transforms)
+                               ApplyTransform(plot, t);
+                           // The rebuild fitted the picture to the mesh as built; the turned mesh is fitted again.
+                           if (options.fit)
+                               FitPlotToPicture(*plot.m_Space, plot.MeshStrips(), options.width, options.height);
+                       });
     std::vector<std::string> warnings;
     if (const auto& stop = plot.FirstFailedSample()) {
         if (!options.holes)
@@ -434,7 +436,7 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
         // What cannot be drawn is not shown: the plot area keeps only its background.
         failed = true;
         drawn = false;
-        plot.m_Drawing->Clear(BackColour);
+        plot.m_Drawing->Clear(options.backColour);
         plot.m_Drawing->Flip();
     }
 

@@ -56,8 +56,8 @@ std::string FormulaTooLong(std::size_t bytes);
 ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err,
                          RequestFailure* failure = nullptr);
 
-// Sets the shared settings from the options, builds and draws the plot through CPlotFunction
-// (the formula read from UTF-8 as Windows-1252), applies the transforms in order and writes
+// Makes the plot the options describe (MakePlot; the formula read from UTF-8 as Windows-1252),
+// shared with no other thread, applies the transforms in order and writes
 // the picture. Reports errors only, one line each, with control characters escaped: a parse
 // error, an evaluation that stopped part-way (with the grid point), a layer's raised error, a
 // picture there is not enough memory for, a file that cannot be written. With options.holes

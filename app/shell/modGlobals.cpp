@@ -5,17 +5,19 @@
 
 namespace quorvane {
 
-thread_local uint32_t LineColour = 0;
-thread_local uint32_t BackColour = 0;
-thread_local NotationType Notation = NT_Infix;
-thread_local std::string LastOpen;
-thread_local ViewOptions View;
+uint32_t LineColour = 0;
+uint32_t BackColour = 0;
+NotationType Notation = NT_Infix;
+std::string LastOpen;
+ViewOptions View;
 
 namespace {
 std::string g_CommandLineText;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
+
+PlotLook ChosenLook() { return PlotLook{LineColour, BackColour, Notation, View}; }
 
 SettingsRepaint ApplyDefaultSettings()
 {

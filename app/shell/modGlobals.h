@@ -1,10 +1,10 @@
 #pragma once
-// modGlobals: the program-wide settings that the shell and the plot model share, the routine
-// that restores their defaults, and the splitter for the command-line text.
+// modGlobals: the program-wide settings — what the user chose, as the window and the settings
+// file keep it —, the routine that restores their defaults, and the splitter for the
+// command-line text.
 //
-// - The values exist once per thread (thread_local) and live as long as it: the window's one
-//   thread has them for the whole run, and each thread of a batch its own, so nothing is
-//   locked and no thread sees another's settings.
+// - A plot never reads them: the window makes its plot from ChosenLook() and hands it a new look
+//   when the user applies the settings. The renderer keeps its choices in its own options.
 // - Start-up settles them before the main window creates the plot function, so the plot's
 //   space is made with the right LineColour.
 
@@ -13,38 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "plot/PlotSettings.h"
+
 namespace quorvane {
 
-// How formulas are parsed.
-enum NotationType : int32_t {
-    NT_Infix = 0,
-    NT_Postfix = 1,
-};
+// The shared values. Before start-up: 0, 0, infix and the empty text.
+extern uint32_t LineColour;    // wire colour of the plot
+extern uint32_t BackColour;    // background of the plot area, cleared with on every render
+extern NotationType Notation;  // how formulas are parsed
+extern std::string LastOpen;   // path of the collection loaded last; empty when none
+extern ViewOptions View;       // how the plot is drawn beyond its wireframe
 
-// Colours are 0x00BBGGRR (red in the low byte), as everywhere in the program.
-inline constexpr uint32_t DefaultLineColour = 16777215;  // white
-inline constexpr uint32_t DefaultBackColour = 0;         // black
-inline constexpr NotationType DefaultNotation = NT_Infix;
-
-// The shared values. Before start-up (and in a thread just started): 0, 0, infix and the empty
-// text.
-extern thread_local uint32_t LineColour;    // wire colour of the plot
-extern thread_local uint32_t BackColour;    // background of the plot area, cleared with on every render
-extern thread_local NotationType Notation;  // read at every rebuild of the plot
-extern thread_local std::string LastOpen;   // path of the collection loaded last; empty when none
-
-// How the plot is drawn beyond its wireframe. With every option off (the default) the picture is
-// the plain see-through mesh with its three axes.
-struct ViewOptions {
-    bool HiddenLines = false;  // the painter's order: nearer cells cover what lies behind them
-    bool Ticks = false;        // a scale of ticks and labels on the axes
-    bool FitHeights = false;   // heights scaled to half the grid's larger side for drawing
-    bool FitPicture = false;   // the view port chosen at each rebuild so the surface fills the plot
-    bool Holes = false;        // failed points left out instead of drawn at 0
-
-    bool operator==(const ViewOptions&) const = default;
-};
-extern thread_local ViewOptions View;  // read at every rebuild and render of the plot
+// The look of the plot the user chose: LineColour, BackColour, Notation and View.
+PlotLook ChosenLook();
 
 // What settings just applied leave for the window to repaint: its plot area's background. The
 // main window paints it; headless (tests, the renderer) there is no plot area and it is passed

@@ -158,13 +158,13 @@ void ApplyStep(CPlotFunction& Plot, const PlotStep& Step)
     case PlotStep::PS_None:
         return;
     case PlotStep::PS_Translate:
-        TranslatePlot(*Plot.m_Space, Plot.hGrid(), Step.Vector);
+        TranslatePlot(Plot, Step.Vector);
         return;
     case PlotStep::PS_Stretch:
-        StretchPlot(*Plot.m_Space, Plot.hGrid(), Step.Factor);
+        StretchPlot(Plot, Step.Factor);
         return;
     case PlotStep::PS_Rotate:
-        RotatePlot(*Plot.m_Space, Plot.hGrid(), Step.Alpha, Step.Beta, Step.Gamma);
+        RotatePlot(Plot, Step.Alpha, Step.Beta, Step.Gamma);
         return;
     case PlotStep::PS_Rebuild:
         Plot.SetFormula(Plot.Formula());

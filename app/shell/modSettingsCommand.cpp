@@ -25,6 +25,7 @@ void ApplySettings(CPlotFunction& Plot, const SettingsFields& Fields,
                    const std::function<void(uint32_t Colour)>& PaintBackground,
                    const std::function<void(const std::string& Source, const std::string& Description)>& ReportError)
 {
+    Plot.SetLook(ChosenLook());
     vellumkit::CSpace& space = *Plot.m_Space;
     const vellumkit::RECT previous = space.ViewPort();
     try {
@@ -37,9 +38,9 @@ void ApplySettings(CPlotFunction& Plot, const SettingsFields& Fields,
     Plot.SetRenderLimits(Fields.MinX, Fields.MaxX, Fields.MinY, Fields.MaxY);
     Plot.SetResX(Fields.ResX);
     Plot.SetResY(Fields.ResY);
-    space.SetColour(LineColour);
+    space.SetColour(Plot.Look().LineColour);
     if (PaintBackground)
-        PaintBackground(BackColour);
+        PaintBackground(Plot.Look().BackColour);
     Plot.SetFormula(Plot.Formula());
 }
 

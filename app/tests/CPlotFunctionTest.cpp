@@ -33,10 +33,6 @@ protected:
 
     void SetUp() override
     {
-        LineColour = 16777215;
-        BackColour = 0;
-        Notation = NT_Infix;
-        ForgetAxes();
         plot.Error = [this](const std::string& s, const std::string& d) { errors.push_back({s, d}); };
     }
 
@@ -45,13 +41,13 @@ protected:
         plot.SetResX(res);
         plot.SetResY(res);
         plot.Initialise(area);
-        CreateAxes(*plot.m_Space);
+        plot.CreateAxes();
     }
 
     double Height(int32_t x, int32_t y) const { return plot.Landscape()->LandData(x, y); }
 
     std::vector<POINT3D> Mesh() const { return plot.m_Space->Vertices(plot.hGrid()); }
-    std::vector<POINT3D> AxisX() const { return plot.m_Space->Vertices(Axes().hAxisX); }
+    std::vector<POINT3D> AxisX() const { return plot.m_Space->Vertices(plot.Axes().hAxisX); }
 };
 
 TEST_F(PlotFunctionTest, FreshPlotHasTenByTenOverMinusFiveToFive)
@@ -88,7 +84,7 @@ TEST_F(PlotFunctionTest, FormulaIsIgnoredBeforeInitialise)
 
 TEST_F(PlotFunctionTest, InitialiseMakesTheSpaceInTheLineColourWithThePlotViewPort)
 {
-    LineColour = 0x00FF00;
+    plot.SetLook(PlotLook{.LineColour = 0x00FF00});
     Initialise();
     EXPECT_EQ(plot.m_Space->Colour(), 0x00FF00u);
     EXPECT_EQ(plot.m_Space->ViewPort(), (vellumkit::RECT{-50, 50, 50, -50}));
@@ -142,14 +138,12 @@ TEST_F(PlotFunctionTest, TheMeshHasTheVerticesAndPointsOfTheStripBuiltThenMoved)
         {"1E300*x", 12, 12, false},
     };
     for (const Case& c : cases) {
-        View = ViewOptions{};
-        View.FitHeights = c.fitHeights;
-        ForgetAxes();
         CPlotFunction fresh;
+        fresh.SetLook(PlotLook{.View = ViewOptions{.FitHeights = c.fitHeights}});
         fresh.SetResX(c.resX);
         fresh.SetResY(c.resY);
         fresh.Initialise(area);
-        CreateAxes(*fresh.m_Space);
+        fresh.CreateAxes();
         const bool built = [&] {
             try {
                 fresh.SetFormula(c.formula);
@@ -169,27 +163,23 @@ TEST_F(PlotFunctionTest, TheMeshHasTheVerticesAndPointsOfTheStripBuiltThenMoved)
         EXPECT_TRUE(SameBits(fresh.m_Space->Vertices(mesh), moved)) << c.formula;
         EXPECT_EQ(fresh.m_Space->Points(mesh), fresh.m_Space->Project(moved)) << c.formula;
     }
-    View = ViewOptions{};
 }
 
 TEST_F(PlotFunctionTest, AMeshThatProjectsOnlyBuiltOrOnlyMovedFailsAsBuildingThenMovingDoes)
 {
     // A view port one unit wide, far to the side, where the picture's edge at 32 bits cuts
     // between the strip as built and the strip moved to the centre, on either side.
-    View = ViewOptions{};
-    ForgetAxes();
     plot.SetResX(20);
     plot.SetResY(20);
     plot.Initialise(area);
-    CreateAxes(*plot.m_Space);  // slots 0 to 2, so that the mesh's handle is not NULL_HANDLE
+    plot.CreateAxes();  // slots 0 to 2, so that the mesh's handle is not NULL_HANDLE
     const std::string formula = "x*y+SIN(x)";
     plot.SetFormula(formula);
     const std::vector<POINT3D> built = plot.Landscape()->BuildStrip();
     const std::vector<POINT3D> moved = Mesh();
     plot.SetFormula("");  // the mesh leaves the space, and so do the axes that the rebuild made
-    for (const vellumkit::HANDLE axis : {Axes().hAxisX, Axes().hAxisY, Axes().hAxisZ})
+    for (const vellumkit::HANDLE axis : {plot.Axes().hAxisX, plot.Axes().hAxisY, plot.Axes().hAxisZ})
         plot.m_Space->Remove(axis);
-    ForgetAxes();
 
     const auto probe = vellumkit::CConstructors::NewCSpace(plot.m_Drawing);
     const auto projects = [&](const std::vector<POINT3D>& strip) {
@@ -266,7 +256,7 @@ TEST_F(PlotFunctionTest, EmptyFormulaBeforeAnyMeshRemovesNothing)
 {
     Initialise();
     plot.SetFormula("");
-    for (vellumkit::HANDLE axis : {Axes().hAxisX, Axes().hAxisY, Axes().hAxisZ})
+    for (vellumkit::HANDLE axis : {plot.Axes().hAxisX, plot.Axes().hAxisY, plot.Axes().hAxisZ})
         EXPECT_EQ(plot.m_Space->Vertices(axis).size(), 2u);
 
     vellumkit::gdi::ScopedRecorder recorder;
@@ -309,11 +299,11 @@ TEST_F(PlotFunctionTest, LimitsAreTakenInTheOrderGiven)
 TEST_F(PlotFunctionTest, PostfixNotationIsReadAtEveryRebuild)
 {
     Initialise(10);
-    Notation = NT_Postfix;
+    plot.SetLook(PlotLook{.Notation = NT_Postfix});
     plot.SetFormula("x y +");
     EXPECT_TRUE(errors.empty());
     EXPECT_DOUBLE_EQ(Height(9, 9), 10);
-    Notation = NT_Infix;
+    plot.SetLook(PlotLook{.Notation = NT_Infix});
     plot.SetFormula("x y +");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].source, "CPlotFunction::Parser::Parse");
@@ -346,23 +336,24 @@ TEST_F(PlotFunctionTest, RebuildPutsTheAxesBackWhateverTurnedThem)
 {
     Initialise();
     plot.SetFormula("x*y");
-    RotatePlot(*plot.m_Space, plot.hGrid(), 30, 40, 50);
-    StretchPlot(*plot.m_Space, plot.hGrid(), 2);
+    RotatePlot(plot, 30, 40, 50);
+    StretchPlot(plot, 2);
     ASSERT_NE(AxisX()[1], (POINT3D{1000, 0, 0}));
     plot.SetFormula("x*y");
     EXPECT_EQ(AxisX(), (std::vector<POINT3D>{{-1000, 0, 0}, {1000, 0, 0}}));
-    EXPECT_EQ(plot.m_Space->Vertices(Axes().hAxisZ), (std::vector<POINT3D>{{0, 0, -1000}, {0, 0, 1000}}));
+    EXPECT_EQ(plot.m_Space->Vertices(plot.Axes().hAxisZ), (std::vector<POINT3D>{{0, 0, -1000}, {0, 0, 1000}}));
 }
 
 TEST_F(PlotFunctionTest, RenderClearsWithTheBackColourAndShowsIt)
 {
-    BackColour = 0x0000FF;  // red
+    plot.SetLook(PlotLook{.BackColour = 0x0000FF});  // red
     Initialise();
     plot.Render();
     EXPECT_EQ(area.FrontImage().At(10, 10), 0xFFFF0000u);
 
     plot.SetFormula("0");
-    LineColour = 0;  // read only when the space is made
+    plot.SetLook(
+        PlotLook{.LineColour = 0, .BackColour = 0x0000FF});  // the wires' colour is read only when the space is made
     plot.Render();
     // The x axis runs through the middle of the picture in white.
     EXPECT_EQ(area.FrontImage().At(100, 228), 0xFFFFFFFFu);
@@ -375,13 +366,13 @@ TEST_F(PlotFunctionTest, HelpersTransformTheMeshAndTheThreeAxes)
     Initialise(10);
     plot.SetFormula("0");
     const POINT3D meshStart = Mesh()[0];
-    TranslatePlot(*plot.m_Space, plot.hGrid(), POINT3D{1, 2, 3});
+    TranslatePlot(plot, POINT3D{1, 2, 3});
     EXPECT_EQ(Mesh()[0], (POINT3D{meshStart.x + 1, meshStart.y + 2, meshStart.z + 3}));
     EXPECT_EQ(AxisX()[0], (POINT3D{-999, 2, 3}));
-    EXPECT_EQ(plot.m_Space->Vertices(Axes().hAxisY)[0], (POINT3D{1, -998, 3}));
-    EXPECT_EQ(plot.m_Space->Vertices(Axes().hAxisZ)[0], (POINT3D{1, 2, -997}));
+    EXPECT_EQ(plot.m_Space->Vertices(plot.Axes().hAxisY)[0], (POINT3D{1, -998, 3}));
+    EXPECT_EQ(plot.m_Space->Vertices(plot.Axes().hAxisZ)[0], (POINT3D{1, 2, -997}));
 
-    StretchPlot(*plot.m_Space, plot.hGrid(), 0.5);
+    StretchPlot(plot, 0.5);
     EXPECT_EQ(AxisX()[0], (POINT3D{-499.5, 1, 1.5}));
     EXPECT_DOUBLE_EQ(Mesh()[0].x, (meshStart.x + 1) * 0.5);
 }
@@ -391,9 +382,9 @@ TEST_F(PlotFunctionTest, HelpersStillMoveTheAxesAfterTheMeshWasRemoved)
     Initialise(10);
     plot.SetFormula("x*y");
     plot.SetFormula("");  // the mesh leaves; hGrid still names its slot
-    EXPECT_NO_THROW(TranslatePlot(*plot.m_Space, plot.hGrid(), POINT3D{0, 5, 0}));
-    EXPECT_NO_THROW(RotatePlot(*plot.m_Space, plot.hGrid(), 0, 0, 0));
-    EXPECT_NO_THROW(StretchPlot(*plot.m_Space, plot.hGrid(), 2));
+    EXPECT_NO_THROW(TranslatePlot(plot, POINT3D{0, 5, 0}));
+    EXPECT_NO_THROW(RotatePlot(plot, 0, 0, 0));
+    EXPECT_NO_THROW(StretchPlot(plot, 2));
     EXPECT_EQ(AxisX()[0], (POINT3D{-2000, 10, 0}));
     EXPECT_TRUE(Mesh().empty());
 }
@@ -403,9 +394,9 @@ TEST_F(PlotFunctionTest, HelperFailureOfTheArgumentsReachesTheCaller)
     Initialise(10);
     plot.SetFormula("x*y");
     // A negative angle that is not a multiple of 360 is refused by the space.
-    ExpectRangeError([&] { RotatePlot(*plot.m_Space, plot.hGrid(), -10, 0, 0); });
+    ExpectRangeError([&] { RotatePlot(plot, -10, 0, 0); });
     plot.SetFormula("");  // with the mesh gone, the first axis refuses the angle the same way
-    ExpectRangeError([&] { RotatePlot(*plot.m_Space, plot.hGrid(), -10, 0, 0); });
+    ExpectRangeError([&] { RotatePlot(plot, -10, 0, 0); });
 }
 
 TEST_F(PlotFunctionTest, HelperFailureOnTheMeshLeavesTheAxesAlone)
@@ -414,7 +405,7 @@ TEST_F(PlotFunctionTest, HelperFailureOnTheMeshLeavesTheAxesAlone)
     plot.SetFormula("x*y");
     const std::vector<POINT3D> axisBefore = AxisX();
     // The mesh turns about x, then refuses the negative second angle; no axis is touched.
-    ExpectRangeError([&] { RotatePlot(*plot.m_Space, plot.hGrid(), 0, 0, -5); });
+    ExpectRangeError([&] { RotatePlot(plot, 0, 0, -5); });
     EXPECT_EQ(AxisX(), axisBefore);
 }
 

@@ -170,7 +170,7 @@ protected:
         timer->start();
     }
 
-    std::vector<POINT3D> AxisX() { return Plotter().m_Space->Vertices(Axes().hAxisX); }
+    std::vector<POINT3D> AxisX() { return Plotter().m_Space->Vertices(Plotter().Axes().hAxisX); }
     // The plot area's picture as the platform layer holds it.
     uint32_t FrontPixel(int X, int Y) { return vellumkit::gdi::FrontImage(Plot()->WindowHandle()).At(X, Y); }
     int LitPixels()
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, ShortEntryFromAFileDisplaysTheEmptyFormula)
     DisplaySelected();
     EXPECT_EQ(Plotter().Formula(), "");
     EXPECT_FALSE(Plotter().m_Space->InUse(Plotter().hGrid())) << "the mesh is gone, the axes stay";
-    EXPECT_TRUE(Plotter().m_Space->InUse(Axes().hAxisX));
+    EXPECT_TRUE(Plotter().m_Space->InUse(Plotter().Axes().hAxisX));
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Desktop.Messages().empty());
 }
@@ -487,7 +487,9 @@ TEST_F(MainWindowTest, ArrowsInTheFormulaBoxMoveTheCaretNotThePictureButF5Repain
     EXPECT_EQ(Formula()->cursorPosition(), 2);
     ExpectVertex(AxisX()[0], before[0].x, before[0].y, before[0].z);
 
-    BackColour = 0x0000FF;  // red: only a repaint shows it
+    PlotLook look = Plotter().Look();
+    look.BackColour = 0x0000FF;  // red: only a repaint shows it
+    Plotter().SetLook(look);
     EXPECT_NE(FrontPixel(2, 2) & 0xFFFFFF, 0xFF0000u);
     Key(Qt::Key_F5);
     EXPECT_EQ(FrontPixel(2, 2) & 0xFFFFFF, 0xFF0000u);
@@ -957,7 +959,7 @@ TEST_F(MainWindowTest, NewCollectionWithACancelledPromptLeavesAnEmptyName)
     EXPECT_EQ(Window().CollectionName(), "");
     EXPECT_EQ(Plotter().Formula(), "");
     EXPECT_FALSE(Plotter().m_Space->InUse(Plotter().hGrid()));
-    EXPECT_TRUE(Plotter().m_Space->InUse(Axes().hAxisZ));
+    EXPECT_TRUE(Plotter().m_Space->InUse(Plotter().Axes().hAxisZ));
     const auto inputs = Desktop.CallsOf(ScriptedDesktop::Input);
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_EQ(inputs[0].Text, "Please enter a Collection name: ");
@@ -1669,6 +1671,7 @@ TEST_F(HintLineTest, SaysWhatIsWorthSayingAfterEachDisplayAndNoNewBox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Formula);
         Notation = c.Postfix ? NT_Postfix : NT_Infix;
+        Plotter().SetLook(ChosenLook());  // as applying the settings hands it on
         Desktop.Calls.clear();
         Show(c.Formula);
         if (*c.Says == '\0') {

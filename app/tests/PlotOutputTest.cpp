@@ -36,13 +36,6 @@ namespace {
 // The program's plot, with colours that show what was drawn.
 class PlotOutputTest : public ::testing::Test {
 protected:
-    PlotOutputTest()
-    {
-        LineColour = 0xFFFFFF;
-        Plot.m_Space->SetColour(LineColour);  // the plot was made before
-        BackColour = 0x203040;
-    }
-
     // The picture file read back.
     static QImage Read(const std::string& Path) { return QImage(QString::fromStdString(Path)); }
 
@@ -62,7 +55,7 @@ protected:
     KeepSharedState Kept;  // made first, put back last
     TestFolder Folder;
     ScriptedDesktop Desktop;
-    ProgramPlot Program;
+    ProgramPlot Program{PlotLook{.LineColour = 0xFFFFFF, .BackColour = 0x203040}};
     CPlotFunction& Plot = Program.Plot;
 };
 
@@ -88,13 +81,13 @@ TEST_F(PlotOutputTest, ExportBeforeAnyDisplayIsTheBackgroundOnly)
 TEST_F(PlotOutputTest, ExportAfterATurnHoldsTheTurnedPicture)
 {
     Plot.SetFormula("x*y+SIN(x)");
-    RotatePlot(*Plot.m_Space, Plot.hGrid(), 20, 30, 0);
+    RotatePlot(Plot, 20, 30, 0);
     Plot.Render();
     ASSERT_EQ(SavePlotPicture(Plot, Folder / "turned.bmp"), "");
     ExpectBackBuffer(Read(Folder / "turned.bmp"));
 
     // the same turn, not the picture as first built
-    RotatePlot(*Plot.m_Space, Plot.hGrid(), 340, 330, 0);
+    RotatePlot(Plot, 340, 330, 0);
     ASSERT_EQ(SavePlotPicture(Plot, Folder / "back.bmp"), "");
     EXPECT_NE(ReadBytes(Folder / "back.bmp"), ReadBytes(Folder / "turned.bmp"));
 }
@@ -190,8 +183,7 @@ TEST_F(PlotOutputTest, ExportThatRunsOutOfMemorySaysSoAndWritesNothing)
             vellumkit::OffscreenWindow area(4096, 4096);
             CPlotFunction plot;
             plot.Initialise(area);
-            ForgetAxes();
-            CreateAxes(*plot.m_Space);
+            plot.CreateAxes();
             plot.Render();
             const std::string path = Folder / "big.bmp";
             ScarceMemoryDesktop desktop;

@@ -25,20 +25,13 @@ struct PlotSurface {
     std::shared_ptr<vellumkit::CSpace> NewSpace() { return vellumkit::CConstructors::NewCSpace(drawing); }
 };
 
-// The program's plot as the main window sets it up (30 x 30, its axes) on an off-screen plot
-// area the size of the program's.
+// The program's plot as the main window makes it (30 x 30, its axes; the program's look unless
+// given) on an off-screen plot area the size of the program's.
 struct ProgramPlot {
     vellumkit::OffscreenWindow Area{457, 455};
     CPlotFunction Plot;
 
-    ProgramPlot()
-    {
-        Plot.SetResX(30);
-        Plot.SetResY(30);
-        Plot.Initialise(Area);
-        ForgetAxes();
-        CreateAxes(*Plot.m_Space);
-    }
+    explicit ProgramPlot(const PlotLook& Look = PlotLook{}) { MakePlot(Plot, PlotSettings{Look}, Area); }
 };
 
 // The call fails with the space's range error (9).

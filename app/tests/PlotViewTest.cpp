@@ -1,11 +1,10 @@
-// The plot's view options (modGlobals' View) as the window and the renderer draw them through
+// The plot's view options (its look's View) as the window and the renderer draw them through
 // CPlotFunction.
 
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
 #include "plot/modTicks.h"
 #include "render/RenderPlot.h"
-#include "shell/modGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +30,16 @@ namespace {
 using render::RenderOptions;
 using render::Transform;
 
-// The shared settings put back to their defaults around each test.
-class PlotViewTest : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        LineColour = DefaultLineColour;
-        BackColour = DefaultBackColour;
-        Notation = NT_Infix;
-        View = ViewOptions{};
-    }
-};
+// Each plot has its own look: nothing is shared between the tests.
+class PlotViewTest : public ::testing::Test {};
+
+// Switches one view option of Plot, as applying the settings does.
+void SetViewOption(CPlotFunction& Plot, bool ViewOptions::*Option, bool On)
+{
+    PlotLook look = Plot.Look();
+    look.View.*Option = On;
+    Plot.SetLook(look);
+}
 
 // What quorvane-render writes for options, as a Windows bitmap.
 std::vector<uint8_t> Rendered(RenderOptions options)
@@ -55,28 +51,27 @@ std::vector<uint8_t> Rendered(RenderOptions options)
     return bytes;
 }
 
-// The window's plot for the same request, set up in the main window's order with the shared
-// settings of the request and view, built and turned as the program's keys would.
+// The window's plot for the same request, made as the main window makes it with the colours,
+// grid and view port of the request and view, built and turned as the program's keys would.
 struct WindowPlot {
     vellumkit::OffscreenWindow area;
     CPlotFunction plot;
 
     WindowPlot(const RenderOptions& options, const ViewOptions& view) : area(options.width, options.height)
     {
-        LineColour = options.lineColour;
-        BackColour = options.backColour;
-        View = view;
-        plot.SetResX(options.resX);
-        plot.SetResY(options.resY);
-        plot.Initialise(area);
-        ForgetAxes();
-        CreateAxes(*plot.m_Space);
-        plot.m_Space->SetViewPort(vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
-                                                                     options.viewRight, options.viewBottom));
-        plot.SetRenderLimits(options.minX, options.maxX, options.minY, options.maxY);
-        plot.SetFormula(options.formula);
+        PlotSettings settings;
+        settings.Look = PlotLook{options.lineColour, options.backColour, NT_Infix, view};
+        settings.ResX = options.resX;
+        settings.ResY = options.resY;
+        settings.MinX = options.minX;
+        settings.MaxX = options.maxX;
+        settings.MinY = options.minY;
+        settings.MaxY = options.maxY;
+        settings.ViewPort = vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop, options.viewRight,
+                                                               options.viewBottom);
+        MakePlot(plot, settings, area, options.formula);
         for (const Transform& t : options.transforms)
-            RotatePlot(*plot.m_Space, plot.hGrid(), t.alpha, t.beta, t.gamma);
+            RotatePlot(plot, t.alpha, t.beta, t.gamma);
     }
 
     std::vector<uint8_t> Shown()
@@ -141,7 +136,7 @@ TEST_F(PlotViewTest, HiddenLinesInTheWindowEqualTheRendererAfterDisplayAndAfterA
         EXPECT_FALSE(window.plot.HiddenLinePicture().items.empty()) << c.what;
 
         // The same plot see-through is the renderer's picture without --hidden.
-        View.HiddenLines = false;
+        SetViewOption(window.plot, &ViewOptions::HiddenLines, false);
         c.options.hidden = false;
         EXPECT_EQ(window.Shown(), Rendered(c.options)) << c.what;
         EXPECT_TRUE(window.plot.HiddenLinePicture().items.empty()) << c.what;
@@ -169,14 +164,14 @@ TEST_F(PlotViewTest, FitPictureFitsTheViewPortAtEachRebuildAndNotAfterATurn)
     options.fit = true;
     EXPECT_EQ(window.Shown(), Rendered(options));
 
-    RotatePlot(*plot.m_Space, plot.hGrid(), 30, 0, 0);
-    StretchPlot(*plot.m_Space, plot.hGrid(), 2);
+    RotatePlot(plot, 30, 0, 0);
+    StretchPlot(plot, 2);
     EXPECT_EQ(plot.m_Space->ViewPort(), expected) << "turning and zooming do not refit";
 
     plot.SetFormula("x*y");
     EXPECT_NE(plot.m_Space->ViewPort(), expected) << "a rebuild fits again";
 
-    View.FitPicture = false;
+    SetViewOption(plot, &ViewOptions::FitPicture, false);
     plot.m_Space->SetViewPort(kDefaultViewPort);
     plot.SetFormula("x");
     EXPECT_EQ(plot.m_Space->ViewPort(), kDefaultViewPort) << "off: the view port is left alone";
@@ -268,7 +263,7 @@ TEST_F(PlotViewTest, HolesLeaveOutEveryCellWithAFailedCornerAndCountTheFailedPoi
             }
 
         // Hidden lines fill exactly the cells drawn; the window's picture is the renderer's.
-        View.HiddenLines = true;
+        SetViewOption(window.plot, &ViewOptions::HiddenLines, true);
         RenderOptions options = HoleRequest(c.formula);
         options.hidden = options.holes = true;
         const std::vector<uint8_t> shown = window.Shown();
@@ -308,7 +303,7 @@ TEST_F(PlotViewTest, TheMeshsPiecesMoveAndTurnWithThePlotAndLeaveWithItsFormula)
     std::vector<std::vector<vellumkit::POINT3D>> before;
     for (const vellumkit::HANDLE h : strips)
         before.push_back(plot.m_Space->Vertices(h));
-    TranslatePlot(*plot.m_Space, plot.hGrid(), vellumkit::POINT3D{1, 2, 3});
+    TranslatePlot(plot, vellumkit::POINT3D{1, 2, 3});
     for (std::size_t s = 0; s < strips.size(); ++s) {
         const std::vector<vellumkit::POINT3D>& after = plot.m_Space->Vertices(strips[s]);
         ASSERT_EQ(after.size(), before[s].size());
@@ -323,14 +318,14 @@ TEST_F(PlotViewTest, TheMeshsPiecesMoveAndTurnWithThePlotAndLeaveWithItsFormula)
     for (const vellumkit::HANDLE h : strips) {
         EXPECT_FALSE(plot.m_Space->InUse(h));
     }
-    EXPECT_TRUE(CompanionStrips().empty());
+    EXPECT_TRUE(plot.CompanionStrips().empty());
 
     // Every cell failed: no mesh at all, the axes alone.
     plot.SetFormula("LN(0-x*x-1)");
     EXPECT_TRUE(plot.MeshStrips().empty());
     EXPECT_EQ(plot.FailedSampleCount(), 100);
     plot.Render();
-    View.Holes = false;
+    SetViewOption(plot, &ViewOptions::Holes, false);
     plot.SetFormula("LN(0-x*x-1)");
     EXPECT_EQ(plot.MeshStrips().size(), 1u) << "holes off: the flat mesh as ever";
 }
@@ -458,7 +453,7 @@ TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjected
     }
     EXPECT_EQ(axes, (std::vector<std::string>{"x=-2", "x=0", "x=2", "x=4", "x=6", "x=8", "x=10", "y=-4", "y=-2", "y=0",
                                               "y=2", "y=4", "z=-2", "z=-1", "z=0", "z=1", "z=2"}));
-    EXPECT_EQ(CompanionStrips().size(), plot.Ticks().size()) << "the ticks move with the plot";
+    EXPECT_EQ(plot.CompanionStrips().size(), plot.Ticks().size()) << "the ticks move with the plot";
 
     for (int turn = 0; turn < 2; ++turn) {
         window.Shown();
@@ -482,16 +477,16 @@ TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjected
                 if (p.x >= 0 && p.y >= 0 && p.x < image.Width && p.y < image.Height) {
                     ASSERT_EQ(image.At(p.x, p.y) & 0xFFFFFF, 0xFFC000u) << label.Text;
                 }
-        RotatePlot(*plot.m_Space, plot.hGrid(), 20, 30, 0);
+        RotatePlot(plot, 20, 30, 0);
     }
 
     // Off: no ticks after the next rebuild, no labels at once.
-    View.Ticks = false;
+    SetViewOption(plot, &ViewOptions::Ticks, false);
     plot.Render();
     EXPECT_TRUE(plot.TickLabels().empty());
     plot.SetFormula("x");
     EXPECT_TRUE(plot.Ticks().empty());
-    EXPECT_TRUE(CompanionStrips().empty());
+    EXPECT_TRUE(plot.CompanionStrips().empty());
 }
 
 TEST_F(PlotViewTest, AFormulaThatFailsEverywhereHasNoHeightsToScale)

@@ -104,6 +104,7 @@ TEST_F(SettingsCommandTest, ValuesArePassedOnAndThePictureRebuiltTwice)
 TEST_F(SettingsCommandTest, SwitchingToInfixWithAPostfixFormulaReportsTheParseErrorTwice)
 {
     Notation = NT_Postfix;
+    Plot.SetLook(ChosenLook());  // as the plot was made
     Plot.SetFormula("x y *");
     ASSERT_TRUE(Errors.empty());
     Notation = NT_Infix;  // what Apply sets

@@ -133,13 +133,7 @@ dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
     m_Plotter->Error = [this](const std::string& Source, const std::string& Description) {
         ShowError(Source, Description);
     };
-    AtEdge("dlgMain::Load", [&] {
-        m_Plotter->SetResX(30);
-        m_Plotter->SetResY(30);
-        m_Plotter->Initialise(*picPlot);
-        ForgetAxes();  // a space made afresh holds no axes yet
-        CreateAxes(*m_Plotter->m_Space);
-    });
+    AtEdge("dlgMain::Load", [&] { MakePlot(*m_Plotter, PlotSettings{ChosenLook()}, *picPlot); });
 
     // 4. The collection name, then 5. the collection opened last.
     SetCollectionName("<noname>");
@@ -279,10 +273,11 @@ void dlgMain::UpdateHint()
     const std::string& formula = m_Plotter->Formula();
     // With the failed points left out the sweep went on past the first one.
     if (const auto& first = m_Plotter->FirstFailedSample())
-        line.EvaluationStop = View.Holes ? FailedPointsText(formula, *first, m_Plotter->FailedSampleCount())
-                                         : EvaluationStopText(formula, *first);
+        line.EvaluationStop = m_Plotter->Look().View.Holes
+                                  ? FailedPointsText(formula, *first, m_Plotter->FailedSampleCount())
+                                  : EvaluationStopText(formula, *first);
     if (formula.find_first_not_of(' ') != std::string::npos)
-        line.FormulaHints = FormulaHints(formula, Notation == NT_Postfix);
+        line.FormulaHints = FormulaHints(formula, m_Plotter->Look().Notation == NT_Postfix);
     line.Resolution = m_sResolutionHint;
     line.DrawingFailure = m_sDrawingFailure;
     QStringList parts;

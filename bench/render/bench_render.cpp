@@ -14,7 +14,7 @@
 #include "plot/CLandScape.h"
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
-#include "shell/modGlobals.h"
+#include "plot/PlotSettings.h"
 
 namespace {
 
@@ -26,15 +26,12 @@ struct Plot {
     vellumkit::OffscreenWindow area{457, 455};
     CPlotFunction plot;
 
-    explicit Plot(int32_t res)
+    explicit Plot(int32_t res, const quorvane::ViewOptions& view = {})
     {
-        quorvane::LineColour = 16777215;
-        quorvane::BackColour = 0;
-        quorvane::ForgetAxes();
-        plot.SetResX(res);
-        plot.SetResY(res);
-        plot.Initialise(area);
-        quorvane::CreateAxes(*plot.m_Space);
+        quorvane::PlotSettings settings;
+        settings.Look.View = view;
+        settings.ResX = settings.ResY = res;
+        quorvane::MakePlot(plot, settings, area);
     }
 };
 
@@ -84,18 +81,17 @@ BENCHMARK(BM_Render40);
 // with the view options off (0), hidden lines alone (1) and all five on (2).
 void BM_TurnStep40(benchmark::State& state)
 {
-    quorvane::View = quorvane::ViewOptions{};
+    quorvane::ViewOptions view;
     if (state.range(0) >= 1)
-        quorvane::View.HiddenLines = true;
+        view.HiddenLines = true;
     if (state.range(0) >= 2)
-        quorvane::View = quorvane::ViewOptions{true, true, true, true, true};
-    Plot p(40);
+        view = quorvane::ViewOptions{true, true, true, true, true};
+    Plot p(40, view);
     p.plot.SetFormula(kFormula);
     for (auto _ : state) {
-        quorvane::RotatePlot(*p.plot.m_Space, p.plot.hGrid(), 10, 0, 0);
+        quorvane::RotatePlot(p.plot, 10, 0, 0);
         p.plot.Render();
     }
-    quorvane::View = quorvane::ViewOptions{};
 }
 BENCHMARK(BM_TurnStep40)->Arg(0)->Arg(1)->Arg(2);
 

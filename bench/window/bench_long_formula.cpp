@@ -93,11 +93,13 @@ std::string FormulaOf(int64_t Which)
 
 const char* const kNames[] = {"sum", "nested", "parens", "number", "holes", "products"};
 
-// The view options a formula is displayed with: failed points left out for LF_Holes.
-void SetViewFor(int64_t Which)
+// The plot's view options for a formula: failed points left out for LF_Holes.
+void SetViewFor(quorvane::CPlotFunction& Plot, int64_t Which)
 {
-    quorvane::View = quorvane::ViewOptions{};
-    quorvane::View.Holes = Which == LF_Holes;
+    quorvane::PlotLook look = Plot.Look();
+    look.View = quorvane::ViewOptions{};
+    look.View.Holes = Which == LF_Holes;
+    Plot.SetLook(look);
 }
 
 // A collection of one entry, the formula: such an entry comes from a file.
@@ -120,7 +122,7 @@ void BM_DisplayLongFormula(benchmark::State& state)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         state.SkipWithError("the window was not shown");
-    SetViewFor(state.range(0));
+    SetViewFor(window.Plotter(), state.range(0));
     window.findChild<QAction*>(QStringLiteral("LOAD"))->trigger();
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtFormula"));
     auto* list = window.findChild<QListView*>(QStringLiteral("lvwCollection"));
@@ -141,7 +143,6 @@ void BM_DisplayLongFormula(benchmark::State& state)
     }
     if (window.Plotter().Formula().size() != kLength)
         state.SkipWithError("the formula was not displayed");
-    quorvane::View = quorvane::ViewOptions{};
 }
 BENCHMARK(BM_DisplayLongFormula)->DenseRange(LF_Sum, LF_Products)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -169,19 +170,16 @@ void BM_SampleLongFormula(benchmark::State& state)
 {
     state.SetLabel(kNames[state.range(0)]);
     const std::string formula = FormulaOf(state.range(0));
-    SetViewFor(state.range(0));
     vellumkit::OffscreenWindow area(quorvane::dlgMain::PlotWidth, quorvane::dlgMain::PlotHeight);
     quorvane::CPlotFunction plot;
-    plot.SetResX(30);
-    plot.SetResY(30);
-    plot.Initialise(area);
-    quorvane::ForgetAxes();
-    quorvane::CreateAxes(*plot.m_Space);
+    SetViewFor(plot, state.range(0));
+    quorvane::PlotSettings settings;
+    settings.Look = plot.Look();
+    quorvane::MakePlot(plot, settings, area);
     for (auto _ : state) {
         plot.SetFormula(std::string());
         plot.SetFormula(formula);
     }
-    quorvane::View = quorvane::ViewOptions{};
 }
 BENCHMARK(BM_SampleLongFormula)->DenseRange(LF_Sum, LF_Products)->Unit(benchmark::kMillisecond);
 

@@ -52,8 +52,10 @@ void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvan
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window))
         state.SkipWithError("the window was not shown");
-    quorvane::View = View;  // after start-up, which found no settings and left every option off
     quorvane::CPlotFunction& plot = window.Plotter();
+    quorvane::PlotLook look = plot.Look();  // start-up found no settings and left every option off
+    look.View = View;
+    plot.SetLook(look);
     plot.SetResX(Resolution);
     plot.SetResY(Resolution);
     plot.SetFormula(kFormula);
@@ -67,7 +69,6 @@ void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvan
         QTest::keyClick(window.windowHandle(), Qt::Key_8, Qt::KeypadModifier);
         area->repaint();  // the paint that the repaint callback asked for, now
     }
-    quorvane::View = quorvane::ViewOptions{};
 }
 
 void BM_WindowKeypad8(benchmark::State& state)
@@ -90,19 +91,14 @@ BENCHMARK(BM_WindowKeypad8View)
 void BM_CoreStep(benchmark::State& state)
 {
     const auto resolution = static_cast<int32_t>(state.range(0));
-    quorvane::LineColour = quorvane::DefaultLineColour;
-    quorvane::BackColour = quorvane::DefaultBackColour;
     vellumkit::OffscreenWindow area(quorvane::dlgMain::PlotWidth, quorvane::dlgMain::PlotHeight);
     quorvane::CPlotFunction plot;
-    plot.SetResX(resolution);
-    plot.SetResY(resolution);
-    plot.Initialise(area);
-    quorvane::ForgetAxes();
-    quorvane::CreateAxes(*plot.m_Space);
-    plot.SetFormula(kFormula);
+    quorvane::PlotSettings settings;
+    settings.ResX = settings.ResY = resolution;
+    quorvane::MakePlot(plot, settings, area, kFormula);
 
     for (auto _ : state) {
-        quorvane::RotatePlot(*plot.m_Space, plot.hGrid(), 10, 0, 0);
+        quorvane::RotatePlot(plot, 10, 0, 0);
         plot.Render();
         benchmark::DoNotOptimize(area.FrontImage().Pixels);
     }
