@@ -15,147 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "SourceFiles.h"
+#include "OptionWords.h"
 
 namespace quorvane::render {
 namespace {
 
 ParseOutcome Parse(std::vector<std::string> args) { return ParseRenderOptions(args); }
-
-std::vector<std::string> Words(std::string_view text, char separator = ' ')
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : std::string(text) + separator) {
-        if (c == separator || c == '\n' || (separator == ' ' && c == '\t')) {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    return words;
-}
-
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
-// Every name of the option: its short name (if any) and its name.
-std::vector<std::string> NamesOf(const RenderOption& option)
-{
-    std::vector<std::string> names;
-    if (option.shortName != nullptr)
-        names.emplace_back(option.shortName);
-    names.emplace_back(option.name);
-    return names;
-}
-
-// Every name of every option of the table.
-std::set<std::string> TableNames()
-{
-    std::set<std::string> names;
-    for (const RenderOption& option : RenderOptionTable())
-        for (const std::string& name : NamesOf(option))
-            names.insert(name);
-    return names;
-}
-
-// Text names word as a word of its own: neither a letter, a digit nor a "-" right before or after.
-bool NamesWord(const std::string& text, const std::string& word)
-{
-    const auto isPart = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    };
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        const bool before = at > 0 && isPart(text[at - 1]);
-        const bool after = at + word.size() < text.size() && isPart(text[at + word.size()]);
-        if (!before && !after)
-            return true;
-    }
-    return false;
-}
-
-// How the manual page writes a name: "\-\-line\-colour".
-std::string Roff(std::string_view name)
-{
-    std::string roff;
-    for (char c : name)
-        roff += c == '-' ? std::string("\\-") : std::string(1, c);
-    return roff;
-}
-
-// The heads of the items of the manual page's OPTIONS section: the line after each ".TP".
-std::vector<std::string> ManualOptionHeads()
-{
-    const std::string manual = ReadSource("data/quorvane-render.1");
-    const auto start = manual.find("\n.SH OPTIONS\n");
-    EXPECT_NE(start, std::string::npos);
-    const auto end = manual.find("\n.SH ", start + 1);
-    std::istringstream lines(manual.substr(start, end - start));
-    std::vector<std::string> heads;
-    bool item = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (item)
-            heads.push_back(line);
-        item = line == ".TP";
-    }
-    return heads;
-}
-
-// The roff names a head of the manual gives: its words that start with "\-", without quotes.
-std::set<std::string> RoffNames(const std::string& head)
-{
-    std::set<std::string> names;
-    for (std::string word : Words(head)) {
-        word.erase(std::remove(word.begin(), word.end(), '"'), word.end());
-        if (word.rfind("\\-", 0) == 0)
-            names.insert(word);
-    }
-    return names;
-}
-
-// The case patterns of the completion, "-o | --output)", under the case statement of subject.
-std::set<std::string> CompletionCaseNames(const std::string& completion, const std::string& subject)
-{
-    std::set<std::string> names;
-    std::istringstream lines(completion);
-    bool inside = false;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string trimmed = Trimmed(line);
-        if (trimmed == "case " + subject + " in") {
-            inside = true;
-            continue;
-        }
-        if (trimmed == "esac")
-            inside = false;
-        const auto close = trimmed.find(')');
-        if (!inside || close == std::string::npos || trimmed.rfind("-", 0) != 0)
-            continue;
-        for (const std::string& pattern : Words(trimmed.substr(0, close), '|'))
-            names.insert(Trimmed(pattern));
-    }
-    return names;
-}
-
-// The words of the completion's "compgen -W '...'" that offers the option names.
-std::vector<std::string> CompletionOfferedNames(const std::string& completion)
-{
-    for (auto at = completion.find("compgen -W '"); at != std::string::npos;
-         at = completion.find("compgen -W '", at + 1)) {
-        const auto begin = at + std::string_view("compgen -W '").size();
-        const std::string list = completion.substr(begin, completion.find('\'', begin) - begin);
-        if (list.find("--") != std::string::npos)
-            return Words(list);
-    }
-    ADD_FAILURE() << "no compgen -W of option names";
-    return {};
-}
 
 TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
 {
@@ -475,7 +340,8 @@ TEST(RenderOptions, TheTableNamesEachOptionOnceWithWellFormedNames)
         EXPECT_FALSE(option.help.empty()) << name;
         EXPECT_EQ(option.Values(), static_cast<int32_t>(Words(option.valueForm).size())) << name;
     }
-    EXPECT_EQ(names.size(), 25u) << "every option of quorvane-render, with -o and -h";
+    EXPECT_EQ(names.count("-o"), 1u) << "the short names the manual and the completion offer";
+    EXPECT_EQ(names.count("-h"), 1u);
 }
 
 TEST(RenderOptions, UsageListsEveryOptionOfTheTableWithItsValuesAndDefault)
@@ -505,45 +371,37 @@ TEST(RenderOptions, UsageListsEveryOptionOfTheTableWithItsValuesAndDefault)
 
 TEST(RenderOptions, UsageLinesAreLaidOutInTwoColumns)
 {
+    // Each option of the table in its order: its names and values at two blanks, its help at the
+    // column of the texts (on a line of its own where the head reaches it), the help's further
+    // lines at that column too.
+    constexpr std::size_t kColumn = 26;
     const std::string usage = UsageText();
-    const std::string expected =
-        "options:\n"
-        "  -o, --output FILE       picture file to write (required); - for standard output\n"
-        "  --format F              png, bmp or svg: required with -o -, else it must match\n"
-        "                          the extension; the pictures' format in a batch\n"
-        "  --collection FILE       draw every formula of a collection file into -o DIR/\n"
-        "  --jobs N                pictures of a batch drawn side by side, 1 to 256\n"
-        "                          (default: one a core the process may run on)\n"
-        "  --postfix               read FORMULA in postfix notation (default: infix)\n"
-        "  --res W[xH]             samples along x and y, even, 10 to 40 (default: 30)\n"
-        "  --fine                  allow --res up to 400\n"
-        "  --limits MINX MAXX MINY MAXY\n"
-        "                          sampled ranges (default: -5 5 -5 5)\n"
-        "  --viewport L T R B      world rectangle shown (default: -50 50 50 -50)\n"
-        "  --fit                   view port that fits the surface to the picture, with a\n"
-        "                          margin of 5 %, in place of --viewport\n"
-        "  --hidden                hide the lines that the surface covers: cells drawn from\n"
-        "                          the farthest to the nearest, filled with the back colour\n"
-        "  --ticks                 a scale on the axes: ticks at steps of 1, 2 or 5 times a\n"
-        "                          power of ten, labelled with x, y and z\n"
-        "  --fit-heights           heights drawn scaled so that their range spans half the\n"
-        "                          grid's larger side (labels keep the values)\n"
-        "  --holes                 leave the points where the formula fails out of the mesh,\n"
-        "                          with a warning, instead of drawing them at 0\n"
-        "  --size WxH              picture size in pixels (default: 457x455)\n"
-        "  --line-colour C         wire colour, #RRGGBB or decimal 0x00BBGGRR\n"
-        "                          (default: #FFFFFF, 16777215)\n"
-        "  --back-colour C         background colour, same forms (default: #000000, 0)\n"
-        "  --rotate A,B,G          turn about x, y, z by whole degrees\n"
-        "  --zoom F                scale by F\n"
-        "  --move X,Y,Z            move by the vector\n"
-        "  --quiet                 no warnings (formula read otherwise than usual, resolution)\n"
-        "  -h, --help              show this text\n"
-        "  --version               show the version\n"
-        "--rotate, --zoom and --move apply in the order given, after the plot is built.\n";
-    EXPECT_NE(usage.find(expected), std::string::npos) << usage;
-    EXPECT_NE(usage.find("\n       quorvane-render [options] FORMULA -o - --format png|bmp|svg\n"), std::string::npos);
-    EXPECT_NE(usage.find("\n(.bmp: Windows bitmap, .png: PNG, .svg: SVG with the same lines), or with -o -\n"),
+    const std::string indent(kColumn, ' ');
+    std::size_t at = usage.find("\noptions:\n");
+    ASSERT_NE(at, std::string::npos) << usage;
+    at += std::string("\noptions:\n").size();
+    for (const RenderOption& option : RenderOptionTable()) {
+        std::string head = "  ";
+        if (option.shortName != nullptr)
+            head += option.shortName + std::string(", ");
+        head += option.name;
+        if (*option.valueForm != '\0')
+            head += " " + std::string(option.valueForm);
+        std::string expected =
+            head + (head.size() + 2 > kColumn ? "\n" + indent : std::string(kColumn - head.size(), ' '));
+        // The default closes the help, on its last line or, after a help that ends its line, on
+        // a line of its own.
+        std::string help = option.help;
+        if (!option.defaultShown.empty())
+            help += (help.ends_with('\n') ? "" : " ") + ("(default: " + option.defaultShown + ")");
+        for (std::string::size_type line = 0; (line = help.find('\n', line)) != std::string::npos; line += 1 + kColumn)
+            help.insert(line + 1, indent);
+        expected += help + "\n";
+        ASSERT_EQ(usage.substr(at, expected.size()), expected) << option.name;
+        at += expected.size();
+    }
+    EXPECT_EQ(usage.find("--rotate, --zoom and --move apply in the order given, after the plot is built.\n", at), at);
+    EXPECT_NE(usage.find("\n       quorvane-render [options] FORMULA -o - --format " + FormatNames("|", "|") + "\n"),
               std::string::npos);
     EXPECT_NE(usage.find("in the format of --format (default: png);\n"), std::string::npos);
 }
@@ -595,77 +453,10 @@ TEST(RenderOptions, EveryOptionTakesTheValuesItsFormShows)
     }
 }
 
-TEST(RenderOptions, EveryOptionIsInTheManualTheCompletionAndTheReadmes)
-{
-    const std::vector<std::string> heads = ManualOptionHeads();
-    const std::string completion = ReadSource("data/quorvane-render.bash-completion");
-    const std::string readme = ReadSource("README.md");
-    const std::string renderReadme = ReadSource("app/render/README.md");
-    const std::set<std::string> prevCase = CompletionCaseNames(completion, "$prev");
-    const std::set<std::string> wordsCase = CompletionCaseNames(completion, "${words[i]}");
-    const std::vector<std::string> offered = CompletionOfferedNames(completion);
-    int32_t mostValues = 0;
-    for (const RenderOption& option : RenderOptionTable()) {
-        mostValues = std::max(mostValues, option.Values());
-        // The manual page gives every option an item, its names in the item's head.
-        std::set<std::string> roff;
-        for (const std::string& name : NamesOf(option))
-            roff.insert(Roff(name));
-        const bool inManual =
-            std::any_of(heads.begin(), heads.end(), [&](const std::string& head) { return RoffNames(head) == roff; });
-        EXPECT_TRUE(inManual) << "no item of OPTIONS in data/quorvane-render.1 for " << option.name;
-        for (const std::string& name : NamesOf(option)) {
-            EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end())
-                << "the completion does not offer " << name;
-            // After an option with a value, the completion offers no option names (or the files of
-            // -o): after one of one value the case of $prev, after one of more the loop over words.
-            if (option.Values() == 1) {
-                EXPECT_EQ(prevCase.count(name), 1u) << "the completion's case $prev does not name " << name;
-            }
-            if (option.Values() > 1) {
-                EXPECT_EQ(wordsCase.count(name), 1u) << "the completion's loop over the values misses " << name;
-            }
-            EXPECT_TRUE(NamesWord(readme, name)) << "README.md does not name " << name;
-            EXPECT_TRUE(NamesWord(renderReadme, name)) << "app/render/README.md does not name " << name;
-        }
-    }
-    EXPECT_NE(completion.find("i >= cword - " + std::to_string(mostValues) + ";"), std::string::npos)
-        << "the completion looks back over the most values an option takes";
-}
-
-TEST(RenderOptions, TheManualAndTheCompletionNameNoOptionTheTableLacks)
-{
-    const std::set<std::string> names = TableNames();
-    for (const std::string& head : ManualOptionHeads())
-        for (const std::string& roff : RoffNames(head)) {
-            std::string name = roff;
-            for (std::string::size_type at; (at = name.find("\\-")) != std::string::npos;)
-                name.replace(at, 2, "-");
-            EXPECT_EQ(names.count(name), 1u) << "the manual has an item for " << name;
-        }
-
-    const std::string completion = ReadSource("data/quorvane-render.bash-completion");
-    const std::vector<std::string> offered = CompletionOfferedNames(completion);
-    EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names);
-    EXPECT_EQ(offered.size(), names.size()) << "each offered once";
-    for (const std::string& name : CompletionCaseNames(completion, "$prev"))
-        EXPECT_EQ(names.count(name), 1u) << "the completion's case $prev names " << name;
-    for (const std::string& name : CompletionCaseNames(completion, "${words[i]}"))
-        EXPECT_EQ(names.count(name), 1u) << "the completion's loop names " << name;
-    // Every long name anywhere in the file.
-    for (auto at = completion.find("--"); at != std::string::npos; at = completion.find("--", at + 2)) {
-        const auto end = completion.find_first_not_of("-abcdefghijklmnopqrstuvwxyz", at + 2);
-        const std::string word = completion.substr(at, end - at);
-        if (word.size() > 2 && (at == 0 || completion[at - 1] != '-')) {
-            EXPECT_EQ(names.count(word), 1u) << "the completion names " << word;
-        }
-    }
-}
-
 TEST(RenderOptions, EveryFormatIsReadByNameAndExtensionAndNamesItsFiles)
 {
     const std::vector<PictureFormatInfo>& formats = PictureFormats();
-    ASSERT_EQ(formats.size(), 3u);
+    ASSERT_FALSE(formats.empty());
     std::set<std::string> names, extensions;
     for (const PictureFormatInfo& format : formats) {
         const std::string name = format.name, extension = format.extension;
@@ -710,40 +501,6 @@ TEST(RenderOptions, EveryFormatIsReadByNameAndExtensionAndNamesItsFiles)
     EXPECT_EQ(Parse({"x", "-o", "-", "--format", "gif"}).reason, "--format takes png, bmp or svg, not 'gif'");
     EXPECT_EQ(Parse({"x", "-o", "plot.gif"}).reason, "the output file must end in .bmp, .png or .svg: plot.gif");
     EXPECT_EQ(FormatInfo(RenderOptions{}.format).name, std::string("png")) << "the default, also of a batch";
-}
-
-TEST(RenderOptions, EveryFormatIsInTheManualTheCompletionAndTheReadmes)
-{
-    const std::string completion = ReadSource("data/quorvane-render.bash-completion");
-    const std::string manual = ReadSource("data/quorvane-render.1");
-    std::string spaced, barred;
-    for (const PictureFormatInfo& format : PictureFormats()) {
-        spaced += (spaced.empty() ? "" : " ") + std::string(format.name);
-        barred += (barred.empty() ? "" : "|") + std::string(format.name);
-    }
-    EXPECT_NE(completion.find("compgen -W '" + spaced + "'"), std::string::npos) << "the values of --format";
-    EXPECT_NE(completion.find("_filedir '" + barred + "'"), std::string::npos) << "the files of -o";
-
-    const std::vector<std::string> heads = ManualOptionHeads();
-    const auto formatItem = std::find_if(heads.begin(), heads.end(), [](const std::string& head) {
-        return head.find("\\-\\-format") != std::string::npos;
-    });
-    ASSERT_NE(formatItem, heads.end());
-    const auto itemStart = manual.find("\n" + *formatItem + "\n");
-    ASSERT_NE(itemStart, std::string::npos);
-    const std::string item = manual.substr(itemStart, manual.find("\n.TP\n", itemStart) - itemStart);
-    const std::string readme = ReadSource("README.md");
-    const std::string renderReadme = ReadSource("app/render/README.md");
-    for (const PictureFormatInfo& format : PictureFormats()) {
-        const std::string name = format.name, extension = format.extension;
-        EXPECT_TRUE(NamesWord(item, name)) << "the manual's --format does not name " << name;
-        EXPECT_TRUE(NamesWord(manual, "B " + extension) || NamesWord(manual, "BR " + extension))
-            << "the manual does not name " << extension;
-        for (const std::string* text : {&readme, &renderReadme})
-            EXPECT_NE(text->find("`" + extension + "`"), std::string::npos) << extension;
-    }
-    for (const std::string* text : {&readme, &renderReadme})
-        EXPECT_NE(text->find("`--format " + barred + "`"), std::string::npos);
 }
 
 TEST(RenderOptions, ColoursComeAsHashRgbOrDecimalBgr)

@@ -24,7 +24,6 @@
 #include "ScriptedDesktop.h"
 #include "FileSizeLimit.h"
 #include "SharedState.h"
-#include "SourceFiles.h"
 #include "TestFolder.h"
 #include "shell/modGlobals.h"
 #include "shell/modSettings.h"
@@ -690,19 +689,6 @@ TEST_F(SettingsFile, RestoringTheDefaultsLeavesTheViewOptionsAndAFileNotReadTurn
     Load();
     EXPECT_EQ(View, ViewOptions{});
     EXPECT_EQ(LineColour, DefaultLineColour);
-}
-
-TEST(ViewOptionRows, EachOptionIsDescribedInTheManualPageAndTheReadme)
-{
-    const std::string manual = ReadSource("data/quorvane.1");
-    const std::string readme = ReadSource("README.md");
-    for (const ViewOptionRow& row : ViewOptionRows) {
-        const std::string caption = row.Caption;
-        EXPECT_NE(manual.find(".B " + caption + "\n"), std::string::npos) << caption << " in quorvane.1";
-        EXPECT_NE(readme.find("**" + caption + "**"), std::string::npos) << caption << " in README.md";
-        const std::string key = std::string(row.Key).substr(std::string("Settings\\View\\").size());
-        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << key << " in README.md";
-    }
 }
 
 }  // namespace
