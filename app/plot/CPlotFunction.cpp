@@ -295,15 +295,8 @@ void CPlotFunction::DrawLabels()
     // run through the characters.
     const vellumkit::hDC dc = m_Drawing->DC();
     const uint32_t colour = m_Space->Colour();
-    const vellumkit::gdi::HBRUSH back = vellumkit::gdi::CreateSolidBrush(m_Look.BackColour);
-    for (const PlacedLabel& label : m_Labels) {
-        const vellumkit::RECT box{label.Left - 1, label.Top - 1, label.Left + label.Width + 1,
-                                  label.Top + label.Height + 1};
-        vellumkit::gdi::FillRect(dc, &box, back);
-        for (const vellumkit::POINTAPI& p : LabelPixels(label.Text, label.Left, label.Top))
-            vellumkit::gdi::SetPixel(dc, p.x, p.y, colour);
-    }
-    vellumkit::gdi::DeleteObject(back);
+    for (const PlacedLabel& label : m_Labels)
+        vellumkit::DrawLabelText(dc, label.Left, label.Top, label.Text, colour, m_Look.BackColour);
 }
 
 void CPlotFunction::RaiseError(const char* Source, int32_t Code)

@@ -1,16 +1,13 @@
 #pragma once
 // modTicks: the scale on the plot's axes. The choice of the ticks (steps of 1, 2 or 5 times a
-// power of ten), their labels' texts, and the small pixel font the labels are drawn in, with
-// the rule that places a label beside the end of its tick.
-//
-// The font is a 5 x 7 sans-serif dot matrix for the characters labels use (digits, ".", "-",
-// "+", "e", "x", "y", "z"); a character has its own width, and one blank column follows it. It
-// is drawn pixel by pixel, so the picture is the same wherever it is made.
+// power of ten), their labels' texts, and the rule that places a label beside the end of its
+// tick. The labels' face, their size and their drawing are Vellumkit's (vellumkit/LabelText.h).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <vellumkit/LabelText.h>
 #include <vellumkit/Types.h>
 
 namespace quorvane {
@@ -37,19 +34,11 @@ TickScale ChooseTicks(double Low, double High);
 // tell the ticks apart ("2e+307"). A step of 0 gives six significant digits. -0 reads "0".
 std::string TickText(double Value, double Step);
 
-// The size of Text in the label font, in pixels: the widths of its characters with one blank
-// column after each but the last, and kLabelHeight. A character without a glyph is blank, 5
-// pixels wide.
-inline constexpr int32_t kLabelHeight = 7;
-int32_t LabelWidth(const std::string& Text);
-
-// The pixels of Text drawn with its top left corner at (Left, Top), in reading order.
-std::vector<vellumkit::POINTAPI> LabelPixels(const std::string& Text, int32_t Left, int32_t Top);
-
-// A label placed beside the end of its tick, on the far side from the tick: its box starts
-// kLabelGap pixels beyond the end, along the direction the tick points to on the picture:
-// beside, above or below the end and centred on it, or past the end's corner when the tick
-// points more than 22.5 degrees off the picture's axes. A tick of no length points down.
+// A label placed beside the end of its tick, on the far side from the tick: its box (its
+// text's LabelWidth x LabelHeight in the pixel face) starts kLabelGap pixels beyond the end,
+// along the direction the tick points to on the picture: beside, above or below the end and
+// centred on it, or past the end's corner when the tick points more than 22.5 degrees off the
+// picture's axes. A tick of no length points down.
 inline constexpr int32_t kLabelGap = 2;
 struct PlacedLabel {
     std::string Text;

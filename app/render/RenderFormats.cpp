@@ -8,38 +8,31 @@
 
 #include "plot/PaintersOrder.h"
 #include "plot/modTicks.h"
-#include "render/RenderPlot.h"
 
 namespace quorvane::render {
 
 namespace {
 
-std::vector<uint8_t> BmpFile(const DrawnPicture& picture) { return picture.area->Snapshot().BmpBytes(); }
+std::vector<uint8_t> BmpFile(const DrawnPicture& picture) { return vellumkit::BmpFileBytes(picture.area->Snapshot()); }
 
-std::vector<uint8_t> PngFile(const DrawnPicture& picture) { return picture.area->Snapshot().PngBytes(); }
+std::vector<uint8_t> PngFile(const DrawnPicture& picture) { return vellumkit::PngFileBytes(picture.area->Snapshot()); }
 
-// The projected points of every strip the space draws, in the order Render draws them.
-std::vector<std::vector<vellumkit::POINTAPI>> DrawnStrips(const vellumkit::CSpace& space)
-{
-    std::vector<std::vector<vellumkit::POINTAPI>> strips;
-    for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot)
-        if (space.InUse(slot))
-            strips.push_back(space.Points(slot));
-    return strips;
-}
-
+// The lines as drawn: the painter's order when that drew the plot, else every strip of the
+// space in the order Render draws them.
 std::vector<uint8_t> SvgFile(const DrawnPicture& picture)
 {
     static const std::vector<PlacedLabel> none;
-    const std::vector<PlacedLabel>& labels = picture.labels ? *picture.labels : none;
-    const std::string svg =
-        picture.painters
-            ? SvgPaintersPicture(picture.width, picture.height, picture.lineColour, picture.backColour,
-                                 *picture.painters, labels)
-            : SvgPicture(picture.width, picture.height, picture.lineColour, picture.backColour,
-                         picture.space ? DrawnStrips(*picture.space) : std::vector<std::vector<vellumkit::POINTAPI>>{},
-                         labels);
-    return std::vector<uint8_t>(svg.begin(), svg.end());
+    vellumkit::LinePicture lines = LinePictureOf(picture.width, picture.height, picture.lineColour, picture.backColour,
+                                                 picture.labels ? *picture.labels : none);
+    if (picture.painters) {
+        AddPaintersRuns(lines, *picture.painters);
+    } else if (picture.space) {
+        const vellumkit::CSpace& space = *picture.space;
+        for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot)
+            if (space.InUse(slot))
+                lines.Runs.push_back({space.Points(slot), false});
+    }
+    return vellumkit::SvgFileBytes(lines);
 }
 
 bool EndsWithInAnyCase(std::string_view text, std::string_view tail)
@@ -64,6 +57,27 @@ std::string Listed(const std::vector<std::string>& texts, std::string_view separ
 }
 
 }  // namespace
+
+vellumkit::LinePicture LinePictureOf(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
+                                     const std::vector<PlacedLabel>& labels)
+{
+    vellumkit::LinePicture lines;
+    lines.Width = width;
+    lines.Height = height;
+    lines.LineColour = lineColour;
+    lines.BackColour = backColour;
+    lines.Labels.reserve(labels.size());
+    for (const PlacedLabel& label : labels)
+        lines.Labels.push_back({label.Text, label.Left, label.Top, label.Width, label.Height});
+    return lines;
+}
+
+void AddPaintersRuns(vellumkit::LinePicture& lines, const PaintersPicture& picture)
+{
+    lines.Runs.reserve(lines.Runs.size() + picture.items.size());
+    for (const PaintersPicture::Item& item : picture.items)
+        lines.Runs.push_back({{picture.points.data() + item.first, item.Count()}, item.cell});
+}
 
 const std::vector<PictureFormatInfo>& PictureFormats()
 {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <vellumkit/PictureEncoders.h>
+
 namespace vellumkit {
 class CSpace;
 class OffscreenWindow;
@@ -57,6 +59,14 @@ const PictureFormatInfo& FormatInfo(PictureFormat format);
 const PictureFormatInfo* FormatNamed(std::string_view name);
 // The format of a file by its extension, in any letter case; nullptr for none.
 const PictureFormatInfo* FormatOfFile(std::string_view path);
+
+// The plot's picture of lines as the encoders take it: width x height in the colours, with the
+// labels' texts and boxes and no runs yet. Note: views of labels, which must outlive it.
+vellumkit::LinePicture LinePictureOf(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
+                                     const std::vector<PlacedLabel>& labels);
+// Adds the painter's order to lines, item by item: a cell a filled run, a piece an open one.
+// Note: views of picture's points, which must outlive lines.
+void AddPaintersRuns(vellumkit::LinePicture& lines, const PaintersPicture& picture);
 
 // The names of every format: "png|bmp|svg" with FormatNames("|", "|"), "png, bmp or svg" with
 // FormatNames(", ", " or ").

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -22,6 +20,7 @@
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/CDraw.h>
 #include <vellumkit/OffscreenWindow.h>
+#include <vellumkit/PictureEncoders.h>
 #include <vellumkit/RaisedError.h>
 #include <vellumkit/gdi.h>
 
@@ -193,53 +192,7 @@ void ApplyTransform(CPlotFunction& plot, const Transform& t)
     }
 }
 
-// 0x00BBGGRR as "#RRGGBB".
-std::string HexColour(uint32_t colour)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    return text;
-}
-
-// The document's head and its background rectangle.
-std::string SvgStart(int32_t width, int32_t height, uint32_t backColour)
-{
-    const std::string w = std::to_string(width), h = std::to_string(height);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-           "\" shape-rendering=\"crispEdges\">\n"
-           "<rect x=\"0\" y=\"0\" width=\"" +
-           w + "\" height=\"" + h + "\" fill=\"" + HexColour(backColour) + "\"/>\n";
-}
-
-// "M x y L x y ..." through the pixel centres of the points.
-void AppendPathPoints(std::string& svg, const vellumkit::POINTAPI* points, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        svg += i == 0 ? "M" : " L";
-        svg += NumberText(points[i].x + 0.5) + " " + NumberText(points[i].y + 0.5);
-    }
-}
-
 ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
-
-// The labels as <text> elements, the text's baseline at the bottom of its box, each on a
-// rectangle of the back colour one pixel wider all round, as the bitmap draws them.
-void AppendLabels(std::string& svg, uint32_t lineColour, uint32_t backColour, const std::vector<PlacedLabel>& labels)
-{
-    for (const PlacedLabel& label : labels) {
-        svg += "<rect x=\"" + std::to_string(label.Left - 1) + "\" y=\"" + std::to_string(label.Top - 1) +
-               "\" width=\"" + std::to_string(label.Width + 2) + "\" height=\"" + std::to_string(label.Height + 2) +
-               "\" fill=\"" + HexColour(backColour) + "\"/>\n";
-        std::string text;
-        for (const char c : label.Text)
-            text += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-        svg += "<text x=\"" + std::to_string(label.Left) + "\" y=\"" + std::to_string(label.Top + label.Height) +
-               "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(label.Height + 2) + "\" fill=\"" +
-               HexColour(lineColour) + "\">" + text + "</text>\n";
-    }
-}
 
 }  // namespace
 
@@ -253,35 +206,18 @@ std::string SvgPicture(int32_t width, int32_t height, uint32_t lineColour, uint3
                        const std::vector<std::vector<vellumkit::POINTAPI>>& strips,
                        const std::vector<PlacedLabel>& labels)
 {
-    std::string svg = SvgStart(width, height, backColour);
-    const std::string end = "\" stroke=\"" + HexColour(lineColour) + "\" stroke-width=\"1\" fill=\"none\"/>\n";
-    for (const std::vector<vellumkit::POINTAPI>& strip : strips) {
-        if (strip.empty())
-            continue;
-        svg += "<path d=\"";
-        AppendPathPoints(svg, strip.data(), strip.size());
-        svg += end;
-    }
-    AppendLabels(svg, lineColour, backColour, labels);
-    svg += "</svg>\n";
-    return svg;
+    vellumkit::LinePicture lines = LinePictureOf(width, height, lineColour, backColour, labels);
+    for (const std::vector<vellumkit::POINTAPI>& strip : strips)
+        lines.Runs.push_back({strip, false});
+    return vellumkit::SvgDocument(lines);
 }
 
 std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
                                const PaintersPicture& picture, const std::vector<PlacedLabel>& labels)
 {
-    std::string svg = SvgStart(width, height, backColour);
-    const std::string stroke = "\" stroke=\"" + HexColour(lineColour) + "\" stroke-width=\"1\" fill=\"";
-    const std::string cellEnd = " Z" + stroke + HexColour(backColour) + "\"/>\n";
-    const std::string pieceEnd = stroke + "none\"/>\n";
-    for (const PaintersPicture::Item& item : picture.items) {
-        svg += "<path d=\"";
-        AppendPathPoints(svg, picture.points.data() + item.first, item.Count());
-        svg += item.cell ? cellEnd : pieceEnd;
-    }
-    AppendLabels(svg, lineColour, backColour, labels);
-    svg += "</svg>\n";
-    return svg;
+    vellumkit::LinePicture lines = LinePictureOf(width, height, lineColour, backColour, labels);
+    AddPaintersRuns(lines, picture);
+    return vellumkit::SvgDocument(lines);
 }
 
 ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err, RequestFailure* failure)

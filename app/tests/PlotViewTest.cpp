@@ -473,7 +473,7 @@ TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjected
         EXPECT_EQ(placed + 3, int32_t(labels.size())) << "turn " << turn << ": every other label is a tick's";
         EXPECT_GE(placed, 8) << "turn " << turn;
         for (const PlacedLabel& label : labels)
-            for (const vellumkit::POINTAPI& p : LabelPixels(label.Text, label.Left, label.Top))
+            for (const vellumkit::POINTAPI& p : vellumkit::LabelPixels(label.Text, label.Left, label.Top))
                 if (p.x >= 0 && p.y >= 0 && p.x < image.Width && p.y < image.Height) {
                     ASSERT_EQ(image.At(p.x, p.y) & 0xFFFFFF, 0xFFC000u) << label.Text;
                 }

@@ -83,22 +83,27 @@ TEST(Ticks, EveryRangeGetsThreeToEightTicksInsideIt)
     }
 }
 
-TEST(Ticks, LabelWidthsFollowTheGlyphsWithOneBlankColumnBetween)
+// The box is the text's size in the face the labels are drawn in, wherever the tick points.
+TEST(Ticks, ALabelsBoxIsItsTextMeasuredInTheLabelFace)
 {
-    EXPECT_EQ(LabelWidth(""), 0);
-    EXPECT_EQ(LabelWidth("0"), 5);
-    EXPECT_EQ(LabelWidth("1"), 3);
-    EXPECT_EQ(LabelWidth("-0.5"), 3 + 1 + 5 + 1 + 2 + 1 + 5);
-    EXPECT_EQ(LabelWidth("?"), 5) << "no glyph: a blank cell";
-    const std::vector<vellumkit::POINTAPI> pixels = LabelPixels("1", 10, 20);
-    ASSERT_FALSE(pixels.empty());
-    for (const vellumkit::POINTAPI& p : pixels) {
-        EXPECT_GE(p.x, 10);
-        EXPECT_LT(p.x, 13);
-        EXPECT_GE(p.y, 20);
-        EXPECT_LT(p.y, 20 + kLabelHeight);
-    }
-    EXPECT_TRUE(LabelPixels("?", 0, 0).empty());
+    struct Case {
+        const char* text;
+        int32_t width;
+    };
+    const Case cases[] = {{"0", 5},
+                          {"-0.25", 3 + 1 + 5 + 1 + 2 + 1 + 5 + 1 + 5},
+                          {"1e+05", 3 + 1 + 5 + 1 + 5 + 1 + 5 + 1 + 5},
+                          {"x", 5},
+                          {"?", 5}};
+    const vellumkit::POINTAPI ends[] = {{100, 110}, {90, 100}, {108, 92}};
+    for (const Case& c : cases)
+        for (const vellumkit::POINTAPI& end : ends) {
+            const PlacedLabel label = PlaceLabel(c.text, {100, 100}, end);
+            EXPECT_EQ(label.Text, c.text);
+            EXPECT_EQ(label.Width, c.width) << c.text;
+            EXPECT_EQ(label.Width, vellumkit::LabelWidth(c.text)) << c.text;
+            EXPECT_EQ(label.Height, vellumkit::LabelHeight()) << c.text;
+        }
 }
 
 // The box starts kLabelGap pixels past the tick's end on the far side, and no point of the tick
@@ -111,16 +116,16 @@ TEST(Ticks, ALabelSitsBesideItsTicksEndAndNeverOnTheTick)
         int32_t left, top;  // of the box of "10" (9 x 7)
     };
     const Case cases[] = {
-        {{100, 95}, 100 - 4, 100 + 1 + kLabelGap},              // pointing down
-        {{100, 105}, 100 - 4, 100 - kLabelGap - kLabelHeight},  // up
-        {{95, 100}, 100 + 1 + kLabelGap, 100 - 3},              // right
-        {{105, 100}, 100 - kLabelGap - 9, 100 - 3},             // left
-        {{100, 100}, 100 - 4, 100 + 1 + kLabelGap},             // no length: as down
+        {{100, 95}, 100 - 4, 100 + 1 + kLabelGap},                         // pointing down
+        {{100, 105}, 100 - 4, 100 - kLabelGap - vellumkit::kLabelHeight},  // up
+        {{95, 100}, 100 + 1 + kLabelGap, 100 - 3},                         // right
+        {{105, 100}, 100 - kLabelGap - 9, 100 - 3},                        // left
+        {{100, 100}, 100 - 4, 100 + 1 + kLabelGap},                        // no length: as down
     };
     for (const Case& c : cases) {
         const PlacedLabel label = PlaceLabel("10", c.from, end);
         EXPECT_EQ(label.Width, 9);
-        EXPECT_EQ(label.Height, kLabelHeight);
+        EXPECT_EQ(label.Height, vellumkit::kLabelHeight);
         EXPECT_EQ(label.Left, c.left) << c.from.x << ", " << c.from.y;
         EXPECT_EQ(label.Top, c.top) << c.from.x << ", " << c.from.y;
     }

@@ -1,0 +1,62 @@
+// Every picture file Vellumkit writes, in one place: a snapshot of pixels as a Windows bitmap
+// file or as PNG, and a picture of lines as SVG.
+//
+// - The bitmap formats encode a gdi::Picture (a window's or a bitmap's pixels) as they are.
+// - SVG encodes what was drawn rather than its pixels: a background, polylines one pixel wide
+//   through the centres of their points and labels as <text>, so it scales without steps.
+// - Every encoder gives the whole file; an empty result means an empty picture.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellumkit/Types.h"
+#include "vellumkit/gdi.h"
+
+namespace vellumkit {
+
+// --- Pictures of pixels --------------------------------------------------------------
+
+// The .bmp file of Picture: 24 bits per pixel, bottom-up rows; empty for an empty picture.
+std::vector<uint8_t> BmpFileBytes(const gdi::Picture& Picture);
+// The .png file of Picture; a picture of at most 256 colours is written with a palette. Empty
+// for an empty picture.
+std::vector<uint8_t> PngFileBytes(const gdi::Picture& Picture);
+
+// --- Pictures of lines ---------------------------------------------------------------
+
+// One polyline through Points, in the line colour. Filled closes it and fills it with the
+// back colour (a cell that hides what lies behind it); else it stays open and unfilled.
+struct LineRun {
+    std::span<const POINTAPI> Points;
+    bool Filled = false;
+};
+
+// A label's text and the box its pixels take (LabelWidth x LabelHeight of its face).
+struct LabelBox {
+    std::string_view Text;
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// A picture of lines, Width x Height pixels, colours 0x00BBGGRR. Note: the runs and labels
+// are views; what they point to must outlive the encoding.
+struct LinePicture {
+    int32_t Width = 0, Height = 0;
+    uint32_t LineColour = 0, BackColour = 0;
+    std::vector<LineRun> Runs;     // in drawing order
+    std::vector<LabelBox> Labels;  // drawn over the runs, in order
+};
+
+// The SVG document of Picture: a rectangle of the back colour, then one path per run (a run
+// without points is left out), then per label a rectangle of the back colour one pixel wider
+// than its box all round and a <text> in the line colour, in a sans-serif font of the box's
+// height + 2, its baseline at the bottom of the box. The label's "<", ">" and "&" are
+// escaped, its other bytes written as they are.
+std::string SvgDocument(const LinePicture& Picture);
+// The same document as the bytes of an .svg file.
+std::vector<uint8_t> SvgFileBytes(const LinePicture& Picture);
+
+}  // namespace vellumkit

@@ -1,0 +1,118 @@
+// The encoders of picture files: SVG byte for byte, and the bitmap formats through the same
+// header as the pictures' own writers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "vellumkit/CConstructors.h"
+#include "vellumkit/CDraw.h"
+#include "vellumkit/OffscreenWindow.h"
+#include "vellumkit/PictureEncoders.h"
+
+using namespace vellumkit;
+
+namespace {
+
+// The document of one open run through Points on an empty 4 x 4 picture, less its head and end.
+std::string PathOf(const std::vector<POINTAPI>& points)
+{
+    LinePicture picture;
+    picture.Width = picture.Height = 4;
+    picture.Runs.push_back({points, false});
+    const std::string svg = SvgDocument(picture);
+    const std::string::size_type from = svg.find("<path d=\"");
+    const std::string::size_type to = svg.find('"', from + 9);
+    if (from == std::string::npos || to == std::string::npos)
+        return "(no path)";
+    return svg.substr(from + 9, to - from - 9);
+}
+
+}  // namespace
+
+TEST(PictureEncoders, SvgWritesTheBackgroundTheRunsAndTheLabelsByteForByte)
+{
+    const std::vector<POINTAPI> points = {{0, 0}, {10, 5}, {2, 2}, {6, 2}, {6, 6}, {2, 6}, {-3, 7}};
+    LinePicture picture;
+    picture.Width = 20;
+    picture.Height = 10;
+    picture.LineColour = 0x0080FF;  // 0x00BBGGRR: #FF8000
+    picture.BackColour = 0x301F20;  // #201F30
+    picture.Runs = {
+        {{points.data(), 2}, false},      // a piece: open
+        {{points.data() + 2, 4}, true},   // a cell: closed and filled with the back colour
+        {{}, true},                       // no points: left out
+        {{points.data() + 6, 1}, false},  // one point: no segment
+    };
+    const std::string text = "<1&\xB0>";
+    picture.Labels = {{"-0.5", 3, 1, 17, 7}, {text, -2, 12, 5, 7}};
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\" viewBox=\"0 0 20 10\" "
+        "shape-rendering=\"crispEdges\">\n"
+        "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#201F30\"/>\n"
+        "<path d=\"M0.5 0.5 L10.5 5.5\" stroke=\"#FF8000\" stroke-width=\"1\" fill=\"none\"/>\n"
+        "<path d=\"M2.5 2.5 L6.5 2.5 L6.5 6.5 L2.5 6.5 Z\" stroke=\"#FF8000\" stroke-width=\"1\" fill=\"#201F30\"/>\n"
+        "<path d=\"M-2.5 7.5\" stroke=\"#FF8000\" stroke-width=\"1\" fill=\"none\"/>\n"
+        "<rect x=\"2\" y=\"0\" width=\"19\" height=\"9\" fill=\"#201F30\"/>\n"
+        "<text x=\"3\" y=\"8\" font-family=\"sans-serif\" font-size=\"9\" fill=\"#FF8000\">-0.5</text>\n"
+        "<rect x=\"-3\" y=\"11\" width=\"7\" height=\"9\" fill=\"#201F30\"/>\n"
+        "<text x=\"-2\" y=\"19\" font-family=\"sans-serif\" font-size=\"9\" "
+        "fill=\"#FF8000\">&lt;1&amp;\xB0&gt;</text>\n"
+        "</svg>\n";
+    EXPECT_EQ(SvgDocument(picture), expected);
+    EXPECT_EQ(SvgFileBytes(picture), std::vector<uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST(PictureEncoders, SvgOfNothingIsTheBackgroundAlone)
+{
+    LinePicture picture;
+    picture.Width = 1;
+    picture.Height = 16384;
+    picture.BackColour = 0xFFFFFF;
+    EXPECT_EQ(SvgDocument(picture), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"16384\" "
+                                    "viewBox=\"0 0 1 16384\" shape-rendering=\"crispEdges\">\n"
+                                    "<rect x=\"0\" y=\"0\" width=\"1\" height=\"16384\" fill=\"#FFFFFF\"/>\n"
+                                    "</svg>\n");
+}
+
+TEST(PictureEncoders, SvgPointsGoThroughThePixelCentresAtAnyCoordinate)
+{
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+    struct Case {
+        std::vector<POINTAPI> points;
+        const char* path;
+    };
+    const Case cases[] = {
+        {{{0, 0}}, "M0.5 0.5"},
+        {{{-1, -1}, {1, 2}}, "M-0.5 -0.5 L1.5 2.5"},
+        {{{-3, 7}, {4, -2}, {4, 9}}, "M-2.5 7.5 L4.5 -1.5 L4.5 9.5"},
+        {{{1000000, -1000000}}, "M1000000.5 -999999.5"},
+        {{{highest, lowest}}, "M2147483647.5 -2147483647.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathOf(c.points), c.path);
+}
+
+TEST(PictureEncoders, BitmapFormatsAreThePicturesOwnFiles)
+{
+    OffscreenWindow window(7, 5);
+    const auto surface = CConstructors::NewCDraw(window);
+    surface->Clear(0x336699);
+    surface->Flip();
+    const gdi::Picture picture = window.Snapshot();
+    const std::vector<uint8_t> bmp = BmpFileBytes(picture), png = PngFileBytes(picture);
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(bmp, picture.BmpBytes());
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    EXPECT_EQ(png, picture.PngBytes());
+    // An empty picture has no file.
+    EXPECT_TRUE(BmpFileBytes(gdi::Picture()).empty());
+    EXPECT_TRUE(PngFileBytes(gdi::Picture()).empty());
+}
