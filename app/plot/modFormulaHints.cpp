@@ -1,15 +1,11 @@
 #include "plot/modFormulaHints.h"
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include <calcwright/CParser.h>
-#include <calcwright/Functions.h>
+#include <calcwright/Readings.h>
 
 #include "shell/modCodePage.h"
 
@@ -17,172 +13,20 @@ namespace quorvane {
 
 namespace {
 
-// The language's terms besides its functions, which come from the parser library.
-constexpr FormulaTerm kOtherTerms[] = {
-    {FK_Constant, "P", "", -1, "3.1415926535, near pi (ATN(1)*4 is pi in full)"},
-    {FK_Constant, "E", "", -1, "2.718, near e (EXP(1) is e in full)"},
-    {FK_Operator, "&", "&&", 3, "bitwise and of the operands rounded to 32-bit integers: 6&3 is 2"},
-    {FK_Operator, "|", "||", 3, "bitwise or of the operands rounded to 32-bit integers: 6|3 is 7"},
-    {FK_Operator, "\xB0", "^^", 3, "bitwise exclusive or of the operands rounded to 32-bit integers: 6^^3 is 5"},
-    {FK_Operator, "^", "", 2, "power: 2^10 is 1024; a negative base takes only whole powers"},
-    {FK_Operator, "?", "", 2, "root: 9?2 is 3, the square root of 9, and 8?3 is 2; -8?3 fails"},
-    {FK_Operator, "*", "", 1, "multiplication"},
-    {FK_Operator, "/", "", 1, "division"},
-    {FK_Operator, "\\", "", 1,
-     "integer division of the operands rounded to 32-bit integers, cut towards zero: 7\\2 is 3, -7\\2 is -3"},
-    {FK_Operator, "%", "", 1, "remainder of that division, with the sign of the left operand: 7%3 is 1, -7%3 is -1"},
-    {FK_Operator, "+", "", 0, "addition"},
-    {FK_Operator, "-", "", 0, "subtraction"},
-};
-
-// The functions in the library's order, then the other terms.
-const std::vector<FormulaTerm>& Terms()
-{
-    static const std::vector<FormulaTerm> terms = [] {
-        std::vector<FormulaTerm> all;
-        for (const calcwright::FunctionInfo& function : calcwright::Functions())
-            all.push_back({FK_Function, function.Name, "", -1, function.Description});
-        all.insert(all.end(), std::begin(kOtherTerms), std::end(kOtherTerms));
-        return all;
-    }();
-    return terms;
-}
+using calcwright::FormulaText;
+using calcwright::Reading;
+using calcwright::Token;
 
 constexpr std::size_t npos = std::string::npos;
-
-// The points at which a formula is tried in either notation.
-constexpr std::array<std::pair<double, double>, 4> kCheckPoints = {{{0.5, 1.5}, {2, 3}, {-1.5, 2.5}, {3.5, -0.5}}};
-
-const std::string& OperatorCharacters()
-{
-    static const std::string characters = [] {
-        std::string text;
-        for (const FormulaTerm& term : Terms())
-            if (term.Kind == FK_Operator)
-                text += term.Name;
-        return text;
-    }();
-    return characters;
-}
-
-// "SIN COS TAN ATN EXP LN LOG SGN FIX ABS SQR NOT"
-const std::string& FunctionList()
-{
-    static const std::string list = [] {
-        std::string text;
-        for (const FormulaTerm& term : Terms())
-            if (term.Kind == FK_Function)
-                text += (text.empty() ? "" : " ") + std::string(term.Name);
-        return text;
-    }();
-    return list;
-}
-
-// Names from other languages for functions the evaluator has under another name.
-struct Alias {
-    std::string_view name;
-    std::string_view function;
-};
-constexpr Alias kAliases[] = {
-    {"SQRT", "SQR"}, {"ATAN", "ATN"}, {"ARCTAN", "ATN"}, {"SIGN", "SGN"}, {"INT", "FIX"}, {"TRUNC", "FIX"},
-};
 
 bool IsSign(char c) { return c == '+' || c == '-'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsDigitOrPoint(char c) { return IsDigit(c) || c == '.'; }
-bool IsOperator(char c) { return OperatorCharacters().find(c) != std::string::npos; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsBracket(char c) { return c == '(' || c == ')'; }
-// A character the infix tokenizer puts into a number or a name.
-bool IsNameCharacter(char c) { return !IsOperator(c) && !IsBracket(c); }
-
-int32_t LevelOf(char op)
-{
-    for (const FormulaTerm& term : Terms())
-        if (term.Kind == FK_Operator && term.Name.size() == 1 && term.Name[0] == op)
-            return term.Level;
-    return 4;
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-bool IsKnownFunction(std::string_view name)
-{
-    const std::string upper = Upper(name);
-    for (const FormulaTerm& term : Terms())
-        if (term.Kind == FK_Function && upper == term.Name)
-            return true;
-    return false;
-}
-
-std::string_view AliasOf(std::string_view name)
-{
-    const std::string upper = Upper(name);
-    for (const Alias& alias : kAliases)
-        if (upper == alias.name)
-            return alias.function;
-    return {};
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
-{
-    std::string result;
-    std::size_t pos = 0;
-    for (std::size_t found; (found = text.find(from, pos)) != std::string_view::npos;) {
-        result.append(text, pos, found - pos);
-        result.append(to);
-        pos = found + from.size();
-    }
-    result.append(text, pos);
-    return result;
-}
-
-std::string ReplaceDoubledOperators(std::string_view text)
-{
-    return ReplaceAll(ReplaceAll(ReplaceAll(text, "&&", "&"), "||", "|"), "^^", "\xB0");
-}
 
 // A hint as it is shown: UTF-8, with the formula's control characters escaped.
 std::string HintText(const std::string& line) { return PrintableText(Utf8FromAnsi(line)); }
 
-// Pieces of the formula (and the characters put between them) as one quote of a hint, as
-// QuotedPiece shows their text joined. Only the characters shown are copied, so that a hint
-// about a bracket of a million characters costs no more than one about a short one.
-std::string Quoted(std::initializer_list<std::string_view> pieces)
-{
-    std::size_t total = 0;
-    for (const std::string_view piece : pieces)
-        total += piece.size();
-    std::string quote;
-    if (total <= kMaxQuotedCharacters) {
-        quote.reserve(total);
-        for (const std::string_view piece : pieces)
-            quote += piece;
-        return quote;
-    }
-    std::size_t wanted = kQuotedEndCharacters;
-    for (const std::string_view piece : pieces) {
-        const std::size_t taken = std::min(wanted, piece.size());
-        quote += piece.substr(0, taken);
-        wanted -= taken;
-    }
-    quote += kQuoteEllipsis;
-    const std::size_t tailStart = quote.size();
-    wanted = kQuotedEndCharacters;
-    for (auto piece = std::rbegin(pieces); piece != std::rend(pieces) && wanted > 0; ++piece) {
-        const std::size_t taken = std::min(wanted, piece->size());
-        quote.insert(tailStart, piece->substr(piece->size() - taken));
-        wanted -= taken;
-    }
-    return quote;
-}
+std::string Quoted(std::initializer_list<std::string_view> pieces) { return QuotedPieces(pieces); }
 
 // A hint and where its piece of the formula starts, for the order of the text.
 struct Hint {
@@ -223,108 +67,6 @@ private:
     std::size_t m_More = 0;
 };
 
-// The infix text as the parser tokenizes it: blanks removed, doubled operators replaced; and
-// for every character its index in the formula given.
-struct InfixText {
-    std::string text;
-    std::vector<std::size_t> origin;
-};
-
-void ReplaceInPlace(InfixText& prepared, std::string_view from, char to)
-{
-    if (prepared.text.find(from) == npos)
-        return;
-    InfixText result;
-    result.text.reserve(prepared.text.size());
-    result.origin.reserve(prepared.origin.size());
-    for (std::size_t i = 0; i < prepared.text.size();) {
-        if (prepared.text.compare(i, from.size(), from) == 0) {
-            result.text += to;
-            result.origin.push_back(prepared.origin[i]);
-            i += from.size();
-        } else {
-            result.text += prepared.text[i];
-            result.origin.push_back(prepared.origin[i]);
-            ++i;
-        }
-    }
-    prepared = std::move(result);
-}
-
-InfixText PrepareInfix(std::string_view formula)
-{
-    InfixText prepared;
-    prepared.text.reserve(formula.size());
-    prepared.origin.reserve(formula.size());
-    for (std::size_t i = 0; i < formula.size(); ++i)
-        if (formula[i] != ' ') {
-            prepared.text += formula[i];
-            prepared.origin.push_back(i);
-        }
-    ReplaceInPlace(prepared, "&&", '&');
-    ReplaceInPlace(prepared, "||", '|');
-    ReplaceInPlace(prepared, "^^", '\xB0');
-    return prepared;
-}
-
-// The brackets of a text that holds no ")" closing no "(": for every "(" the index just past
-// the ")" that closes it, the end of the text when none does (the parser closes open brackets
-// at the end); for every ")" the index of its "(".
-class Brackets {
-public:
-    explicit Brackets(const std::string& text) : m_Match(text.size(), npos), m_Size(text.size())
-    {
-        std::vector<std::size_t> open;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '(') {
-                open.push_back(i);
-            } else if (text[i] == ')' && !open.empty()) {
-                m_Match[open.back()] = i + 1;
-                m_Match[i] = open.back();
-                open.pop_back();
-            }
-        }
-        for (std::size_t at : open)
-            m_Match[at] = m_Size;
-    }
-
-    std::size_t End(std::size_t open) const { return m_Match[open]; }
-    std::size_t Open(std::size_t close) const { return m_Match[close]; }
-
-private:
-    std::vector<std::size_t> m_Match;
-    std::size_t m_Size;
-};
-
-// The end of the operand that starts at From: its signs, then a bracket, or a number or name
-// and, for a function, its bracket.
-std::size_t OperandEnd(const std::string& text, const Brackets& brackets, std::size_t from)
-{
-    std::size_t i = from;
-    while (i < text.size() && IsSign(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '(')
-        return brackets.End(i);
-    const std::size_t name = i;
-    while (i < text.size() && IsNameCharacter(text[i]))
-        ++i;
-    if (i > name && i < text.size() && text[i] == '(')
-        return brackets.End(i);
-    return i == name ? from : i;
-}
-
-// The start of the operand that ends at To: a bracket with the function name in front of it,
-// or a number or name.
-std::size_t OperandStart(const std::string& text, const Brackets& brackets, std::size_t to)
-{
-    std::size_t i = to;
-    if (i > 0 && text[i - 1] == ')')
-        i = brackets.Open(i - 1);
-    while (i > 0 && IsNameCharacter(text[i - 1]))
-        --i;
-    return i;
-}
-
 const std::string kUnknownPasses = "an unknown function passes its argument through";
 
 std::string UnknownFunctionAdvice(std::string_view name)
@@ -332,347 +74,11 @@ std::string UnknownFunctionAdvice(std::string_view name)
     return Quoted({name}) + " is no function the evaluator knows, and " + kUnknownPasses;
 }
 
-// "-1*F(x)" where the product binds as the negated call would; in brackets after operators that
-// bind tighter than "*" or take the product's left side apart ("/", "\", "%").
-std::string NegatedCall(const std::string& text, std::size_t runStart, std::string_view name, std::string_view args)
+std::string Suggestion(std::string_view alias, std::string_view args)
 {
-    const bool bare = runStart == 0 || std::string_view("(+-*").find(text[runStart - 1]) != npos;
-    return bare ? Quoted({"-1*", name, args}) : Quoted({"(-1*", name, args, ")"});
-}
-
-// Infix: a pass over the text that follows the parser's tokenizer rule by rule and keeps
-// track of where a sign of an operand came from and where it went.
-class InfixLint {
-public:
-    InfixLint(std::string text, HintList& hints) : m_Text(std::move(text)), m_Brackets(m_Text), m_Hints(hints) {}
-
-    void Run()
-    {
-        const std::string& t = m_Text;
-        bool ended = false;  // an operand has just ended: a sign here is an operator
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char ch = t[i];
-            const bool atEnd = i + 1 == t.size();
-            const char next = atEnd ? '\0' : t[i + 1];
-
-            if (IsDigitOrPoint(ch)) {
-                Join(i);
-                m_Pending += ch;
-                ended = true;
-                if (!atEnd && IsDigitOrPoint(next))
-                    continue;
-                OperandEnds(i);
-                continue;
-            }
-            if (IsSign(ch) && !ended) {
-                SignAgain(i, ch);
-                continue;
-            }
-            if (IsOperator(ch) || ch == ')') {
-                if (m_Sign)
-                    m_Sign->tracked = false;  // a missing operand: the parser's stack error
-                ended = ch == ')';
-                continue;
-            }
-            if (ch == '(') {
-                if (m_Sign && m_Sign->open == npos) {
-                    if (i == m_Sign->at + 1)
-                        m_Sign->open = i;
-                    else
-                        m_Sign->tracked = false;
-                }
-                ended = false;
-                continue;
-            }
-            // A name character.
-            if (m_Pending.empty())
-                m_NameStart = i;
-            Join(i);
-            m_Pending += ch;
-            ended = true;
-            if (!atEnd && !IsOperator(next) && next != '(' && next != ')')
-                continue;
-            if (m_Pending.size() == 2 && IsSign(m_Pending[0])) {
-                OperandEnds(i);
-            } else if (next == '(' && m_Pending.size() >= 2) {
-                FunctionEnds(i);
-            } else if (m_Pending.size() == 1) {
-                OperandEnds(i);
-            } else {
-                return;  // an invalid term: the parser stops here
-            }
-        }
-    }
-
-private:
-    // A sign waiting for its operand: at is where it stands, runStart where its run of signs
-    // starts (of several in a row the last counts), open the "(" right after it, if any.
-    struct Sign {
-        std::size_t runStart;
-        std::size_t at;
-        char ch;
-        std::size_t open = npos;
-        bool tracked = true;
-    };
-
-    std::size_t BracketEnd(std::size_t open) const { return m_Brackets.End(open); }
-
-    bool StartsGroup(std::size_t runStart) const { return runStart == 0 || m_Text[runStart - 1] == '('; }
-
-    bool OnlyBetween(std::size_t from, std::size_t to, char c) const
-    {
-        for (std::size_t i = from; i < to; ++i)
-            if (m_Text[i] != c)
-                return false;
-        return true;
-    }
-
-    std::string_view View(std::size_t from, std::size_t to) const
-    {
-        return std::string_view(m_Text).substr(from, to - from);
-    }
-
-    // The character at I is the first one added to a waiting sign: the operand starts there.
-    void Join(std::size_t i)
-    {
-        if (!m_Sign || m_Pending.size() != 1)
-            return;
-        m_Joined = m_Sign;
-        m_JoinAt = i;
-        m_Sign.reset();
-    }
-
-    void SignAgain(std::size_t i, char ch)
-    {
-        std::size_t runStart = i;
-        if (m_Sign) {
-            if (m_Sign->open == npos) {
-                runStart = m_Sign->runStart;
-            } else if (m_Sign->tracked && m_Sign->ch == '-' && i < BracketEnd(m_Sign->open)) {
-                // "-(-x)": the sign inside takes the place of the one in front of the bracket.
-                Report(m_Sign->runStart, [&] {
-                    const std::string_view bracket = View(m_Sign->open, BracketEnd(m_Sign->open));
-                    return Quoted({View(m_Sign->runStart, m_Sign->open), bracket}) + " is read as " +
-                           Quoted({bracket}) +
-                           ": a sign in front of \"(\" goes to the first number or name inside, and the "
-                           "sign there takes its place; write " +
-                           NegatedBracket(m_Sign->runStart, bracket);
-                });
-            }
-        }
-        m_Pending.assign(1, ch);
-        m_Sign = Sign{runStart, i, ch};
-    }
-
-    std::string NegatedBracket(std::size_t runStart, std::string_view bracket) const
-    {
-        return StartsGroup(runStart) ? Quoted({"0-", bracket}) : Quoted({"(0-", bracket, ")"});
-    }
-
-    // The number or name ending at Last is complete.
-    void OperandEnds(std::size_t last)
-    {
-        if (m_Joined && m_Joined->tracked && m_Joined->ch == '-') {
-            if (m_Joined->open == npos) {
-                PowerBase(m_Joined->at + 1, last + 1, false);
-            } else {
-                const std::size_t end = BracketEnd(m_Joined->open);
-                // "-(2)" and "-((x))" are what they mean: the operand is all the bracket holds.
-                const bool alone = OnlyBetween(m_Joined->open, m_JoinAt, '(') && OnlyBetween(last + 1, end, ')');
-                if (m_JoinAt < end && !alone) {
-                    Report(m_Joined->runStart, [&] {
-                        const std::string_view bracket = View(m_Joined->open, end);
-                        const std::size_t at = m_JoinAt - m_Joined->open;
-                        return Quoted({View(m_Joined->runStart, m_Joined->open), bracket}) + " is read as " +
-                               Quoted({bracket.substr(0, at), "-", bracket.substr(at)}) +
-                               ": a sign in front of \"(\" goes only to the first number or name inside; write " +
-                               NegatedBracket(m_Joined->runStart, bracket);
-                    });
-                } else if (m_JoinAt < end) {
-                    PowerBase(m_Joined->open, end, true);
-                }
-            }
-        }
-        Done();
-    }
-
-    // "-x^2", "-(x)^2": the joined sign's operand, from Base to BaseEnd, is the base of a power
-    // or a root, which the sign goes to before the power is taken. Only where nothing before
-    // the sign takes the operand first (a power's exponent, a bitwise operand).
-    void PowerBase(std::size_t base, std::size_t baseEnd, bool bracket)
-    {
-        const Sign& sign = *m_Joined;
-        const std::string& t = m_Text;
-        if (sign.runStart != sign.at || baseEnd >= t.size() || (t[baseEnd] != '^' && t[baseEnd] != '?'))
-            return;
-        if (sign.runStart > 0 && std::string_view("(+-*/\\%").find(t[sign.runStart - 1]) == npos)
-            return;
-        const std::size_t exponentEnd = OperandEnd(t, m_Brackets, baseEnd + 1);
-        if (exponentEnd == baseEnd + 1)
-            return;  // no exponent: the evaluation fails
-        Report(sign.runStart, [&] {
-            const std::string_view operand = View(base, exponentEnd);
-            // "-(x)^2": the sign goes into the bracket, onto the operand.
-            const std::string reading = bracket ? Quoted({View(base, m_JoinAt), "-", View(m_JoinAt, exponentEnd)})
-                                                : Quoted({"(-", View(base, baseEnd), ")", View(baseEnd, exponentEnd)});
-            return Quoted({"-", operand}) + " is read as " + reading + ": a sign in front of the base of \"" +
-                   t[baseEnd] + "\" goes to the base alone, before the " + (t[baseEnd] == '^' ? "power" : "root") +
-                   "; write " + NegatedBracket(sign.runStart, operand);
-        });
-    }
-
-    // The name ending at I stands in front of "(": a function call.
-    void FunctionEnds(std::size_t i)
-    {
-        const bool signedName = IsSign(m_Pending[0]);
-        const std::size_t nameStart = signedName ? m_JoinAt : m_NameStart;
-        const std::string_view name = View(nameStart, i + 1);
-        const std::size_t argsEnd = BracketEnd(i + 1);
-        const std::string_view args = View(i + 1, argsEnd);
-        const bool known = IsKnownFunction(name);
-        const std::string_view alias = AliasOf(name);
-        const auto unknown = [&] {
-            return Quoted({name, args}) + " is read as " + Quoted({args}) + ": " + UnknownFunctionAdvice(name) +
-                   Suggestion(alias, args);
-        };
-
-        if (signedName && m_Joined && m_Joined->tracked && m_Joined->open != npos) {
-            // "-(SIN(x)+1)": the sign goes into the bracket and onto the name.
-            Report(m_Joined->runStart, [&] {
-                const std::string_view bracket = View(m_Joined->open, BracketEnd(m_Joined->open));
-                const std::string reading =
-                    Quoted({bracket.substr(0, nameStart - m_Joined->open), bracket.substr(i + 1 - m_Joined->open)});
-                return Quoted({View(m_Joined->runStart, m_Joined->open), bracket}) + " is read as " + reading +
-                       ": a sign in front of \"(\" joins the function name inside, and " +
-                       Quoted({std::string_view(&m_Joined->ch, 1), name}) + " names no function, so " + kUnknownPasses +
-                       "; write " +
-                       (m_Joined->ch == '-' ? NegatedBracket(m_Joined->runStart, bracket) : Quoted({bracket}));
-            });
-            if (!known)
-                Report(nameStart, unknown);
-        } else if (signedName && m_Joined && m_Joined->tracked) {
-            const char sign = m_Joined->ch;
-            const std::size_t runStart = m_Joined->runStart;
-            Report(runStart, [&] {
-                const std::string written = Quoted({View(runStart, argsEnd)}) + " is read as " + Quoted({args}) + ": ";
-                if (known) {
-                    return written + "with the sign in front, " + Quoted({std::string_view(&sign, 1), name}) +
-                           " names no function, and " + kUnknownPasses + "; write " +
-                           (sign == '-' ? NegatedCall(m_Text, runStart, name, args) : Quoted({name, args}));
-                }
-                std::string advice = UnknownFunctionAdvice(name);
-                if (alias.empty()) {
-                    advice += "; the functions are " + FunctionList();
-                } else {
-                    advice +=
-                        "; write " + (sign == '-' ? NegatedCall(m_Text, runStart, alias, args) : Quoted({alias, args}));
-                }
-                return written + advice;
-            });
-        } else if (!signedName && !known) {
-            Report(nameStart, unknown);
-        }
-        Done();
-    }
-
-    static std::string Suggestion(std::string_view alias, std::string_view args)
-    {
-        if (alias.empty())
-            return "; the functions are " + FunctionList();
-        return "; write " + Quoted({alias, args});
-    }
-
-    void Done()
-    {
-        m_Pending.clear();
-        m_Joined.reset();
-    }
-
-    template <class Make>
-    void Report(std::size_t at, Make&& make)
-    {
-        m_Hints.Add(at, std::forward<Make>(make));
-    }
-
-    std::string m_Text;
-    Brackets m_Brackets;
-    std::string m_Pending;         // the parser's number or name text so far
-    std::optional<Sign> m_Sign;    // a sign that is all of m_Pending
-    std::optional<Sign> m_Joined;  // the sign m_Pending starts with
-    std::size_t m_JoinAt = 0;      // where its operand starts
-    std::size_t m_NameStart = 0;   // where an unsigned name starts
-    HintList& m_Hints;
-};
-
-// ---- the infix tokens, for the hints that look at operands and operators --------------------
-
-enum TokenKind : int32_t { TK_Number, TK_Name, TK_Function, TK_Operator, TK_Open, TK_Close };
-
-// One token of the parser's tokenizer; an operand's text runs from Start to End, with its sign
-// when the sign stands right in front of it.
-struct Token {
-    TokenKind kind;
-    std::size_t start;
-    std::size_t end;
-};
-
-// The tokens of a text that parses, by the parser's rules.
-std::vector<Token> InfixTokens(const std::string& t)
-{
-    std::vector<Token> tokens;
-    tokens.reserve(t.size());  // at most one a character
-    std::string pending;
-    std::size_t pendingStart = 0;
-    bool ended = false;
-    const auto append = [&](std::size_t i) {
-        if (pending.empty() || (pending.size() == 1 && IsSign(pending[0]) && pendingStart + 1 != i))
-            pendingStart = i;  // a sign that stands elsewhere ("-(x") is not part of the text
-        pending += t[i];
-    };
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const char ch = t[i];
-        const bool atEnd = i + 1 == t.size();
-        const char next = atEnd ? '\0' : t[i + 1];
-        if (IsDigitOrPoint(ch)) {
-            append(i);
-            ended = true;
-            if (!atEnd && IsDigitOrPoint(next))
-                continue;
-            tokens.push_back({TK_Number, pendingStart, i + 1});
-            pending.clear();
-        } else if (IsSign(ch) && !ended) {
-            pending.assign(1, ch);
-            pendingStart = i;
-        } else if (IsOperator(ch)) {
-            tokens.push_back({TK_Operator, i, i + 1});
-            ended = false;
-        } else if (ch == '(') {
-            tokens.push_back({TK_Open, i, i + 1});
-            ended = false;
-        } else if (ch == ')') {
-            tokens.push_back({TK_Close, i, i + 1});
-            ended = true;
-        } else {
-            append(i);
-            ended = true;
-            if (!atEnd && !IsOperator(next) && !IsBracket(next))
-                continue;
-            if ((pending.size() == 2 && IsSign(pending[0])) || pending.size() == 1)
-                tokens.push_back({TK_Name, pendingStart, i + 1});
-            else if (next == '(')
-                tokens.push_back({TK_Function, pendingStart, i + 1});
-            else
-                return tokens;  // an invalid term
-            pending.clear();
-        }
-    }
-    return tokens;
-}
-
-bool EndsOperand(TokenKind kind) { return kind == TK_Number || kind == TK_Name || kind == TK_Close; }
-bool StartsOperand(TokenKind kind)
-{
-    return kind == TK_Number || kind == TK_Name || kind == TK_Function || kind == TK_Open;
+    if (alias.empty())
+        return "; the functions are " + FunctionList();
+    return "; write " + Quoted({alias, args});
 }
 
 // "2.5" and -3 as the decimal "0.0025"; Mantissa holds digits and at most one ".".
@@ -714,33 +120,360 @@ bool OnlyDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); });
 }
 
-// The hints that look at the tokens of a text that parses and holds no ")" closing no "(":
-// operands side by side, exponent notation, and an operator that takes all before it.
-class TokenLint {
+bool IsOperandText(calcwright::TokenKind kind)
+{
+    return kind == calcwright::TK_Number || kind == calcwright::TK_Name || kind == calcwright::TK_Function ||
+           kind == calcwright::TK_Invalid;
+}
+
+// An infix formula as the parser read it: its text and tokens, and where the formula ends (at a
+// ")" that ends it, or the end of the text). Positions are those of the read text.
+class ReadFormula {
 public:
-    TokenLint(const std::string& text, HintList& hints)
-        : m_Text(text), m_Brackets(text), m_Tokens(InfixTokens(text)), m_Hints(hints)
+    ReadFormula(FormulaText text, std::size_t end)
+        : m_Read(std::move(text)), m_Text(m_Read.Text), m_lEnd(end), m_NameCharacter(m_Text.size(), false),
+          m_Match(end, npos)
     {
+        for (const Token& token : m_Read.Tokens) {
+            if (IsOperandText(token.Kind))
+                std::fill(m_NameCharacter.begin() + static_cast<std::ptrdiff_t>(token.Start),
+                          m_NameCharacter.begin() + static_cast<std::ptrdiff_t>(token.End), true);
+        }
+        // For every "(" before the end the index just past the ")" that closes it, the end when
+        // none does (the parser closes open brackets at the end); for every ")" its "(".
+        std::vector<std::size_t> open;
+        for (const Token& token : m_Read.Tokens) {
+            if (token.Start >= end)
+                break;
+            if (token.Kind == calcwright::TK_OpenBracket) {
+                open.push_back(token.Start);
+            } else if (token.Kind == calcwright::TK_CloseBracket && !open.empty()) {
+                m_Match[open.back()] = token.Start + 1;
+                m_Match[token.Start] = open.back();
+                open.pop_back();
+            }
+        }
+        for (std::size_t at : open)
+            m_Match[at] = end;
     }
 
-    void Run()
+    const std::string& Text() const { return m_Text; }
+    const std::vector<Token>& Tokens() const { return m_Read.Tokens; }
+    std::size_t End() const { return m_lEnd; }
+    // The read text's index of a position of the formula as given.
+    std::size_t At(std::size_t position) const
     {
-        SideBySide();
-        Levels();
+        return static_cast<std::size_t>(std::lower_bound(m_Read.Origin.begin(), m_Read.Origin.end(), position) -
+                                        m_Read.Origin.begin());
     }
+    std::size_t EndAt(std::size_t position) const { return At(position - 1) + 1; }
+    std::size_t Origin(std::size_t at) const { return m_Read.Origin[at]; }
 
-private:
+    std::size_t BracketEnd(std::size_t open) const { return m_Match[open]; }
+    std::size_t BracketOpen(std::size_t close) const { return m_Match[close]; }
+    bool IsNameCharacter(std::size_t at) const { return m_NameCharacter[at]; }
     std::string_view View(std::size_t from, std::size_t to) const
     {
         return std::string_view(m_Text).substr(from, to - from);
     }
-    std::string TokenText(std::size_t k) const { return std::string(View(m_Tokens[k].start, m_Tokens[k].end)); }
-    bool Adjacent(std::size_t k) const { return k + 1 < m_Tokens.size() && m_Tokens[k].end == m_Tokens[k + 1].start; }
+    // The index of the token that starts at Start.
+    std::size_t TokenAt(std::size_t start) const
+    {
+        const auto found = std::lower_bound(m_Read.Tokens.begin(), m_Read.Tokens.end(), start,
+                                            [](const Token& token, std::size_t at) { return token.Start < at; });
+        return static_cast<std::size_t>(found - m_Read.Tokens.begin());
+    }
+
+    // The end of the operand that starts at From: its signs, then a bracket, or a number or name
+    // and, for a function, its bracket.
+    std::size_t OperandEnd(std::size_t from) const
+    {
+        std::size_t i = from;
+        while (i < m_lEnd && IsSign(m_Text[i]))
+            ++i;
+        if (i < m_lEnd && m_Text[i] == '(')
+            return BracketEnd(i);
+        const std::size_t name = i;
+        while (i < m_lEnd && IsNameCharacter(i))
+            ++i;
+        if (i > name && i < m_lEnd && m_Text[i] == '(')
+            return BracketEnd(i);
+        return i == name ? from : i;
+    }
+
+    // The start of the operand that ends at To: a bracket with the function name in front of it,
+    // or a number or name.
+    std::size_t OperandStart(std::size_t to) const
+    {
+        std::size_t i = to;
+        if (i > 0 && m_Text[i - 1] == ')')
+            i = BracketOpen(i - 1);
+        while (i > 0 && IsNameCharacter(i - 1))
+            --i;
+        return i;
+    }
+
+    // The start of the number or name that ends at To (To itself when none does).
+    std::size_t NameStart(std::size_t to) const
+    {
+        std::size_t i = to;
+        while (i > 0 && IsNameCharacter(i - 1))
+            --i;
+        return i;
+    }
+
+    // Where a token's text starts: with its sign where the sign stands right in front of it.
+    static std::size_t StartOf(const Token& token)
+    {
+        return token.Sign != calcwright::kNoPosition && token.Sign + 1 == token.Start ? token.Sign : token.Start;
+    }
+
+private:
+    FormulaText m_Read;
+    const std::string& m_Text;
+    std::size_t m_lEnd;
+    std::vector<bool> m_NameCharacter;  // the characters of numbers and names
+    std::vector<std::size_t> m_Match;
+};
+
+// ---- signs and function names ------------------------------------------------------------------
+
+// The hints of the readings of signs and function names, in the order the parser made them.
+class SignHints {
+public:
+    SignHints(const ReadFormula& read, HintList& hints) : m_Read(read), m_Text(read.Text()), m_Hints(hints) {}
+
+    void Add(const Reading& r)
+    {
+        switch (r.Kind) {
+        case calcwright::RK_SignReplaced:
+            SignReplaced(m_Read.At(r.Start), m_Read.At(r.Position), m_Read.At(r.Mark));
+            break;
+        case calcwright::RK_SignToFirstTerm:
+            SignToFirstTerm(m_Read.At(r.Start), m_Read.At(r.Position), m_Read.At(r.Mark), m_Read.EndAt(r.End));
+            break;
+        case calcwright::RK_SignToBase: {
+            const std::size_t at = m_Read.At(r.Position);
+            if (m_Text[at] == '-')
+                PowerBase(m_Read.At(r.Start), at, at + 1, at + 1, m_Read.EndAt(r.End), false);
+            break;
+        }
+        case calcwright::RK_SignToName:
+            SignToName(m_Read.At(r.Start), m_Read.At(r.Position), m_Read.At(r.Mark), m_Read.EndAt(r.End));
+            break;
+        case calcwright::RK_UnknownName: {
+            const std::size_t name = m_Read.At(r.Mark);
+            Unknown(name, m_Read.EndAt(r.End));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+private:
+    std::string_view View(std::size_t from, std::size_t to) const { return m_Read.View(from, to); }
+
+    bool StartsGroup(std::size_t runStart) const { return runStart == 0 || m_Text[runStart - 1] == '('; }
+
+    bool OnlyBetween(std::size_t from, std::size_t to, char c) const
+    {
+        for (std::size_t i = from; i < to; ++i)
+            if (m_Text[i] != c)
+                return false;
+        return true;
+    }
+
+    std::string NegatedBracket(std::size_t runStart, std::string_view bracket) const
+    {
+        return StartsGroup(runStart) ? Quoted({"0-", bracket}) : Quoted({"(0-", bracket, ")"});
+    }
+
+    // "-1*F(x)" where the product binds as the negated call would; in brackets after operators
+    // that bind tighter than "*" or take the product's left side apart ("/", "\", "%").
+    std::string NegatedCall(std::size_t runStart, std::string_view name, std::string_view args) const
+    {
+        const bool bare = runStart == 0 || std::string_view("(+-*").find(m_Text[runStart - 1]) != npos;
+        return bare ? Quoted({"-1*", name, args}) : Quoted({"(-1*", name, args, ")"});
+    }
+
+    // "-(-x)": the sign inside takes the place of the one in front of the bracket.
+    void SignReplaced(std::size_t runStart, std::size_t at, std::size_t)
+    {
+        if (m_Text[at] != '-')
+            return;
+        const std::size_t open = at + 1;
+        m_Hints.Add(runStart, [&] {
+            const std::string_view bracket = View(open, m_Read.BracketEnd(open));
+            return Quoted({View(runStart, open), bracket}) + " is read as " + Quoted({bracket}) +
+                   ": a sign in front of \"(\" goes to the first number or name inside, and the "
+                   "sign there takes its place; write " +
+                   NegatedBracket(runStart, bracket);
+        });
+    }
+
+    void SignToFirstTerm(std::size_t runStart, std::size_t at, std::size_t term, std::size_t termEnd)
+    {
+        const std::size_t open = at + 1;
+        const std::size_t end = m_Read.BracketEnd(open);
+        const char sign = m_Text[at];
+        if (m_Read.Tokens()[m_Read.TokenAt(term)].Kind == calcwright::TK_Function) {
+            // "-(SIN(x)+1)": the sign goes into the bracket and onto the name.
+            m_Hints.Add(runStart, [&] {
+                const std::string_view bracket = View(open, end);
+                const std::string reading = Quoted({bracket.substr(0, term - open), bracket.substr(termEnd - open)});
+                return Quoted({View(runStart, open), bracket}) + " is read as " + reading +
+                       ": a sign in front of \"(\" joins the function name inside, and " +
+                       Quoted({std::string_view(&sign, 1), View(term, termEnd)}) + " names no function, so " +
+                       kUnknownPasses + "; write " +
+                       (sign == '-' ? NegatedBracket(runStart, bracket) : Quoted({bracket}));
+            });
+            if (!IsKnownFunction(View(term, termEnd)))
+                Unknown(term, termEnd);
+            return;
+        }
+        if (sign != '-')
+            return;
+        // "-(2)" and "-((x))" are what they mean: the operand is all the bracket holds.
+        const bool alone = OnlyBetween(open, term, '(') && OnlyBetween(termEnd, end, ')');
+        if (term < end && !alone) {
+            m_Hints.Add(runStart, [&] {
+                const std::string_view bracket = View(open, end);
+                const std::size_t inside = term - open;
+                return Quoted({View(runStart, open), bracket}) + " is read as " +
+                       Quoted({bracket.substr(0, inside), "-", bracket.substr(inside)}) +
+                       ": a sign in front of \"(\" goes only to the first number or name inside; write " +
+                       NegatedBracket(runStart, bracket);
+            });
+        } else if (term < end) {
+            PowerBase(runStart, at, term, open, end, true);
+        }
+    }
+
+    // "-x^2", "-(x)^2": the operand of the sign at At, from Base to BaseEnd (its first term
+    // starting at Term), is the base of a power or a root, which the sign goes to before the
+    // power is taken. Only where nothing before the sign takes the operand first (a power's
+    // exponent, a bitwise operand).
+    void PowerBase(std::size_t runStart, std::size_t at, std::size_t term, std::size_t base, std::size_t baseEnd,
+                   bool bracket)
+    {
+        const std::string& t = m_Text;
+        if (runStart != at || baseEnd >= m_Read.End() || (t[baseEnd] != '^' && t[baseEnd] != '?'))
+            return;
+        if (runStart > 0 && std::string_view("(+-*/\\%").find(t[runStart - 1]) == npos)
+            return;
+        const std::size_t exponentEnd = m_Read.OperandEnd(baseEnd + 1);
+        if (exponentEnd == baseEnd + 1)
+            return;  // no exponent: the evaluation fails
+        m_Hints.Add(runStart, [&] {
+            const std::string_view operand = View(base, exponentEnd);
+            // "-(x)^2": the sign goes into the bracket, onto the operand.
+            const std::string reading = bracket ? Quoted({View(base, term), "-", View(term, exponentEnd)})
+                                                : Quoted({"(-", View(base, baseEnd), ")", View(baseEnd, exponentEnd)});
+            return Quoted({"-", operand}) + " is read as " + reading + ": a sign in front of the base of \"" +
+                   t[baseEnd] + "\" goes to the base alone, before the " + (t[baseEnd] == '^' ? "power" : "root") +
+                   "; write " + NegatedBracket(runStart, operand);
+        });
+    }
+
+    // "-SIN(x)": with the sign in front, the name names no function.
+    void SignToName(std::size_t runStart, std::size_t at, std::size_t nameStart, std::size_t nameEnd)
+    {
+        const std::string_view name = View(nameStart, nameEnd);
+        const std::size_t argsEnd = m_Read.BracketEnd(nameEnd);
+        const std::string_view args = View(nameEnd, argsEnd);
+        const char sign = m_Text[at];
+        m_Hints.Add(runStart, [&] {
+            const std::string written = Quoted({View(runStart, argsEnd)}) + " is read as " + Quoted({args}) + ": ";
+            if (IsKnownFunction(name)) {
+                return written + "with the sign in front, " + Quoted({std::string_view(&sign, 1), name}) +
+                       " names no function, and " + kUnknownPasses + "; write " +
+                       (sign == '-' ? NegatedCall(runStart, name, args) : Quoted({name, args}));
+            }
+            const std::string_view alias = FunctionAlias(name);
+            std::string advice = UnknownFunctionAdvice(name);
+            if (alias.empty()) {
+                advice += "; the functions are " + FunctionList();
+            } else {
+                advice += "; write " + (sign == '-' ? NegatedCall(runStart, alias, args) : Quoted({alias, args}));
+            }
+            return written + advice;
+        });
+    }
+
+    void Unknown(std::size_t nameStart, std::size_t nameEnd)
+    {
+        m_Hints.Add(nameStart, [&] {
+            const std::string_view name = View(nameStart, nameEnd);
+            const std::string_view args = View(nameEnd, m_Read.BracketEnd(nameEnd));
+            return Quoted({name, args}) + " is read as " + Quoted({args}) + ": " + UnknownFunctionAdvice(name) +
+                   Suggestion(FunctionAlias(name), args);
+        });
+    }
+
+    const ReadFormula& m_Read;
+    const std::string& m_Text;
+    HintList& m_Hints;
+};
+
+// ---- operands side by side and exponent notation ----------------------------------------------
+
+class SideBySideHints {
+public:
+    SideBySideHints(const ReadFormula& read, HintList& hints)
+        : m_Read(read), m_Tokens(read.Tokens()), m_Text(read.Text()), m_Hints(hints)
+    {
+    }
+
+    // The side-by-side reading of the tokens K and K + 1, in the order of the text.
+    void Add(std::size_t k)
+    {
+        if (k < m_lSkipTo)
+            return;
+        std::string mantissa;
+        int exponent = 0;
+        if (const std::size_t end = Exponent(k, mantissa, exponent)) {
+            const std::size_t start = m_Tokens[k].End - mantissa.size();
+            m_Hints.Add(start, [&] {
+                const std::string value = exponent >= -30 && exponent <= 30
+                                              ? DecimalText(mantissa, exponent)
+                                              : "(" + mantissa + "*10^" + std::to_string(exponent) + ")";
+                return Quoted({View(start, end)}) +
+                       " is no number: the formula language has no exponent notation, and "
+                       "reads " +
+                       Quoted({View(m_Tokens[k].End, end)}) + " apart from " + Quoted({mantissa}) + "; write " +
+                       Quoted({value});
+            });
+            while (k + 1 < m_Tokens.size() && ReadFormula::StartOf(m_Tokens[k + 1]) < end)
+                ++k;
+            m_lSkipTo = k + 1;
+            return;
+        }
+        const std::size_t start = LeftOperandStart(k);
+        m_Hints.Add(start, [&] {
+            const std::string_view left = View(start, m_Tokens[k].End);
+            const std::string_view right = View(ReadFormula::StartOf(m_Tokens[k + 1]), RightOperandEnd(k + 1));
+            return Quoted({left, right}) + " has no operator between " + Quoted({left}) + " and " + Quoted({right}) +
+                   ": operands side by side are not multiplied, and all but the last value are dropped; write " +
+                   Quoted({left, "*", right});
+        });
+    }
+
+private:
+    std::string_view View(std::size_t from, std::size_t to) const { return m_Read.View(from, to); }
+    std::string TokenText(std::size_t k) const
+    {
+        return std::string(View(ReadFormula::StartOf(m_Tokens[k]), m_Tokens[k].End));
+    }
+    bool Adjacent(std::size_t k) const
+    {
+        return k + 1 < m_Tokens.size() && m_Tokens[k].End == ReadFormula::StartOf(m_Tokens[k + 1]);
+    }
 
     // "1e5", "2.5e-3": the number at K with an exponent, and the index past it; 0 when none.
     std::size_t Exponent(std::size_t k, std::string& mantissa, int& exponent) const
     {
-        if (m_Tokens[k].kind != TK_Number || !Adjacent(k))
+        if (m_Tokens[k].Kind != calcwright::TK_Number || !Adjacent(k))
             return 0;
         std::string number = TokenText(k);
         if (IsSign(number[0]))
@@ -752,16 +485,17 @@ private:
         std::string digits;
         std::size_t end = 0;
         bool negative = false;
-        if (m_Tokens[k + 1].kind == TK_Number && after.size() >= 2 && (after[0] == 'e' || after[0] == 'E') &&
+        const auto kind = [&](std::size_t at) { return m_Tokens[at].Kind; };
+        if (kind(k + 1) == calcwright::TK_Number && after.size() >= 2 && (after[0] == 'e' || after[0] == 'E') &&
             OnlyDigits(std::string_view(after).substr(1))) {
             digits = after.substr(1);
-            end = m_Tokens[k + 1].end;
-        } else if (m_Tokens[k + 1].kind == TK_Name && (after == "e" || after == "E") && Adjacent(k + 1) &&
-                   IsSign(m_Text[m_Tokens[k + 2].start]) && m_Tokens[k + 2].kind == TK_Operator && Adjacent(k + 2) &&
-                   m_Tokens[k + 3].kind == TK_Number && OnlyDigits(TokenText(k + 3))) {
-            negative = m_Text[m_Tokens[k + 2].start] == '-';
+            end = m_Tokens[k + 1].End;
+        } else if (kind(k + 1) == calcwright::TK_Name && (after == "e" || after == "E") && Adjacent(k + 1) &&
+                   IsSign(m_Text[m_Tokens[k + 2].Start]) && kind(k + 2) == calcwright::TK_Operator && Adjacent(k + 2) &&
+                   kind(k + 3) == calcwright::TK_Number && OnlyDigits(TokenText(k + 3))) {
+            negative = m_Text[m_Tokens[k + 2].Start] == '-';
             digits = TokenText(k + 3);
-            end = m_Tokens[k + 3].end;
+            end = m_Tokens[k + 3].End;
         } else {
             return 0;
         }
@@ -775,197 +509,142 @@ private:
     // The operand that ends with token K, from its first character.
     std::size_t LeftOperandStart(std::size_t k) const
     {
-        if (m_Tokens[k].kind != TK_Close)
-            return m_Tokens[k].start;
-        return OperandStart(m_Text, m_Brackets, m_Tokens[k].end);
+        if (m_Tokens[k].Kind != calcwright::TK_CloseBracket)
+            return ReadFormula::StartOf(m_Tokens[k]);
+        return m_Read.OperandStart(m_Tokens[k].End);
     }
 
     // The operand that starts with token K, to its last character.
     std::size_t RightOperandEnd(std::size_t k) const
     {
         const Token& token = m_Tokens[k];
-        if (token.kind == TK_Open)
-            return m_Brackets.End(token.start);
-        if (token.kind == TK_Function)
-            return m_Brackets.End(token.end);
-        return token.end;
+        if (token.Kind == calcwright::TK_OpenBracket)
+            return m_Read.BracketEnd(token.Start);
+        if (token.Kind == calcwright::TK_Function)
+            return m_Read.BracketEnd(token.End);
+        return token.End;
     }
 
-    void SideBySide()
-    {
-        for (std::size_t k = 0; k + 1 < m_Tokens.size(); ++k) {
-            std::string mantissa;
-            int exponent = 0;
-            if (const std::size_t end = Exponent(k, mantissa, exponent)) {
-                const std::size_t start = m_Tokens[k].end - mantissa.size();
-                Report(start, [&] {
-                    const std::string value = exponent >= -30 && exponent <= 30
-                                                  ? DecimalText(mantissa, exponent)
-                                                  : "(" + mantissa + "*10^" + std::to_string(exponent) + ")";
-                    return Quoted({View(start, end)}) +
-                           " is no number: the formula language has no exponent notation, and "
-                           "reads " +
-                           Quoted({View(m_Tokens[k].end, end)}) + " apart from " + Quoted({mantissa}) + "; write " +
-                           Quoted({value});
-                });
-                while (k + 1 < m_Tokens.size() && m_Tokens[k + 1].start < end)
-                    ++k;
-                continue;
-            }
-            if (!EndsOperand(m_Tokens[k].kind) || !StartsOperand(m_Tokens[k + 1].kind))
-                continue;
-            const std::size_t start = LeftOperandStart(k);
-            Report(start, [&] {
-                const std::string_view left = View(start, m_Tokens[k].end);
-                const std::string_view right = View(m_Tokens[k + 1].start, RightOperandEnd(k + 1));
-                return Quoted({left, right}) + " has no operator between " + Quoted({left}) + " and " +
-                       Quoted({right}) +
-                       ": operands side by side are not multiplied, and all but the last value are dropped; write " +
-                       Quoted({left, "*", right});
-            });
-        }
-    }
-
-    // The parser's rule for the order of operators, group by group: an operator of a lower
-    // level than the one pushed last outputs every operator of its group, also those of a
-    // still lower level. Where such an operator waits, the first time in a group, the
-    // formula is read otherwise than the usual order.
-    void Levels()
-    {
-        struct Waiting {
-            int32_t level;
-            char op;
-            std::size_t end;  // just past the operator
-        };
-        struct Group {
-            std::size_t start;
-            std::vector<Waiting> stack;
-            int32_t last = -1;
-            bool found = false;
-            bool open = false;      // found, and the end of the usual operand not met yet
-            int32_t keptLevel = 0;  // the waiting operator the usual order would keep
-            std::size_t keptEnd = 0;
-            std::size_t takes = 0;  // the operator that takes all before it
-            char tighter = 0;       // the operator pushed before it
-        };
-        std::vector<Group> groups(1, Group{0, {}});
-        const auto finish = [&](Group& g, std::size_t end) {
-            if (!g.open)
-                return;
-            g.open = false;
-            Report(g.start, [&] {
-                return Quoted({View(g.start, end)}) + " is read as " +
-                       Quoted({"(", View(g.start, g.takes), ")", View(g.takes, end)}) +
-                       ": an operator after a tighter one (\"" + m_Text[g.takes] + "\" after \"" + g.tighter +
-                       "\") takes all before it as its left side; write " +
-                       Quoted({View(g.start, g.keptEnd), "(", View(g.keptEnd, end), ")"});
-            });
-        };
-        for (const Token& token : m_Tokens) {
-            if (token.kind == TK_Open) {
-                groups.push_back(Group{token.end, {}});
-                continue;
-            }
-            if (token.kind == TK_Close) {
-                finish(groups.back(), token.start);
-                if (groups.size() > 1)
-                    groups.pop_back();
-                continue;
-            }
-            if (token.kind != TK_Operator)
-                continue;
-            Group& g = groups.back();
-            const char op = m_Text[token.start];
-            const int32_t level = LevelOf(op);
-            if (g.open && level <= g.keptLevel)
-                finish(g, token.start);
-            if (level < g.last) {
-                if (!g.found) {
-                    for (auto it = g.stack.rbegin(); it != g.stack.rend(); ++it) {
-                        if (it->level < level) {
-                            // "0-x^2*3" is (0-x^2)*3, the same as 0-(x^2*3): a product taken
-                            // of a sum or difference with 0 keeps its value.
-                            if (it->end == g.start + 2 && m_Text[g.start] == '0' && level == 1)
-                                break;
-                            g.found = g.open = true;
-                            g.keptLevel = it->level;
-                            g.keptEnd = it->end;
-                            g.takes = token.start;
-                            g.tighter = g.stack.back().op;
-                            break;
-                        }
-                    }
-                }
-                g.stack.clear();
-            } else if (level == g.last) {
-                g.stack.pop_back();
-            }
-            g.stack.push_back({level, op, token.end});
-            g.last = level;
-        }
-        while (!groups.empty()) {
-            finish(groups.back(), m_Text.size());
-            groups.pop_back();
-        }
-    }
-
-    template <class Make>
-    void Report(std::size_t at, Make&& make)
-    {
-        m_Hints.Add(at, std::forward<Make>(make));
-    }
-
+    const ReadFormula& m_Read;
+    const std::vector<Token>& m_Tokens;
     const std::string& m_Text;
-    Brackets m_Brackets;
-    std::vector<Token> m_Tokens;
     HintList& m_Hints;
+    std::size_t m_lSkipTo = 0;  // the pairs from a token before it belong to an exponent told
 };
+
+// ---- operators that take all before them --------------------------------------------------------
+
+// The parser's readings of operators that take everything before them in their bracket, the
+// first of each bracket told (but not "0-x^2*3", which keeps its value), up to where the
+// usual order would have ended the operand.
+void TakesAllHints(const ReadFormula& read, const std::vector<Reading>& readings, HintList& hints)
+{
+    struct Takes {
+        std::size_t at;     // the operator
+        std::size_t start;  // its group's first character
+        std::size_t kept;   // the waiting operator the usual order keeps
+        std::size_t tighter;
+    };
+    std::vector<Takes> takes;
+    for (const Reading& r : readings)
+        if (r.Kind == calcwright::RK_TakesAllBefore)
+            takes.push_back({read.At(r.Position), read.At(r.Start), read.At(r.Mark), read.EndAt(r.End) - 1});
+
+    const std::string& text = read.Text();
+    struct Group {
+        std::size_t start;
+        bool found = false;
+        bool open = false;
+        int32_t keptLevel = 0;
+        std::size_t keptEnd = 0;
+        std::size_t takes = 0;
+        char tighter = 0;
+    };
+    std::vector<Group> groups(1, Group{0});
+    const auto finish = [&](Group& g, std::size_t end) {
+        if (!g.open)
+            return;
+        g.open = false;
+        hints.Add(g.start, [&] {
+            return Quoted({read.View(g.start, end)}) + " is read as " +
+                   Quoted({"(", read.View(g.start, g.takes), ")", read.View(g.takes, end)}) +
+                   ": an operator after a tighter one (\"" + text[g.takes] + "\" after \"" + g.tighter +
+                   "\") takes all before it as its left side; write " +
+                   Quoted({read.View(g.start, g.keptEnd), "(", read.View(g.keptEnd, end), ")"});
+        });
+    };
+    std::size_t next = 0;
+    for (const Token& token : read.Tokens()) {
+        if (token.Start >= read.End())
+            break;
+        if (token.Kind == calcwright::TK_OpenBracket) {
+            groups.push_back(Group{token.End});
+            continue;
+        }
+        if (token.Kind == calcwright::TK_CloseBracket) {
+            finish(groups.back(), token.Start);
+            if (groups.size() > 1)
+                groups.pop_back();
+            continue;
+        }
+        if (token.Kind != calcwright::TK_Operator)
+            continue;
+        Group& g = groups.back();
+        const int32_t level = OperatorLevel(text[token.Start]);
+        if (g.open && level <= g.keptLevel)
+            finish(g, token.Start);
+        if (next < takes.size() && takes[next].at == token.Start) {
+            const Takes& t = takes[next++];
+            // "0-x^2*3" is (0-x^2)*3, the same as 0-(x^2*3): a product taken of a sum or
+            // difference with 0 keeps its value.
+            const bool keepsValue = t.kept + 1 == g.start + 2 && text[g.start] == '0' && level == 1;
+            if (!g.found && !keepsValue) {
+                g.found = g.open = true;
+                g.keptLevel = OperatorLevel(text[t.kept]);
+                g.keptEnd = t.kept + 1;
+                g.takes = token.Start;
+                g.tighter = text[t.tighter];
+            }
+        }
+    }
+    while (!groups.empty()) {
+        finish(groups.back(), read.End());
+        groups.pop_back();
+    }
+}
 
 // ---- the brackets the parser closes or leaves out -------------------------------------------
 
-// "the \")\" at character 7": a position in the formula given, from 1.
-std::string CharacterAt(const InfixText& prepared, std::size_t at)
-{
-    return "character " + std::to_string(prepared.origin[at] + 1);
-}
+// "character 7": a position in the formula given, from 1.
+std::string CharacterAt(std::size_t position) { return "character " + std::to_string(position + 1); }
 
-// The index of the first ")" that closes no "(": the parser ends the formula there.
-std::size_t StrayBracket(const std::string& text)
+void EndedEarlyHint(const ReadFormula& read, std::size_t position, HintList& hints)
 {
-    std::size_t depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')') {
-            if (depth == 0)
-                return i;
-            --depth;
-        }
-    }
-    return npos;
-}
-
-void StrayBracketHint(const InfixText& prepared, std::size_t stray, HintList& hints)
-{
+    const std::size_t stray = read.At(position);
     hints.Add(stray, [&] {
-        const std::string& text = prepared.text;
+        const std::string& text = read.Text();
         // The formula without the brackets that close nothing.
-        std::string without;
+        std::vector<bool> left(text.size(), false);
         std::size_t depth = 0;
-        for (char c : text) {
-            if (c == ')' && depth == 0)
-                continue;
-            depth += c == '(' ? 1 : 0;
-            depth -= c == ')' ? 1 : 0;
-            without += c;
+        for (const Token& token : read.Tokens()) {
+            if (token.Kind == calcwright::TK_OpenBracket)
+                ++depth;
+            else if (token.Kind == calcwright::TK_CloseBracket && depth == 0)
+                left[token.Start] = true;
+            else if (token.Kind == calcwright::TK_CloseBracket)
+                --depth;
         }
-        const std::string_view reading = std::string_view(text).substr(0, stray);
+        std::string without;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!left[i])
+                without += text[i];
+        const std::string_view reading = read.View(0, stray);
         const std::string_view after = std::string_view(text).substr(stray + 1);
-        // Before the bracket only signs, which no operand takes: the formula has no program.
-        const bool nothing = reading.find_first_not_of("+-") == npos;
+        // Before the bracket no token, only signs, which no operand takes: the formula has no
+        // program.
+        const bool nothing = read.Tokens().front().Start == stray;
         std::string line = Quoted({text}) + (nothing ? " computes nothing" : " is read as " + Quoted({reading})) +
-                           ": the \")\" at " + CharacterAt(prepared, stray) +
-                           " closes no \"(\", so the formula ends there";
+                           ": the \")\" at " + CharacterAt(position) + " closes no \"(\", so the formula ends there";
         if (!after.empty())
             line += ", and " + Quoted({after}) + " after it is left out; add the \"(\" it closes, or";
         else
@@ -975,66 +654,57 @@ void StrayBracketHint(const InfixText& prepared, std::size_t stray, HintList& hi
     });
 }
 
-void UnclosedBracketHint(const InfixText& prepared, const std::string& text, HintList& hints)
+// Opened: the positions of the "(" the formula closes at its end.
+void ClosedAtEndHint(const ReadFormula& read, const std::vector<std::size_t>& opened, HintList& hints)
 {
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(')
-            open.push_back(i);
-        else if (text[i] == ')' && !open.empty())
-            open.pop_back();
-    }
-    if (open.empty())
-        return;
-    std::size_t start = open.front();
-    while (start > 0 && IsNameCharacter(text[start - 1]))
-        --start;
-    // A "(" that is the last token, but for signs waiting for an operand, holds the number 0.
-    const std::size_t last = text.find_last_not_of("+-");
-    const std::string zero = last != npos && text[last] == '(' ? "0" : "";
+    const std::size_t first = *std::min_element(opened.begin(), opened.end());
+    const std::size_t start = read.NameStart(read.At(first));
+    // A "(" that is the last token holds the number 0.
+    const std::string zero = read.Tokens().back().Kind == calcwright::TK_OpenBracket ? "0" : "";
     hints.Add(start, [&] {
-        const std::string_view piece = std::string_view(text).substr(start);
-        const std::string closing(open.size(), ')');
+        const std::string_view piece = read.View(start, read.Text().size());
+        const std::string closing(opened.size(), ')');
         std::string line = Quoted({piece}) + " is read as " + Quoted({piece, zero, closing}) + ": ";
-        if (open.size() == 1)
-            line += "the \"(\" at " + CharacterAt(prepared, open.front()) +
-                    " is not closed, so the formula closes it at its end";
+        if (opened.size() == 1)
+            line += "the \"(\" at " + CharacterAt(first) + " is not closed, so the formula closes it at its end";
         else
-            line += std::to_string(open.size()) + " brackets are not closed, the first at " +
-                    CharacterAt(prepared, open.front()) + ", so the formula closes them at its end";
+            line += std::to_string(opened.size()) + " brackets are not closed, the first at " + CharacterAt(first) +
+                    ", so the formula closes them at its end";
         return line;
     });
 }
 
 // ---- spellings of other languages, in formulas that parse or not -----------------------------
 
-// "**" for a power, and "pi" for the constant P. Pi for the whole text, which the tokenizer
-// reads to its end; Power for the part the parser converts.
-void SpellingHints(const std::string& text, bool power, bool pi, HintList& hints)
+// "**" for a power, before the formula's end, and "pi" for the constant P, anywhere.
+void SpellingHints(const ReadFormula& read, HintList& hints)
 {
-    const Brackets brackets(text);
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (power && text[i] == '*' && text[i + 1] == '*') {
-            const std::size_t start = OperandStart(text, brackets, i);
-            const std::size_t end = OperandEnd(text, brackets, i + 2);
-            const std::string reason = "two multiplications in a row, and the second lacks an operand; write ";
-            if (start == i || end == i + 2)
-                hints.Add(i, [&] { return "** is no power: it is " + reason + "^"; });
-            else
-                hints.Add(start, [&] {
-                    const std::string_view all(text);
-                    return Quoted({all.substr(start, end - start)}) + " is no power: \"**\" is " + reason +
-                           Quoted({all.substr(start, i - start), "^", all.substr(i + 2, end - i - 2)});
-                });
-            ++i;
+    const std::vector<Token>& tokens = read.Tokens();
+    const std::string& text = read.Text();
+    const auto isStar = [&](std::size_t k) {
+        return tokens[k].Kind == calcwright::TK_Operator && text[tokens[k].Start] == '*';
+    };
+    for (std::size_t k = 0; k + 1 < tokens.size() && tokens[k + 1].Start < read.End(); ++k) {
+        if (!isStar(k) || !isStar(k + 1) || tokens[k + 1].Start != tokens[k].End)
             continue;
-        }
-        if (!pi || (text[i] != 'p' && text[i] != 'P') || (text[i + 1] != 'i' && text[i + 1] != 'I'))
+        const std::size_t i = tokens[k].Start;
+        const std::size_t start = read.OperandStart(i);
+        const std::size_t end = read.OperandEnd(i + 2);
+        const std::string reason = "two multiplications in a row, and the second lacks an operand; write ";
+        if (start == i || end == i + 2)
+            hints.Add(i, [&] { return "** is no power: it is " + reason + "^"; });
+        else
+            hints.Add(start, [&] {
+                return Quoted({read.View(start, end)}) + " is no power: \"**\" is " + reason +
+                       Quoted({read.View(start, i), "^", read.View(i + 2, end)});
+            });
+        ++k;
+    }
+    for (const Token& token : tokens) {
+        if (token.Kind != calcwright::TK_Invalid || token.End - token.Start != 2)
             continue;
-        const bool alone =
-            (i == 0 || IsOperator(text[i - 1]) || IsBracket(text[i - 1]) || IsDigitOrPoint(text[i - 1])) &&
-            (i + 2 == text.size() || IsOperator(text[i + 2]) || text[i + 2] == ')');
-        if (alone)
+        const std::size_t i = token.Start;
+        if ((text[i] == 'p' || text[i] == 'P') && (text[i + 1] == 'i' || text[i + 1] == 'I'))
             hints.Add(i, [&] {
                 return text.substr(i, 2) + " is no constant: a name of two or more letters is a function and must be "
                                            "followed by \"(\", so the formula does not parse; write P (3.1415926535)";
@@ -1046,33 +716,29 @@ void SpellingHints(const std::string& text, bool power, bool pi, HintList& hints
 
 // Postfix: the tokens that name no function (two or more characters starting with a letter,
 // after an optional sign), "**" and "pi".
-void LintPostfix(std::string_view formula, HintList& hints)
+void PostfixHints(const FormulaText& read, HintList& hints)
 {
-    std::string text = ReplaceAll(ReplaceDoubledOperators(formula), "  ", " ");
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == npos)
-        return;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t found = text.find(' ', pos);
-        const std::string token = text.substr(pos, found == npos ? npos : found - pos);
-        const bool signedName = !token.empty() && IsSign(token[0]);
+    for (const Token& t : read.Tokens) {
+        if (t.Kind != calcwright::TK_Function)
+            continue;
+        const std::size_t pos = t.Start;
+        const std::string token = read.Text.substr(t.Start, t.End - t.Start);
+        const bool signedName = IsSign(token[0]);
         const std::string name = signedName ? token.substr(1) : token;
+        const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
         if (token == "**") {
             hints.Add(pos, [&] {
                 return "** takes its argument unchanged: \"**\" is no operator (the power is ^), and " +
                        kUnknownPasses + "; write ^";
             });
-        } else if (Upper(name) == "PI") {
+        } else if (name.size() == 2 && (name[0] == 'p' || name[0] == 'P') && (name[1] == 'i' || name[1] == 'I')) {
             hints.Add(pos, [&] {
                 return token + " takes its argument unchanged: " + name +
                        " is no constant but a function name the evaluator does not know; write " +
                        (signedName ? token.substr(0, 1) : "") + "P (3.1415926535)";
             });
-        } else if (token.size() >= 2 && !name.empty() && IsLetter(name[0]) && !(signedName && name.size() == 1)) {
-            const std::string_view alias = AliasOf(name);
+        } else if (!name.empty() && isLetter(name[0])) {
+            const std::string_view alias = FunctionAlias(name);
             const std::string head = Quoted({token}) + " takes its argument unchanged: ";
             const std::string negate = signedName && token[0] == '-' ? " -1 *" : "";
             if (!IsKnownFunction(name))
@@ -1087,165 +753,81 @@ void LintPostfix(std::string_view formula, HintList& hints)
                            kUnknownPasses + "; write " + Quoted({name, negate});
                 });
         }
-        if (found == npos)
-            return;
-        pos = found + 1;
     }
 }
 
-// ---- the other notation ------------------------------------------------------------------------
-
-// How many of the check points the formula computes without an error; -1 when it does not
-// parse.
-int ComputedPoints(const std::string& formula, bool postfix)
+std::vector<std::string> InfixHints(std::string_view formula, HintsFor where)
 {
-    calcwright::CParser parser;
-    parser.Variables()->Add("x", 0);
-    parser.Variables()->Add("y", 0);
-    int computed = 0;
-    for (const auto& [x, y] : kCheckPoints) {
-        if ((postfix ? parser.ParsePostfix(formula, " ") : parser.ParseInfix(formula)) != calcwright::PE_NoError)
-            return -1;
-        parser.Variables()->SetValue("x", x);
-        parser.Variables()->SetValue("y", y);
-        parser.Execute();
-        computed += parser.LastError() == calcwright::PE_NoError ? 1 : 0;
+    std::vector<Reading> readings;
+    FormulaText text;
+    const bool parses = calcwright::ReadInfix(formula, readings, &text) == calcwright::PE_NoError;
+    if (WrittenInPostfix(formula, parses))
+        return {OtherNotationHint(false, where)};
+
+    std::size_t end = text.Text.size();
+    std::optional<std::size_t> endedAt;
+    std::vector<std::size_t> opened;
+    for (const Reading& r : readings) {
+        if (r.Kind == calcwright::RK_EndedEarly)
+            endedAt = r.Position;
+        else if (r.Kind == calcwright::RK_ClosedAtEnd)
+            opened.push_back(r.Position);
     }
-    return computed;
-}
-
-std::vector<std::string> BlankSeparated(std::string_view formula)
-{
-    std::vector<std::string> tokens;
-    const std::string text = ReplaceDoubledOperators(formula);
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t end = std::min(text.find(' ', pos), text.size());
-        if (end > pos)
-            tokens.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return tokens;
-}
-
-// A number as the postfix notation writes it: "2", "-1.5", "1E3".
-bool IsPostfixNumber(std::string_view token)
-{
-    std::size_t i = IsSign(token[0]) ? 1 : 0;
-    const std::size_t digitsStart = i;
-    std::size_t digits = 0, points = 0;
-    for (; i < token.size() && IsDigitOrPoint(token[i]); ++i)
-        (token[i] == '.' ? points : digits) += 1;
-    if (digits == 0 || points > 1 || i == digitsStart)
-        return false;
-    if (i == token.size())
-        return true;
-    if (std::string_view("eEdD").find(token[i]) == npos)
-        return false;
-    ++i;
-    if (i < token.size() && IsSign(token[i]))
-        ++i;
-    return OnlyDigits(token.substr(i));
-}
-
-// Blank-separated numbers, names, operators and functions, each operator and function after
-// its operands, ending with one value: "x y *", "2 x SIN +".
-bool LooksLikePostfix(std::string_view formula)
-{
-    const std::vector<std::string> tokens = BlankSeparated(formula);
-    if (tokens.size() < 2)
-        return false;
-    std::size_t depth = 0;
-    bool operation = false;
-    for (const std::string& token : tokens) {
-        operation = false;
-        if (token.size() == 1 && IsBracket(token[0])) {
-            return false;
-        } else if (IsPostfixNumber(token) || (token.size() == 2 && IsSign(token[0]) && IsNameCharacter(token[1])) ||
-                   (token.size() == 1 && !IsOperator(token[0]))) {
-            ++depth;
-        } else if (token.size() == 1) {  // an operator
-            if (depth < 2)
-                return false;
-            --depth;
-            operation = true;
-        } else {  // a function
-            const std::size_t name = IsSign(token[0]) ? 1 : 0;
-            if (depth < 1 || !IsLetter(token[name]) ||
-                !std::all_of(token.begin() + static_cast<std::ptrdiff_t>(name), token.end(), IsNameCharacter))
-                return false;
-            operation = true;
+    if (!parses) {
+        // The spelling hints read the text up to the first ")" that closes no "(".
+        std::size_t depth = 0;
+        for (const Token& token : text.Tokens) {
+            if (token.Kind == calcwright::TK_OpenBracket) {
+                ++depth;
+            } else if (token.Kind == calcwright::TK_CloseBracket) {
+                if (depth == 0) {
+                    end = token.Start;
+                    break;
+                }
+                --depth;
+            }
         }
     }
-    return depth == 1 && operation;
-}
-
-// An operator between operands ("x*y", "x * y") or a function's bracket ("SIN(x)").
-bool LooksLikeInfix(std::string_view formula)
-{
-    const std::string text = ReplaceDoubledOperators(formula);
-    const auto endsOperand = [](char c) { return c != ' ' && c != '(' && !IsOperator(c); };
-    const auto startsOperand = [](char c) { return c != ' ' && c != ')' && (!IsOperator(c) || IsSign(c)); };
-    for (std::size_t i = 1; i + 1 < text.size(); ++i)
-        if (IsOperator(text[i]) && endsOperand(text[i - 1]) && startsOperand(text[i + 1]))
-            return true;
-    for (std::size_t i = 1; i < text.size(); ++i)
-        if (text[i] == '(' && IsLetter(text[i - 1]))
-            return true;
-    const std::vector<std::string> tokens = BlankSeparated(formula);
-    for (std::size_t k = 1; k + 1 < tokens.size(); ++k)
-        if (tokens[k].size() == 1 && IsOperator(tokens[k][0]) && endsOperand(tokens[k - 1].back()) &&
-            startsOperand(tokens[k + 1][0]) && !(tokens[k + 1].size() == 1 && IsOperator(tokens[k + 1][0])))
-            return true;
-    return false;
-}
-
-std::string OtherNotationHint(bool postfix, HintsFor where)
-{
-    const std::string head = postfix ? "the formula looks like infix notation, which the postfix notation selected "
-                                       "cannot compute; "
-                                     : "the formula looks like postfix notation, which the infix notation selected "
-                                       "cannot compute; ";
-    if (where == HF_Renderer)
-        return head + (postfix ? "leave out --postfix" : "give --postfix");
-    return head + (postfix ? "choose Settings: Use Infix Notation" : "choose Settings: Use Postfix Notation");
+    if (endedAt)
+        end = static_cast<std::size_t>(std::lower_bound(text.Origin.begin(), text.Origin.end(), *endedAt) -
+                                       text.Origin.begin());
+    const ReadFormula read(std::move(text), end);
+    HintList hints;
+    SpellingHints(read, hints);
+    if (!parses)
+        return hints.Lines();
+    // What the formula computes, in the order of the passes: signs and names in the order of
+    // the text, then operands side by side, then the operators' order, then the brackets.
+    SignHints signs(read, hints);
+    for (const Reading& r : readings)
+        signs.Add(r);
+    SideBySideHints sideBySide(read, hints);
+    for (const Reading& r : readings)
+        if (r.Kind == calcwright::RK_SideBySide)
+            sideBySide.Add(read.TokenAt(read.At(r.Mark)));
+    TakesAllHints(read, readings, hints);
+    if (endedAt)
+        EndedEarlyHint(read, *endedAt, hints);
+    else if (!opened.empty())
+        ClosedAtEndHint(read, opened, hints);
+    return hints.Lines();
 }
 
 }  // namespace
-
-std::span<const FormulaTerm> FormulaFunctions() { return Terms(); }
-
-std::string QuotedPiece(std::string_view Piece) { return Quoted({Piece}); }
 
 std::vector<std::string> FormulaHints(std::string_view Formula, bool Postfix, HintsFor Where)
 {
     if (Formula.find_first_not_of(' ') == std::string_view::npos)
         return {};
-    const std::string formula(Formula);
-    HintList hints;
     if (Postfix) {
-        if (ComputedPoints(formula, true) == 0 && LooksLikeInfix(formula) && ComputedPoints(formula, false) > 0)
+        const FormulaText tokens = calcwright::TokenizePostfix(Formula, " ");
+        if (WrittenInInfix(Formula, tokens))
             return {OtherNotationHint(true, Where)};
-        LintPostfix(formula, hints);
+        HintList hints;
+        PostfixHints(tokens, hints);
         return hints.Lines();
     }
-    const int computed = ComputedPoints(formula, false);
-    if (computed <= 0 && LooksLikePostfix(formula) && ComputedPoints(formula, true) > 0)
-        return {OtherNotationHint(false, Where)};
-
-    const InfixText prepared = PrepareInfix(formula);
-    const std::size_t stray = StrayBracket(prepared.text);
-    const std::string text = prepared.text.substr(0, stray);
-    SpellingHints(text, true, false, hints);
-    SpellingHints(prepared.text, false, true, hints);
-    if (computed >= 0) {
-        InfixLint(text, hints).Run();
-        TokenLint(text, hints).Run();
-        if (stray != npos)
-            StrayBracketHint(prepared, stray, hints);
-        else
-            UnclosedBracketHint(prepared, text, hints);
-    }
-    return hints.Lines();
+    return InfixHints(Formula, Where);
 }
 
 }  // namespace quorvane

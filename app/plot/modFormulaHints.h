@@ -1,8 +1,9 @@
 #pragma once
 // modFormulaHints: the places where the formula language reads a formula otherwise than it
-// looks, each with what the formula computes there and how to write what was probably meant;
-// and the table of the language's functions, constants and operators that the hints and the
-// documentation share. The language itself stays as it is: stored collections rely on it.
+// looks, each with what the formula computes there and how to write what was probably meant,
+// made from the parser's own readings (calcwright/Readings.h). The language itself stays as it
+// is: stored collections rely on it. The table of the language (modFormulaTerms), the quotes
+// (modQuotedPiece) and the other-notation guess (modOtherNotation) have modules of their own.
 //
 // Infix hints, in the order of the text, each quoting the piece of the formula it is about:
 // - a sign in front of "(" goes only to the first number or name inside ("-(2+3)" is
@@ -40,41 +41,15 @@
 // however long the formula is.
 
 #include <cstddef>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "plot/modFormulaTerms.h"
+#include "plot/modOtherNotation.h"
+#include "plot/modQuotedPiece.h"
+
 namespace quorvane {
-
-enum FormulaTermKind : int32_t {
-    FK_Function = 0,
-    FK_Constant = 1,
-    FK_Operator = 2,
-};
-
-// One function, constant or operator of the formula language.
-struct FormulaTerm {
-    FormulaTermKind Kind;
-    std::string_view Name;         // as a formula writes it, in Windows-1252: "SIN", "P", "\xB0"
-    std::string_view AlsoWritten;  // another spelling the parser takes ("^^" for "\xB0"), or empty
-    int32_t Level;                 // an operator's precedence, 3 binding tightest; -1 for the others
-    std::string_view Meaning;      // one line of UTF-8
-};
-
-// The functions in the evaluator's order (calcwright::Functions()), the constants P and E, then the operators in
-// order of precedence, the tightest first (levels 3 to 0; operators of one level group from
-// the left).
-std::span<const FormulaTerm> FormulaFunctions();
-
-// Where the hints are shown, which decides how the hint of a formula in the other notation
-// names the switch: the window's settings ("Settings: Use Postfix Notation") or the
-// renderer's option ("--postfix").
-enum HintsFor : int32_t {
-    HF_Window = 0,
-    HF_Renderer = 1,
-};
 
 // Formula in Windows-1252, as the parser gets it; Postfix for the postfix notation (split at
 // blanks), else infix. One line per hint, in UTF-8 with the formula's control characters
@@ -84,15 +59,5 @@ enum HintsFor : int32_t {
 std::vector<std::string> FormulaHints(std::string_view Formula, bool Postfix, HintsFor Where = HF_Window);
 
 inline constexpr std::size_t kMaxFormulaHints = 20;
-
-// How much of the formula one quote of a hint or message shows.
-inline constexpr std::size_t kMaxQuotedCharacters = 100;
-inline constexpr std::size_t kQuotedEndCharacters = 48;  // shown at each end of a longer piece
-inline constexpr char kQuoteEllipsis = '\x85';           // "\u2026" in Windows-1252
-
-// Piece (Windows-1252) as a hint or message quotes it: whole when it is at most
-// kMaxQuotedCharacters long, else its first and last kQuotedEndCharacters characters with the
-// ellipsis between them ("x+x+...+x+y" of a million characters as 97).
-std::string QuotedPiece(std::string_view Piece);
 
 }  // namespace quorvane

@@ -21,3 +21,4 @@
 #include "calcwright/ItemType.h"
 #include "calcwright/ParseErrors.h"
 #include "calcwright/RaisedError.h"
+#include "calcwright/Readings.h"
