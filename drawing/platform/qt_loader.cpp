@@ -6,70 +6,71 @@
 #include <QImageReader>
 #include <QScreen>
 
-#include <utility>
+#include <algorithm>
+#include <cstdint>
 
-namespace vellumkit::gdi::detail::qt {
+namespace vellumkit::gdi::qt {
 
 namespace {
 
 // Where the library's own bitmap resources would live in Qt's resource system.
 constexpr const char* kResourcePrefix = ":/vellumkit/bitmaps/";
 
-// The reader's picture as 32-bit pixels; a reader that cannot reach its file says so.
-ToolkitPicture Read(QImageReader& reader)
+// The reader's picture as 32-bit pixels into the sink; a reader that cannot reach its file
+// says so.
+void Read(QImageReader& reader, const VellumkitPictureSink& sink, VellumkitPicture& result)
 {
-    ToolkitPicture picture;
+    result = VellumkitPicture{};
     QImage image = reader.read();
     if (image.isNull()) {
         const auto error = reader.error();
-        picture.NotFound = error == QImageReader::FileNotFoundError || error == QImageReader::DeviceError;
-        return picture;
+        result.NotFound = error == QImageReader::FileNotFoundError || error == QImageReader::DeviceError;
+        return;
     }
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
-        return picture;
-    Image pixels(image.width(), image.height(), 0);
-    if (pixels.IsNull())
-        return picture;
+        return;
+    uint32_t* pixels = sink.Allocate(sink.Owner, image.width(), image.height());
+    if (!pixels)
+        return;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        std::copy(row, row + image.width(), pixels.Row(y));
+        std::copy(row, row + image.width(), pixels + qsizetype(y) * image.width());
     }
-    picture.Pixels = std::move(pixels);
-    picture.DotsPerMetreX = image.dotsPerMeterX();
-    picture.DotsPerMetreY = image.dotsPerMeterY();
-    return picture;
+    result.Read = 1;
+    result.DotsPerMetreX = image.dotsPerMeterX();
+    result.DotsPerMetreY = image.dotsPerMeterY();
 }
 
 }  // namespace
 
-ToolkitPicture ReadFile(const std::string& path)
+void ReadFile(const VellumkitText* path, const VellumkitPictureSink* sink, VellumkitPicture* result)
 {
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
-    return Read(reader);
+    QImageReader reader(QFile::decodeName(QByteArray(path->Bytes, qsizetype(path->Length))));
+    Read(reader, *sink, *result);
 }
 
-ToolkitPicture ReadResource(const std::string& name)
+void ReadResource(const VellumkitText* name, const VellumkitPictureSink* sink, VellumkitPicture* result)
 {
     QImageReader reader(QString::fromLatin1(kResourcePrefix) +
-                        QString::fromLatin1(name.data(), qsizetype(name.size())));
-    return Read(reader);
+                        QString::fromLatin1(name->Bytes, qsizetype(name->Length)));
+    Read(reader, *sink, *result);
 }
 
 // The resolution Qt gives a picture whose file stores none: the same as a freshly made
 // image's in this process.
-int32_t DefaultDotsPerMetre(bool xAxis)
+int32_t DefaultDotsPerMetre(int32_t xAxis)
 {
     const QImage probe(1, 1, QImage::Format_RGB32);
     return xAxis ? probe.dotsPerMeterX() : probe.dotsPerMeterY();
 }
 
-double ScreenDotsPerInch(bool xAxis)
+double ScreenDotsPerInch(int32_t xAxis)
 {
     const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     const QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
     return screen ? (xAxis ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 0.0;
 }
 
-}  // namespace vellumkit::gdi::detail::qt
+}  // namespace vellumkit::gdi::qt

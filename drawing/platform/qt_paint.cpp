@@ -9,27 +9,27 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vellumkit::gdi::detail::qt {
+namespace vellumkit::gdi::qt {
 
 namespace {
 
-QColor ColourOf(uint32_t colour) { return QColor::fromRgb(ToPixel(colour)); }
+using joint::Limit;
 
-QPen PenOf(const PenObject* pen)
+QPen PenOf(const VellumkitPen& pen)
 {
-    if (!pen || pen->IsNull())
+    if (pen.Style == PS_NULL)
         return QPen(Qt::NoPen);
-    QPen result(ColourOf(pen->colour));
-    if (pen->width <= 1) {
+    QPen result(ColourOf(pen.Colour));
+    if (pen.Width <= 1) {
         result.setWidth(0);  // cosmetic: one pixel whatever the transform
         result.setCapStyle(Qt::FlatCap);
     } else {
-        result.setWidth(pen->width);
+        result.setWidth(pen.Width);
         result.setCapStyle(Qt::RoundCap);
         result.setJoinStyle(Qt::RoundJoin);
     }
     // The platform's one-pixel dash patterns, in pixels.
-    switch (pen->style) {
+    switch (pen.Style) {
     case PS_DASH:
         result.setDashPattern({18, 6});
         break;
@@ -48,32 +48,30 @@ QPen PenOf(const PenObject* pen)
     return result;
 }
 
-QBrush BrushOf(const BrushObject* brush)
+QBrush BrushOf(const VellumkitBrush& brush)
 {
-    if (!brush || brush->IsHollow())
-        return QBrush(Qt::NoBrush);
-    switch (brush->style) {
+    switch (brush.Style) {
     case BS_SOLID:
-        return QBrush(ColourOf(brush->colour));
+        return QBrush(ColourOf(brush.Colour));
     case BS_HATCHED: {
         static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                       Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(ColourOf(brush->colour), patterns[std::clamp(brush->hatch, 0, 5)]);
+        return QBrush(ColourOf(brush.Colour), patterns[std::clamp(brush.Hatch, 0, 5)]);
     }
     case BS_PATTERN:
-        return QBrush(Wrap(brush->pattern));
+        return QBrush(Wrap(brush.Pattern));
     default:
         return QBrush(Qt::NoBrush);
     }
 }
 
-void Prepare(QPainter& painter, const ContextObject& dc)
+void Prepare(QPainter& painter, const VellumkitContext& dc)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBackgroundMode(dc.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    painter.setBackground(ColourOf(dc.bkColour));
-    painter.setPen(PenOf(dc.pen));
-    painter.setBrush(BrushOf(dc.brush));
+    painter.setBackgroundMode(dc.BkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter.setBackground(ColourOf(dc.BkColour));
+    painter.setPen(PenOf(dc.Pen));
+    painter.setBrush(BrushOf(dc.Brush));
 }
 
 // Pixel centres: QPainter's aliased strokes then hit the same pixels as the stepper.
@@ -152,11 +150,11 @@ QPolygonF ClipPolygon(const QPolygonF& shape, double lo, double hiX, double hiY)
 
 // Wide or styled pens: QPainter, with far-out segments cut to the image (plus
 // a margin for the pen) first.
-void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
+void PaintPolyline(QImage& image, const VellumkitContext& dc, const POINTAPI* points, int32_t count)
 {
     QPainter painter(&image);
     Prepare(painter, dc);
-    const double margin = 2.0 * (dc.pen ? dc.pen->width : 1) + 64.0;
+    const double margin = 2.0 * dc.Pen.Width + 64.0;
     const double lo = -margin;
     const double hiX = image.width() + margin;
     const double hiY = image.height() + margin;
@@ -180,17 +178,17 @@ void PaintPolyline(QImage& image, const ContextObject& dc, const POINTAPI* point
 
 }  // namespace
 
-void StrokePolyline(const PixelTarget& target, const ContextObject& dc, const POINTAPI* points, int32_t count)
+void StrokePolyline(const VellumkitTarget* target, const VellumkitContext* dc, const POINTAPI* points, int32_t count)
 {
-    QImage image = Wrap(target);
-    PaintPolyline(image, dc, points, count);
+    QImage image = Wrap(*target);
+    PaintPolyline(image, *dc, points, count);
 }
 
-void FillPolygon(const PixelTarget& target, const ContextObject& dc, const POINTAPI* points, int32_t count)
+void FillPolygon(const VellumkitTarget* target, const VellumkitContext* dc, const POINTAPI* points, int32_t count)
 {
-    QImage image = Wrap(target);
+    QImage image = Wrap(*target);
     QPainter painter(&image);
-    Prepare(painter, dc);
+    Prepare(painter, *dc);
     painter.setPen(Qt::NoPen);
     // Cut to the image first rather than clamping far-out vertices, which would
     // change the shape and fill along the wrong edge.
@@ -204,49 +202,50 @@ void FillPolygon(const PixelTarget& target, const ContextObject& dc, const POINT
         painter.drawPolygon(shape, Qt::OddEvenFill);
 }
 
-void FillBox(const PixelTarget& target, const ContextObject& dc, const BrushObject& brush, double left, double top,
-             double width, double height)
+void FillBox(const VellumkitTarget* target, const VellumkitContext* dc, const VellumkitBrush* brush, double left,
+             double top, double width, double height)
 {
-    QImage image = Wrap(target);
+    QImage image = Wrap(*target);
     QPainter painter(&image);
-    Prepare(painter, dc);
-    painter.fillRect(QRectF(left, top, width, height), BrushOf(&brush));
+    Prepare(painter, *dc);
+    painter.fillRect(QRectF(left, top, width, height), BrushOf(*brush));
 }
 
-void DrawShape(const PixelTarget& target, const ContextObject& dc, ToolkitShape shape, double left, double top,
+void DrawShape(const VellumkitTarget* target, const VellumkitContext* dc, int32_t shape, double left, double top,
                double width, double height, double a, double b)
 {
-    QImage image = Wrap(target);
+    QImage image = Wrap(*target);
     QPainter painter(&image);
-    Prepare(painter, dc);
+    Prepare(painter, *dc);
     const QRectF box(left, top, width, height);
     const int a16 = int(a), s16 = int(b);
-    switch (shape) {
-    case ToolkitShape::Ellipse:
+    switch (joint::Shape(shape)) {
+    case joint::Shape::Ellipse:
         painter.drawEllipse(box);
         break;
-    case ToolkitShape::RoundRect:
+    case joint::Shape::RoundRect:
         painter.drawRoundedRect(box, a, b, Qt::AbsoluteSize);
         break;
-    case ToolkitShape::Arc:
+    case joint::Shape::Arc:
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(box, a16, s16);
         break;
-    case ToolkitShape::Chord:
+    case joint::Shape::Chord:
         painter.drawChord(box, a16, s16);
         break;
-    case ToolkitShape::Pie:
+    case joint::Shape::Pie:
         painter.drawPie(box, a16, s16);
         break;
     }
 }
 
-void DrawScaled(const PixelTarget& target, const Image& part, double left, double top, double width, double height)
+void DrawScaled(const VellumkitTarget* target, const VellumkitImage* part, double left, double top, double width,
+                double height)
 {
-    QImage image = Wrap(target);
+    QImage image = Wrap(*target);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(left, top, width, height), Wrap(part));
+    painter.drawImage(QRectF(left, top, width, height), Wrap(*part));
 }
 
-}  // namespace vellumkit::gdi::detail::qt
+}  // namespace vellumkit::gdi::qt

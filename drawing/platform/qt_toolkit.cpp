@@ -3,14 +3,22 @@
 
 namespace {
 
-using namespace vellumkit::gdi::detail;
+using namespace vellumkit::gdi;
 
-constexpr Toolkit kToolkit{
-    kToolkitVersion,   &qt::StrokePolyline,      &qt::FillPolygon,       &qt::FillBox,
-    &qt::DrawShape,    &qt::DrawScaled,          &qt::DrawText,          &qt::ReadFile,
-    &qt::ReadResource, &qt::DefaultDotsPerMetre, &qt::ScreenDotsPerInch,
+constexpr VellumkitToolkit kToolkit{
+    vellumkit::joint::kJointVersion,
+    &qt::StrokePolyline,
+    &qt::FillPolygon,
+    &qt::FillBox,
+    &qt::DrawShape,
+    &qt::DrawScaled,
+    &qt::DrawText,
+    &qt::ReadFile,
+    &qt::ReadResource,
+    &qt::DefaultDotsPerMetre,
+    &qt::ScreenDotsPerInch,
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const Toolkit* vellumkit_toolkit() { return &kToolkit; }
+extern "C" __attribute__((visibility("default"))) const VellumkitToolkit* vellumkit_toolkit() { return &kToolkit; }
