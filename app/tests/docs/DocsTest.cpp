@@ -325,5 +325,23 @@ TEST(Docs, EachViewOptionIsDescribedInTheManualPageAndTheReadme)
     }
 }
 
+// --- The tree
+
+// app/README.md says what each folder of the program and of its tests holds.
+TEST(Docs, TheProgramsReadmeNamesEveryFolderOfTheProgramAndItsTests)
+{
+    const std::string readme = ReadSource("app/README.md");
+    int folders = 0;
+    for (const char* parent : {"app", "app/tests"})
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(QUORVANE_SOURCE_DIR) / parent))
+            if (entry.is_directory()) {
+                ++folders;
+                const std::string name = "`" + entry.path().filename().string() + "/`";
+                EXPECT_NE(readme.find(name), std::string::npos) << parent << ": " << name;
+            }
+    EXPECT_GT(folders, 0);
+}
+
 }  // namespace
 }  // namespace quorvane
