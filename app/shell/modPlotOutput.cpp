@@ -9,6 +9,7 @@
 #include <string>
 
 #include <vellumkit/CDraw.h>
+#include <vellumkit/PictureEncoders.h>
 #include <vellumkit/gdi.h>
 
 #include "plot/CPlotFunction.h"
@@ -103,7 +104,8 @@ std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
     }
     if (picture.IsEmpty())
         return kNoPicture;
-    const std::vector<uint8_t> bytes = EndsWithPng(Path) ? picture.PngBytes() : picture.BmpBytes();
+    const std::vector<uint8_t> bytes =
+        EndsWithPng(Path) ? vellumkit::PngFileBytes(picture) : vellumkit::BmpFileBytes(picture);
     if (bytes.empty())
         return "the picture could not be encoded";
     return WriteWholeFile(Path, bytes);

@@ -22,6 +22,18 @@ namespace {
 
 ParseOutcome Parse(std::vector<std::string> args) { return ParseRenderOptions(args); }
 
+// An option's head in --help: two blanks, its names and the form of its values.
+std::string UsageHead(const RenderOption& option)
+{
+    std::string head = "  ";
+    if (option.shortName != nullptr)
+        head += option.shortName + std::string(", ");
+    head += option.name;
+    if (*option.valueForm != '\0')
+        head += " " + std::string(option.valueForm);
+    return head;
+}
+
 TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
 {
     const ParseOutcome p = Parse({"x*y", "-o", "out.png"});
@@ -348,12 +360,7 @@ TEST(RenderOptions, UsageListsEveryOptionOfTheTableWithItsValuesAndDefault)
 {
     const std::string usage = UsageText();
     for (const RenderOption& option : RenderOptionTable()) {
-        std::string head = "\n  ";
-        if (option.shortName != nullptr)
-            head += option.shortName + std::string(", ");
-        head += option.name;
-        if (*option.valueForm != '\0')
-            head += " " + std::string(option.valueForm);
+        const std::string head = "\n" + UsageHead(option);
         const auto at = usage.find(head);
         ASSERT_NE(at, std::string::npos) << head;
         EXPECT_TRUE(usage[at + head.size()] == ' ' || usage[at + head.size()] == '\n') << head;
@@ -381,12 +388,7 @@ TEST(RenderOptions, UsageLinesAreLaidOutInTwoColumns)
     ASSERT_NE(at, std::string::npos) << usage;
     at += std::string("\noptions:\n").size();
     for (const RenderOption& option : RenderOptionTable()) {
-        std::string head = "  ";
-        if (option.shortName != nullptr)
-            head += option.shortName + std::string(", ");
-        head += option.name;
-        if (*option.valueForm != '\0')
-            head += " " + std::string(option.valueForm);
+        const std::string head = UsageHead(option);
         std::string expected =
             head + (head.size() + 2 > kColumn ? "\n" + indent : std::string(kColumn - head.size(), ' '));
         // The default closes the help, on its last line or, after a help that ends its line, on
