@@ -35,6 +35,7 @@ constexpr QRect kViewPlaces[] = {
 static_assert(std::size(kViewPlaces) == std::size(ViewOptionRows), "a place for every view option");
 // The tab order through the group: down the left column, then the right one.
 constexpr std::size_t kViewTabOrder[] = {0, 1, 4, 2, 3};
+static_assert(std::size(kViewTabOrder) == std::size(ViewOptionRows), "every view option in the tab order");
 
 QLineEdit* MakeNumberBox(QWidget* Parent, const char* Name, QRect Place)
 {

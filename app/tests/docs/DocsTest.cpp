@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -322,6 +323,43 @@ TEST(Docs, EachViewOptionIsDescribedInTheManualPageAndTheReadme)
         EXPECT_NE(readme.find("**" + caption + "**"), std::string::npos) << caption << " in README.md";
         const std::string key = std::string(row.Key).substr(std::string("Settings\\View\\").size());
         EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << key << " in README.md";
+    }
+}
+
+// --- Counts in words
+
+// The English word of a count up to twenty; "" beyond.
+std::string CountWord(std::size_t Count)
+{
+    static const char* const kWords[] = {"no",       "one",      "two",      "three",   "four",    "five",
+                                         "six",      "seven",    "eight",    "nine",    "ten",     "eleven",
+                                         "twelve",   "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
+                                         "eighteen", "nineteen", "twenty"};
+    return Count < std::size(kWords) ? kWords[Count] : "";
+}
+
+// Where the texts count the language's functions and the window's view options in words, the
+// count is the tables'.
+TEST(Docs, CountsInWordsAreTheTablesCounts)
+{
+    struct Case {
+        const char* Path;
+        std::regex Pattern;  // its first group is the count
+        std::size_t Count;
+    };
+    const Case cases[] = {
+        {"README.md", std::regex("The (\\w+) functions take their argument"), calcwright::Functions().size()},
+        {"data/quorvane.1", std::regex("The (\\w+) functions take their argument"), calcwright::Functions().size()},
+        {"data/quorvane-render.1", std::regex("The (\\w+) functions take their argument"),
+         calcwright::Functions().size()},
+        {"README.md", std::regex("group of (\\w+) options that make the"), std::size(ViewOptionRows)},
+        {"data/quorvane.1", std::regex("holds (\\w+) options that make the"), std::size(ViewOptionRows)},
+    };
+    for (const Case& c : cases) {
+        const std::string text = ReadSource(c.Path);
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(text, found, c.Pattern)) << c.Path;
+        EXPECT_EQ(found[1].str(), CountWord(c.Count)) << c.Path;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <calcwright/CParser.h>
+#include <calcwright/Functions.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,7 +34,21 @@ const std::string kSignBracket = ": a sign in front of \"(\" goes only to the fi
 const std::string kSignLost = ": a sign in front of \"(\" goes to the first number or name inside, and the sign "
                               "there takes its place; write ";
 const std::string kPasses = "an unknown function passes its argument through";
-const std::string kFunctions = "; the functions are SIN COS TAN ATN EXP LN LOG SGN FIX ABS SQR NOT";
+// The names of the parser's functions, in its order.
+std::vector<std::string> FunctionNames()
+{
+    std::vector<std::string> names;
+    for (const calcwright::FunctionInfo& function : calcwright::Functions())
+        names.emplace_back(function.Name);
+    return names;
+}
+
+const std::string kFunctions = [] {
+    std::string text = "; the functions are";
+    for (const std::string& name : FunctionNames())
+        text += " " + name;
+    return text;
+}();
 
 const std::vector<LintCase>& Cases()
 {
@@ -201,9 +216,10 @@ TEST(FormulaHints, ReadingsAreWhatTheParserComputesAndRewritesWhatWasMeant)
 // an unknown name hands its argument on unchanged.
 TEST(FormulaHints, KnowsTheFunctionsTheEvaluatorKnows)
 {
-    for (const char* name : {"SIN", "COS", "TAN", "ATN", "EXP",  "LN",   "LOG",  "SGN", "FIX", "ABS",
-                             "SQR", "NOT", "sin", "Sqr", "SINH", "SQRT", "ATAN", "FOO", "SI",  "LOGN"}) {
-        const std::string formula = std::string(name) + "(x)";
+    std::vector<std::string> names = FunctionNames();
+    names.insert(names.end(), {"sin", "Sqr", "SINH", "SQRT", "ATAN", "FOO", "SI", "LOGN"});
+    for (const std::string& name : names) {
+        const std::string formula = name + "(x)";
         calcwright::CParser parser;
         parser.Variables()->Add("x", -0.5);
         ASSERT_EQ(parser.ParseInfix(formula), calcwright::PE_NoError) << formula;
@@ -970,9 +986,8 @@ TEST(FormulaFunctions, HoldsTheLanguageTheParserReads)
             EXPECT_TRUE(Same(ValueAt(text, false, 0, 0), std::stod((*it)[3]))) << name << ": " << it->str();
         }
     }
-    EXPECT_EQ(functions, (std::vector<std::string>{"SIN", "COS", "TAN", "ATN", "EXP", "LN", "LOG", "SGN", "FIX", "ABS",
-                                                   "SQR", "NOT"}));
-    ASSERT_EQ(operators.size(), 11u);
+    EXPECT_EQ(functions, FunctionNames());
+    EXPECT_EQ(operators.size(), 11u);
 
     // The levels: of two operators in a row, the tighter takes its operands first; of one
     // level, the left one. Each pair whose two groupings differ tells.

@@ -496,12 +496,29 @@ TEST(RenderOptions, EveryFormatIsReadByNameAndExtensionAndNamesItsFiles)
     EXPECT_EQ(FormatNamed("PNG"), nullptr) << "names are lower case";
     EXPECT_EQ(FormatOfFile("plot"), nullptr);
     EXPECT_EQ(FormatOfFile("plot.gif"), nullptr);
-    EXPECT_EQ(FormatNames("|", "|"), "png|bmp|svg");
-    EXPECT_EQ(FormatNames(", ", " or "), "png, bmp or svg");
-    EXPECT_EQ(ExtensionNames(), ".bmp, .png or .svg");
-    EXPECT_EQ(Parse({"x", "-o", "-"}).reason, "-o - needs --format png, bmp or svg");
-    EXPECT_EQ(Parse({"x", "-o", "-", "--format", "gif"}).reason, "--format takes png, bmp or svg, not 'gif'");
-    EXPECT_EQ(Parse({"x", "-o", "plot.gif"}).reason, "the output file must end in .bmp, .png or .svg: plot.gif");
+    // The lists of the messages: the names in the table's order, the extensions in alphabetical
+    // order, joined by ", " and a last " or ".
+    std::vector<std::string> inOrder, extensionsInOrder;
+    for (const PictureFormatInfo& format : formats) {
+        inOrder.emplace_back(format.name);
+        extensionsInOrder.emplace_back(format.extension);
+    }
+    std::sort(extensionsInOrder.begin(), extensionsInOrder.end());
+    const auto joined = [](const std::vector<std::string>& words, const std::string& separator,
+                           const std::string& last) {
+        std::string text;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == words.size() ? last : separator) + words[i];
+        return text;
+    };
+    const std::string nameList = joined(inOrder, ", ", " or ");
+    EXPECT_EQ(FormatNames("|", "|"), joined(inOrder, "|", "|"));
+    EXPECT_EQ(FormatNames(", ", " or "), nameList);
+    EXPECT_EQ(ExtensionNames(), joined(extensionsInOrder, ", ", " or "));
+    EXPECT_EQ(Parse({"x", "-o", "-"}).reason, "-o - needs --format " + nameList);
+    EXPECT_EQ(Parse({"x", "-o", "-", "--format", "gif"}).reason, "--format takes " + nameList + ", not 'gif'");
+    EXPECT_EQ(Parse({"x", "-o", "plot.gif"}).reason,
+              "the output file must end in " + joined(extensionsInOrder, ", ", " or ") + ": plot.gif");
     EXPECT_EQ(FormatInfo(RenderOptions{}.format).name, std::string("png")) << "the default, also of a batch";
 }
 

@@ -110,8 +110,8 @@ TEST(WindowCommandTable, HoldsTheToolbarInFourGroupsThenTheRedrawKey)
         {WC_About, "INFO", true, "About", VK_F1},
         {WC_Repaint, nullptr, false, nullptr, VK_F5},
     };
-    ASSERT_EQ(std::size(WindowCommands), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(std::size(WindowCommands), std::size(expected));
+    for (std::size_t i = 0; i < std::min(std::size(WindowCommands), std::size(expected)); ++i) {
         const WindowCommandRow& row = WindowCommands[i];
         const Expected& want = expected[i];
         SCOPED_TRACE(i);

@@ -87,11 +87,29 @@ protected:
         const std::string plain = FileText("", "16777215", "0", "Infix");
         const std::string tail = "    </Settings>\r\n</Root>\r\n";
         std::string view = "        <View>\r\n";
-        const char* names[] = {"HiddenLines", "Ticks", "FitHeights", "FitPicture", "Holes"};
-        for (std::size_t i = 0; i < Values.size(); ++i)
-            view += std::string("            <") + names[i] + ">" + Values[i] + "</" + names[i] + ">\r\n";
+        EXPECT_EQ(Values.size(), std::size(ViewOptionRows)) << "a value for each view option";
+        for (std::size_t i = 0; i < Values.size() && i < std::size(ViewOptionRows); ++i) {
+            const std::string name = std::string(ViewOptionRows[i].Key).substr(std::string("Settings\\View\\").size());
+            view += "            <" + name + ">" + Values[i] + "</" + name + ">\r\n";
+        }
         view += "        </View>\r\n";
         return plain.substr(0, plain.size() - tail.size()) + view + tail;
+    }
+    static ViewOptions EveryOption()
+    {
+        ViewOptions view;
+        for (const ViewOptionRow& row : ViewOptionRows)
+            view.*row.Option = true;
+        return view;
+    }
+    // The values of FileTextWithView with Value for Option and "0" for the others.
+    static std::vector<std::string> ViewValues(bool ViewOptions::*Option, const std::string& Value)
+    {
+        std::vector<std::string> values(std::size(ViewOptionRows), "0");
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (ViewOptionRows[i].Option == Option)
+                values[i] = Value;
+        return values;
     }
     static ViewOptions OnlyOption(std::size_t Row)
     {
@@ -632,9 +650,10 @@ TEST_F(SettingsFile, SaveWithAViewOptionOnWritesAllFiveAfterTheOtherKeys)
         ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
         EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileTextWithView(values));
     }
-    View = ViewOptions{true, true, true, true, true};
+    View = EveryOption();
     ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
-    EXPECT_EQ(ReadBytes(Folder / SettingsFileName), FileTextWithView({"1", "1", "1", "1", "1"}));
+    EXPECT_EQ(ReadBytes(Folder / SettingsFileName),
+              FileTextWithView(std::vector<std::string>(std::size(ViewOptionRows), "1")));
 }
 
 TEST_F(SettingsFile, SavedViewOptionsAreReadBackEachOnItsOwn)
@@ -643,7 +662,7 @@ TEST_F(SettingsFile, SavedViewOptionsAreReadBackEachOnItsOwn)
         SCOPED_TRACE(ViewOptionRows[row].Key);
         View = OnlyOption(row);
         ASSERT_TRUE(SaveSettings(Desktop, Folder.Path()));
-        View = ViewOptions{true, true, true, true, true};
+        View = EveryOption();
         Load();
         EXPECT_EQ(View, OnlyOption(row));
     }
@@ -656,7 +675,9 @@ TEST_F(SettingsFile, ViewOptionIsOnOnlyForTheValueOne)
         std::optional<std::string> Content;  // none: no file at all
         bool On;
     };
-    const auto withHolesValue = [](const std::string& Value) { return FileTextWithView({"0", "0", "0", "0", Value}); };
+    const auto withHolesValue = [](const std::string& Value) {
+        return FileTextWithView(ViewValues(&ViewOptions::Holes, Value));
+    };
     const Case cases[] = {
         {"1", withHolesValue("1"), true},
         {"0", withHolesValue("0"), false},
@@ -672,7 +693,7 @@ TEST_F(SettingsFile, ViewOptionIsOnOnlyForTheValueOne)
         std::filesystem::remove(Folder / SettingsFileName);
         if (c.Content)
             WriteSettings(*c.Content);
-        View = ViewOptions{true, true, true, true, true};
+        View = EveryOption();
         Load();
         ViewOptions expected;
         expected.Holes = c.On;
@@ -682,9 +703,9 @@ TEST_F(SettingsFile, ViewOptionIsOnOnlyForTheValueOne)
 
 TEST_F(SettingsFile, RestoringTheDefaultsLeavesTheViewOptionsAndAFileNotReadTurnsThemOff)
 {
-    View = ViewOptions{true, true, true, true, true};
+    View = EveryOption();
     ApplyDefaultSettings();  // white on black, infix: the view options are none of these
-    EXPECT_EQ(View, (ViewOptions{true, true, true, true, true}));
+    EXPECT_EQ(View, EveryOption());
     WriteSettings("not XML");
     Load();
     EXPECT_EQ(View, ViewOptions{});

@@ -1146,7 +1146,7 @@ TEST_F(MainWindowTest, ViewSettingsGroupLiesBelowTheOtherControlsWithEveryOption
             ++below;
             EXPECT_TRUE(group.contains(child->geometry())) << child->objectName().toStdString();
         }
-        EXPECT_EQ(below, 1 + 1 + 5) << "the frame, the heading and the five check boxes";
+        EXPECT_EQ(below, 2 + int(std::size(ViewOptionRows))) << "the frame, the heading and a check box each";
         QStringList headings;
         for (const QLabel* label : dialog.findChildren<QLabel*>())
             if (label->font().underline())
