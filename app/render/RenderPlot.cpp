@@ -139,31 +139,6 @@ bool Guarded(std::vector<std::string>& problems, Step&& step)
 
 int32_t MaxResolution(const RenderOptions& options) { return options.fine ? kMaxFineRes : kDefaultMaxRes; }
 
-// The plot the options ask for; its formula comes on its own.
-PlotSettings PlotSettingsOf(const RenderOptions& options)
-{
-    PlotSettings settings;
-    settings.Look.LineColour = options.lineColour;
-    settings.Look.BackColour = options.backColour;
-    settings.Look.Notation = options.postfix ? NT_Postfix : NT_Infix;
-    settings.Look.View.HiddenLines = options.hidden;
-    settings.Look.View.FitPicture = options.fit;
-    settings.Look.View.Holes = options.holes;
-    settings.Look.View.Ticks = options.ticks;
-    settings.Look.View.FitHeights = options.fitHeights;
-    settings.ResX = options.resX;
-    settings.ResY = options.resY;
-    settings.MaxRes = MaxResolution(options);
-    settings.MinX = options.minX;
-    settings.MaxX = options.maxX;
-    settings.MinY = options.minY;
-    settings.MaxY = options.maxY;
-    settings.ViewPort = options.fit ? kDefaultViewPort
-                                    : vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
-                                                                         options.viewRight, options.viewBottom);
-    return settings;
-}
-
 std::string ResolutionText(int32_t x, int32_t y)
 {
     return x == y ? std::to_string(x) : std::to_string(x) + "x" + std::to_string(y);
@@ -195,6 +170,30 @@ void ApplyTransform(CPlotFunction& plot, const Transform& t)
 ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std::vector<uint8_t>& bytes);
 
 }  // namespace
+
+PlotSettings PlotSettingsOf(const RenderOptions& options)
+{
+    PlotSettings settings;
+    settings.Look.LineColour = options.lineColour;
+    settings.Look.BackColour = options.backColour;
+    settings.Look.Notation = options.postfix ? NT_Postfix : NT_Infix;
+    settings.Look.View.HiddenLines = options.hidden;
+    settings.Look.View.FitPicture = options.fit;
+    settings.Look.View.Holes = options.holes;
+    settings.Look.View.Ticks = options.ticks;
+    settings.Look.View.FitHeights = options.fitHeights;
+    settings.ResX = options.resX;
+    settings.ResY = options.resY;
+    settings.MaxRes = MaxResolution(options);
+    settings.MinX = options.minX;
+    settings.MaxX = options.maxX;
+    settings.MinY = options.minY;
+    settings.MaxY = options.maxY;
+    settings.ViewPort = options.fit ? kDefaultViewPort
+                                    : vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
+                                                                         options.viewRight, options.viewBottom);
+    return settings;
+}
 
 std::string FormulaTooLong(std::size_t bytes)
 {

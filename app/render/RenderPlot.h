@@ -11,6 +11,7 @@
 #include <vellumkit/Types.h>
 
 #include "plot/PaintersOrder.h"
+#include "plot/PlotSettings.h"
 #include "plot/modTicks.h"
 #include "render/RenderOptions.h"
 
@@ -44,6 +45,11 @@ enum RequestFailure : int32_t {
 // "formula too long: 2097152 bytes, more than the limit of 1048576": the refusal of a formula
 // of bytes bytes, more than kMaxFormulaBytes.
 std::string FormulaTooLong(std::size_t bytes);
+
+// The plot the options ask for: their colours, notation, view options, resolution (within 400
+// with options.fine, else 40), limits and view port (the default one with options.fit); the
+// formula comes on its own.
+PlotSettings PlotSettingsOf(const RenderOptions& options);
 
 // What quorvane-render does with a run. Refuses an empty formula (or one of blanks only), one
 // longer than kMaxFormulaBytes and one holding a character that has no form in Windows-1252,

@@ -1,5 +1,7 @@
 #include "render/RenderOptions.h"
 #include "render/RenderBatch.h"
+#include "render/RenderPlot.h"
+#include "shell/modSettings.h"
 
 #include <sched.h>
 
@@ -520,6 +522,31 @@ TEST(RenderOptions, EveryFormatIsReadByNameAndExtensionAndNamesItsFiles)
     EXPECT_EQ(Parse({"x", "-o", "plot.gif"}).reason,
               "the output file must end in " + joined(extensionsInOrder, ", ", " or ") + ": plot.gif");
     EXPECT_EQ(FormatInfo(RenderOptions{}.format).name, std::string("png")) << "the default, also of a batch";
+}
+
+// Each view option of the window is a flag of the renderer, and the flag reaches the plot the
+// renderer makes, alone.
+TEST(RenderOptions, EveryViewOptionHasAFlagThatReachesThePlot)
+{
+    const std::pair<const char*, bool ViewOptions::*> flags[] = {
+        {"--hidden", &ViewOptions::HiddenLines},
+        {"--ticks", &ViewOptions::Ticks},
+        {"--fit-heights", &ViewOptions::FitHeights},
+        {"--fit", &ViewOptions::FitPicture},
+        {"--holes", &ViewOptions::Holes},
+    };
+    for (const ViewOptionRow& row : ViewOptionRows)
+        EXPECT_EQ(
+            std::count_if(std::begin(flags), std::end(flags), [&](const auto& f) { return f.second == row.Option; }), 1)
+            << row.Key << " has no flag here";
+    EXPECT_EQ(PlotSettingsOf(Parse({"x", "-o", "a.png"}).options).Look.View, ViewOptions{});
+    for (const auto& [flag, option] : flags) {
+        const ParseOutcome outcome = Parse({"x", "-o", "a.png", flag});
+        ASSERT_TRUE(outcome.reason.empty()) << flag;
+        ViewOptions expected;
+        expected.*option = true;
+        EXPECT_EQ(PlotSettingsOf(outcome.options).Look.View, expected) << flag;
+    }
 }
 
 TEST(RenderOptions, ColoursComeAsHashRgbOrDecimalBgr)
