@@ -84,9 +84,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.org")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: Qt's platform plugins open the window,
-# and the font whose widths the windows were laid out for.
+# and the font whose widths the windows were laid out for. The scale's face (FreeType, DejaVu
+# Sans, fontconfig where the face is elsewhere) and cairo for PDF are opened only when a picture
+# needs them; without them the labels fall back to the pixel font and a PDF is refused.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, libfreetype6, libfontconfig1, libcairo2")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 # The loader's cache is refreshed by dpkg's trigger once the libraries are unpacked.

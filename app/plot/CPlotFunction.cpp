@@ -266,6 +266,9 @@ void CPlotFunction::DrawLabels()
                 return true;
         return false;
     };
+    // DejaVu Sans sized to the picture, or the pixel face when the process has no face file.
+    const vellumkit::LabelFace face = vellumkit::DrawnFace(vellumkit::LF_Sans);
+    const int32_t size = vellumkit::LabelPixelSize(m_Drawing->Width(), m_Drawing->Height());
     const AxisState& axes = m_Axes;
     const vellumkit::HANDLE axisHandles[] = {axes.hAxisX, axes.hAxisY, axes.hAxisZ};
     for (const AxisName& name : m_AxisNames) {
@@ -279,7 +282,7 @@ void CPlotFunction::DrawLabels()
             return POINT3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
         };
         const std::vector<vellumkit::POINTAPI> ends = m_Space->Project({along(name.At - 1), along(name.At)});
-        const PlacedLabel label = PlaceLabel(name.Text, ends[0], ends[1]);
+        const PlacedLabel label = PlaceLabel(name.Text, ends[0], ends[1], face, size);
         if (!overlaps(label))
             m_Labels.push_back(label);
     }
@@ -287,7 +290,7 @@ void CPlotFunction::DrawLabels()
         if (!m_Space->InUse(tick.Strip))
             continue;
         const std::vector<vellumkit::POINTAPI>& ends = m_Space->Points(tick.Strip);
-        const PlacedLabel label = PlaceLabel(tick.Text, ends[0], ends[1]);
+        const PlacedLabel label = PlaceLabel(tick.Text, ends[0], ends[1], face, size);
         if (!overlaps(label))
             m_Labels.push_back(label);
     }
@@ -296,7 +299,8 @@ void CPlotFunction::DrawLabels()
     const vellumkit::hDC dc = m_Drawing->DC();
     const uint32_t colour = m_Space->Colour();
     for (const PlacedLabel& label : m_Labels)
-        vellumkit::DrawLabelText(dc, label.Left, label.Top, label.Text, colour, m_Look.BackColour);
+        vellumkit::DrawLabelText(dc, label.Left, label.Top, label.Text, colour, m_Look.BackColour, label.Face,
+                                 label.Size);
 }
 
 void CPlotFunction::RaiseError(const char* Source, int32_t Code)

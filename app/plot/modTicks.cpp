@@ -93,12 +93,16 @@ std::string TickText(double Value, double Step)
     return result;
 }
 
-PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From, const vellumkit::POINTAPI& End)
+PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From, const vellumkit::POINTAPI& End,
+                       vellumkit::LabelFace Face, int32_t Size)
 {
     PlacedLabel label;
     label.Text = Text;
-    label.Width = vellumkit::LabelWidth(Text);
-    label.Height = vellumkit::LabelHeight();
+    label.Face = vellumkit::DrawnFace(Face);
+    label.Size = label.Face == vellumkit::LF_Pixel ? 0 : Size;
+    label.Width = vellumkit::LabelWidth(Text, label.Face, label.Size);
+    label.Height = vellumkit::LabelHeight(label.Face, label.Size);
+    label.Ascent = vellumkit::LabelAscent(label.Face, label.Size);
     double dx = double(End.x) - From.x, dy = double(End.y) - From.y;
     const double length = std::hypot(dx, dy);
     if (length == 0) {

@@ -35,7 +35,8 @@ TickScale ChooseTicks(double Low, double High);
 std::string TickText(double Value, double Step);
 
 // A label placed beside the end of its tick, on the far side from the tick: its box (its
-// text's LabelWidth x LabelHeight in the pixel face) starts kLabelGap pixels beyond the end,
+// text's LabelWidth x LabelHeight in the face it is drawn in: Face at Size pixels, or the pixel
+// face when Face has no face file) starts kLabelGap pixels beyond the end,
 // along the direction the tick points to on the picture: beside, above or below the end and
 // centred on it, or past the end's corner when the tick points more than 22.5 degrees off the
 // picture's axes. A tick of no length points down.
@@ -43,9 +44,13 @@ inline constexpr int32_t kLabelGap = 2;
 struct PlacedLabel {
     std::string Text;
     int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // the box of its pixels
+    vellumkit::LabelFace Face = vellumkit::LF_Pixel;   // the face it is drawn in
+    int32_t Size = 0;                                  // its size in pixels in LF_Sans; 0 in LF_Pixel
+    int32_t Ascent = 0;                                // from the box's top to the baseline
 
     bool operator==(const PlacedLabel&) const = default;
 };
-PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From, const vellumkit::POINTAPI& End);
+PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From, const vellumkit::POINTAPI& End,
+                       vellumkit::LabelFace Face = vellumkit::LF_Pixel, int32_t Size = 0);
 
 }  // namespace quorvane

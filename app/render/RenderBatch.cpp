@@ -657,6 +657,8 @@ ExitStatus RenderBatch(const RenderOptions& options, std::istream& in, std::ostr
         Say(err, kPrefix + problem);
         return ES_BadRequest;
     }
+    if (count > 0 && TakeNoFaceWarning(options))
+        Say(err, NoFaceWarning());
     // More threads than pictures would only wait.
     const auto threads = static_cast<int32_t>(
         std::min<std::size_t>(static_cast<std::size_t>(BatchThreads(options)), std::max<std::size_t>(count, 1)));

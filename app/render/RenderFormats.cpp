@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include <vellumkit/CSpace.h>
 #include <vellumkit/OffscreenWindow.h>
 #include <vellumkit/gdi.h>
-
-#include "plot/PaintersOrder.h"
-#include "plot/modTicks.h"
 
 namespace quorvane::render {
 
@@ -17,23 +13,9 @@ std::vector<uint8_t> BmpFile(const DrawnPicture& picture) { return vellumkit::Bm
 
 std::vector<uint8_t> PngFile(const DrawnPicture& picture) { return vellumkit::PngFileBytes(picture.area->Snapshot()); }
 
-// The lines as drawn: the painter's order when that drew the plot, else every strip of the
-// space in the order Render draws them.
-std::vector<uint8_t> SvgFile(const DrawnPicture& picture)
-{
-    static const std::vector<PlacedLabel> none;
-    vellumkit::LinePicture lines = LinePictureOf(picture.width, picture.height, picture.lineColour, picture.backColour,
-                                                 picture.labels ? *picture.labels : none);
-    if (picture.painters) {
-        AddPaintersRuns(lines, *picture.painters);
-    } else if (picture.space) {
-        const vellumkit::CSpace& space = *picture.space;
-        for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot)
-            if (space.InUse(slot))
-                lines.Runs.push_back({space.Points(slot), false});
-    }
-    return vellumkit::SvgFileBytes(lines);
-}
+std::vector<uint8_t> SvgFile(const DrawnPicture& picture) { return vellumkit::SvgFileBytes(LinePictureOf(picture)); }
+
+std::vector<uint8_t> PdfFile(const DrawnPicture& picture) { return vellumkit::PdfFileBytes(LinePictureOf(picture)); }
 
 bool EndsWithInAnyCase(std::string_view text, std::string_view tail)
 {
@@ -58,25 +40,10 @@ std::string Listed(const std::vector<std::string>& texts, std::string_view separ
 
 }  // namespace
 
-vellumkit::LinePicture LinePictureOf(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                                     const std::vector<PlacedLabel>& labels)
+vellumkit::LinePicture LinePictureOf(const DrawnPicture& picture)
 {
-    vellumkit::LinePicture lines;
-    lines.Width = width;
-    lines.Height = height;
-    lines.LineColour = lineColour;
-    lines.BackColour = backColour;
-    lines.Labels.reserve(labels.size());
-    for (const PlacedLabel& label : labels)
-        lines.Labels.push_back({label.Text, label.Left, label.Top, label.Width, label.Height});
-    return lines;
-}
-
-void AddPaintersRuns(vellumkit::LinePicture& lines, const PaintersPicture& picture)
-{
-    lines.Runs.reserve(lines.Runs.size() + picture.items.size());
-    for (const PaintersPicture::Item& item : picture.items)
-        lines.Runs.push_back({{picture.points.data() + item.first, item.Count()}, item.cell});
+    return quorvane::LinePictureOf(DrawnLines{picture.width, picture.height, picture.lineColour, picture.backColour,
+                                              picture.space, picture.painters, picture.labels});
 }
 
 const std::vector<PictureFormatInfo>& PictureFormats()
@@ -85,6 +52,7 @@ const std::vector<PictureFormatInfo>& PictureFormats()
         {PF_Png, "png", ".png", "PNG", true, PngFile},
         {PF_Bmp, "bmp", ".bmp", "Windows bitmap", true, BmpFile},
         {PF_Svg, "svg", ".svg", "SVG with the same lines", false, SvgFile},
+        {PF_Pdf, "pdf", ".pdf", "PDF", false, PdfFile},
     };
     return formats;
 }

@@ -10,6 +10,8 @@
 
 #include <vellumkit/PictureEncoders.h>
 
+#include "plot/PlotLines.h"
+
 namespace vellumkit {
 class CSpace;
 class OffscreenWindow;
@@ -26,6 +28,7 @@ enum PictureFormat : int32_t {
     PF_Bmp = 0,
     PF_Png = 1,
     PF_Svg = 2,
+    PF_Pdf = 3,
 };
 
 // The plot as drawn, for a writer: the plot area's bitmap, and the lines it holds.
@@ -38,7 +41,8 @@ struct DrawnPicture {
     const std::vector<PlacedLabel>* labels = nullptr;  // the scale's labels drawn over it; nullptr: none
 };
 
-// The whole file; empty when there was not enough memory for it.
+// The whole file; empty when there was not enough memory for it. Raises vellumkit::RaisedError
+// when a library the format is written with cannot be opened (cairo for PDF).
 using PictureWriter = std::vector<uint8_t> (*)(const DrawnPicture& picture);
 
 struct PictureFormatInfo {
@@ -60,13 +64,9 @@ const PictureFormatInfo* FormatNamed(std::string_view name);
 // The format of a file by its extension, in any letter case; nullptr for none.
 const PictureFormatInfo* FormatOfFile(std::string_view path);
 
-// The plot's picture of lines as the encoders take it: width x height in the colours, with the
-// labels' texts and boxes and no runs yet. Note: views of labels, which must outlive it.
-vellumkit::LinePicture LinePictureOf(int32_t width, int32_t height, uint32_t lineColour, uint32_t backColour,
-                                     const std::vector<PlacedLabel>& labels);
-// Adds the painter's order to lines, item by item: a cell a filled run, a piece an open one.
-// Note: views of picture's points, which must outlive lines.
-void AddPaintersRuns(vellumkit::LinePicture& lines, const PaintersPicture& picture);
+// The picture of lines the vector formats write: LinePictureOf (plot/PlotLines.h) of what was drawn.
+vellumkit::LinePicture LinePictureOf(const DrawnPicture& picture);
+using quorvane::LinePictureOf;
 
 // The names of every format: "png|bmp|svg" with FormatNames("|", "|"), "png, bmp or svg" with
 // FormatNames(", ", " or ").

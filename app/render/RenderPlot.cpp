@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <calcwright/RaisedError.h>
 #include <vellumkit/CConstructors.h>
 #include <vellumkit/CDraw.h>
+#include <vellumkit/LabelText.h>
 #include <vellumkit/OffscreenWindow.h>
 #include <vellumkit/PictureEncoders.h>
 #include <vellumkit/RaisedError.h>
@@ -219,6 +221,21 @@ std::string SvgPaintersPicture(int32_t width, int32_t height, uint32_t lineColou
     return vellumkit::SvgDocument(lines);
 }
 
+namespace {
+std::atomic<bool> g_SaidNoFace{false};
+}  // namespace
+
+std::string NoFaceWarning()
+{
+    return kPrefix + std::string("warning: no TrueType face found (DejaVu Sans); the scale's labels are drawn in the "
+                                 "pixel font");
+}
+
+bool TakeNoFaceWarning(const RenderOptions& options)
+{
+    return options.ticks && !options.quiet && !vellumkit::SansFaceFound() && !g_SaidNoFace.exchange(true);
+}
+
 ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err, RequestFailure* failure)
 {
     RequestFailure unused = RF_None;
@@ -374,6 +391,9 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
         plot.m_Drawing->Clear(options.backColour);
         plot.m_Drawing->Flip();
     }
+    // Labels without their TrueType face are drawn in the pixel face: said once per process.
+    if (drawn && plot.Built() && TakeNoFaceWarning(options))
+        warnings.push_back(NoFaceWarning());
 
     for (const std::string& line : warnings)
         Say(err, line);
@@ -389,7 +409,13 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     picture.space = drawn && plot.Built() ? plot.m_Space.get() : nullptr;
     picture.painters = painters && drawn ? &*painters : nullptr;
     picture.labels = drawn && plot.Built() && options.ticks ? &plot.TickLabels() : nullptr;
-    bytes = format.write(picture);
+    try {
+        bytes = format.write(picture);
+    } catch (const vellumkit::RaisedError& e) {
+        // A library the format is written with could not be opened (cairo for PDF).
+        Say(err, kPrefix + std::string(e.what()));
+        return ES_BadRequest;
+    }
     if (bytes.empty()) {
         // The surfaces were made: what the encoder could not have is memory.
         Say(err, NoMemoryLine(options));

@@ -46,6 +46,13 @@ enum RequestFailure : int32_t {
 // of bytes bytes, more than kMaxFormulaBytes.
 std::string FormulaTooLong(std::size_t bytes);
 
+// The warning that the scale's labels are drawn in the pixel font, no TrueType face being found;
+// TakeNoFaceWarning says whether it is due for options: the scale asked for and warnings not
+// left out, no face found, and the warning not yet taken in this process. A batch takes it before
+// its pictures, so that its place does not depend on which thread draws first.
+std::string NoFaceWarning();
+bool TakeNoFaceWarning(const RenderOptions& options);
+
 // The plot the options ask for: their colours, notation, view options, resolution (within 400
 // with options.fine, else 40), limits and view port (the default one with options.fit); the
 // formula comes on its own.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quorvane {
 
@@ -58,6 +59,12 @@ public:
     virtual void EndDoc() = 0;
 };
 
+// A save dialog's answer with the filter it was given under.
+struct SaveFileChoice {
+    std::string Path;    // as picked; no extension is added
+    int32_t Filter = 0;  // the chosen filter: its place among the dialog's pairs, the first 0
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -69,6 +76,16 @@ public:
                                                       const std::string& Title = std::string()) = 0;
     virtual std::optional<std::string> SaveFileDialog(const std::string& Filter,
                                                       const std::string& Title = std::string()) = 0;
+    // The save dialog that also tells which of Filter's pairs was chosen. By default it is
+    // SaveFileDialog, whose answer counts as given under the first filter.
+    virtual std::optional<SaveFileChoice> SaveFileDialogWithFilter(const std::string& Filter,
+                                                                   const std::string& Title = std::string())
+    {
+        std::optional<std::string> path = SaveFileDialog(Filter, Title);
+        if (!path)
+            return std::nullopt;
+        return SaveFileChoice{std::move(*path), 0};
+    }
 
     // The colour chooser, nothing preselected; the chosen colour as 0x00BBGGRR, empty on cancel.
     virtual std::optional<uint32_t> ChooseColour(const std::string& Title) = 0;

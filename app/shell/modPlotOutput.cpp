@@ -7,12 +7,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <vellumkit/CDraw.h>
+#include <vellumkit/CSpace.h>
 #include <vellumkit/PictureEncoders.h>
+#include <vellumkit/RaisedError.h>
 #include <vellumkit/gdi.h>
 
 #include "plot/CPlotFunction.h"
+#include "plot/PlotLines.h"
 #include "shell/modMainWindow.h"
 #include "shell/modNumbers.h"
 #include "shell/modPlatform.h"
@@ -21,13 +26,40 @@ namespace quorvane {
 
 namespace {
 
-bool EndsWithPng(const std::string& Path)
+bool EndsWithInAnyCase(const std::string& Text, std::string_view Tail)
 {
-    if (Path.size() < 4)
+    if (Text.size() < Tail.size())
         return false;
-    std::string end = Path.substr(Path.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-    return end == ".png";
+    return std::equal(
+        Tail.begin(), Tail.end(), Text.end() - static_cast<std::ptrdiff_t>(Tail.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+}
+
+// The file's bytes of the plot just rendered into Picture, in Format.
+std::vector<uint8_t> FileBytes(const CPlotFunction& Plot, const vellumkit::gdi::Picture& Picture, ExportFormat Format)
+{
+    switch (Format) {
+    case EF_Png:
+        return vellumkit::PngFileBytes(Picture);
+    case EF_Svg:
+    case EF_Pdf:
+        break;
+    case EF_Bmp:
+    default:
+        return vellumkit::BmpFileBytes(Picture);
+    }
+    // What Render drew, as the renderer hands it to the same encoders.
+    const bool built = Plot.Built();
+    const DrawnLines drawn{Plot.m_Drawing->Width(),
+                           Plot.m_Drawing->Height(),
+                           static_cast<uint32_t>(Plot.m_Space->Colour()),
+                           Plot.Look().BackColour,
+                           built ? Plot.m_Space.get() : nullptr,
+                           built && Plot.Look().View.HiddenLines ? &Plot.HiddenLinePicture() : nullptr,
+                           built && Plot.Look().View.Ticks ? &Plot.TickLabels() : nullptr};
+    const vellumkit::LinePicture lines = LinePictureOf(drawn);
+    return Format == EF_Svg ? vellumkit::SvgFileBytes(lines) : vellumkit::PdfFileBytes(lines);
 }
 
 // Puts a bitmap into a context in place of its own and the old one back on every way out.
@@ -55,19 +87,43 @@ private:
 
 int32_t ScaledPixels(int32_t Value, double Factor) { return WholeNumber(Value * Factor); }
 
+std::string ExportFilter()
+{
+    std::string filter;
+    for (const ExportFormatInfo& info : ExportFormats) {
+        if (!filter.empty())
+            filter += '|';
+        filter += info.Description;
+        filter += "|*";
+        filter += info.Extension;
+    }
+    return filter;
+}
+
+ExportFormat ExportFormatOf(const std::string& Path, int32_t Filter)
+{
+    for (const ExportFormatInfo& info : ExportFormats)
+        if (EndsWithInAnyCase(Path, info.Extension))
+            return info.Format;
+    if (Filter < 0 || Filter >= static_cast<int32_t>(ExportFormats.size()))
+        Filter = 0;
+    return ExportFormats[static_cast<std::size_t>(Filter)].Format;
+}
+
 void ExportPlot(Desktop& Desktop, CPlotFunction& Plot)
 {
-    std::optional<std::string> path;
+    std::optional<SaveFileChoice> choice;
     try {
-        path = Desktop.SaveFileDialog(ExportFilter, ExportTitle);
+        choice = Desktop.SaveFileDialogWithFilter(ExportFilter(), ExportTitle);
     } catch (const std::exception&) {
         return;  // no file was chosen: nothing to tell
     }
-    if (!path || path->empty())
+    if (!choice || choice->Path.empty())
         return;
+    const std::string& path = choice->Path;
     std::string failure;
     try {
-        failure = SavePlotPicture(Plot, *path);
+        failure = SavePlotPicture(Plot, path, ExportFormatOf(path, choice->Filter));
     } catch (const std::exception& e) {
         failure = FailureReason(e);
     }
@@ -75,12 +131,17 @@ void ExportPlot(Desktop& Desktop, CPlotFunction& Plot)
         return;
     // The picture's pixels and bytes are gone by now: the box needs only the path and the reason.
     try {
-        Desktop.ShowMessage(FailureMessage(ExportFailedText, *path, failure), FailureTitle, MI_Error);
+        Desktop.ShowMessage(FailureMessage(ExportFailedText, path, failure), FailureTitle, MI_Error);
     } catch (const std::exception&) {
     }
 }
 
 std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
+{
+    return SavePlotPicture(Plot, Path, ExportFormatOf(Path, 0));
+}
+
+std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path, ExportFormat Format)
 {
     namespace gdi = vellumkit::gdi;
     constexpr const char* kNoPicture = "the picture could not be made";
@@ -104,8 +165,12 @@ std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
     }
     if (picture.IsEmpty())
         return kNoPicture;
-    const std::vector<uint8_t> bytes =
-        EndsWithPng(Path) ? vellumkit::PngFileBytes(picture) : vellumkit::BmpFileBytes(picture);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = FileBytes(Plot, picture, Format);
+    } catch (const vellumkit::RaisedError& e) {
+        return e.what();  // an encoder's library could not be opened (cairo for PDF)
+    }
     if (bytes.empty())
         return "the picture could not be encoded";
     return WriteWholeFile(Path, bytes);

@@ -4,6 +4,7 @@
 // on any failure, a cancelled dialog included, except an export's once its file was chosen;
 // what was done before the failure stays done.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,13 +14,41 @@ namespace quorvane {
 
 class CPlotFunction;
 
-// The export dialog's filters: the Windows bitmap first and by default, PNG as well.
-inline constexpr const char* ExportFilter = "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png";
+// The formats an export writes. BMP and PNG are the plot area's pixels; SVG and PDF the lines
+// it was drawn with, as the renderer writes them.
+enum ExportFormat : int32_t {
+    EF_Bmp = 0,
+    EF_Png = 1,
+    EF_Svg = 2,
+    EF_Pdf = 3,
+};
+
+struct ExportFormatInfo {
+    ExportFormat Format;
+    const char* Description;  // the dialog's filter: "PNG image (*.png)"
+    const char* Extension;    // of a file, matched in any letter case: ".png"
+};
+
+// One row per format, in the order of the dialog's filters: the Windows bitmap first and by default.
+inline constexpr std::array<ExportFormatInfo, 4> ExportFormats = {{
+    {EF_Bmp, "Windows Bitmap (*.bmp)", ".bmp"},
+    {EF_Png, "PNG image (*.png)", ".png"},
+    {EF_Svg, "SVG picture (*.svg)", ".svg"},
+    {EF_Pdf, "PDF document (*.pdf)", ".pdf"},
+}};
+
+// The export dialog's filters, one pair per row: "Windows Bitmap (*.bmp)|*.bmp|PNG image ...".
+std::string ExportFilter();
 inline constexpr const char* ExportTitle = "Export to...";
+
+// The format of an export to Path: the one its extension names (any letter case), else the
+// one of the dialog's filter number Filter (the first for a number outside them).
+ExportFormat ExportFormatOf(const std::string& Path, int32_t Filter);
 
 inline constexpr const char* ExportFailedText = "Sorry: Unable to export the plot.";
 
-// Asks for a file name ("Export to...") and saves the plot there with SavePlotPicture. A
+// Asks for a file name ("Export to...") and saves the plot there with SavePlotPicture, in the
+// format ExportFormatOf the name and the chosen filter, under the name as typed. A
 // picture that could not be written is told in the "Error" box, with the file and the reason
 // ("Out of memory" when it ran out of it); a written one, as before, is not, nor a cancelled
 // dialog.
@@ -27,11 +56,15 @@ void ExportPlot(Desktop& Desktop, CPlotFunction& Plot);
 
 // Renders the plot into a new bitmap of the surface's Width x Height selected into its context
 // in place of the back buffer's own (which is selected back afterwards, also after a failure),
-// and writes it to Path: as PNG when Path ends in ".png" (any case), else as a Windows bitmap.
-// An existing ordinary file is replaced only once the new one is complete. Empty on success,
-// else the reason in a few words ("Out of memory" when drawing or copying the picture ran out
-// of it). Raises std::bad_alloc when the memory for the file's bytes runs out; the bitmap is
-// released on every way out.
+// and writes it to Path in Format: BMP and PNG the bitmap's pixels; SVG and PDF the lines that
+// drew it (the painter's order with hidden lines, the scale's labels), as the renderer writes
+// them for the same plot. An existing ordinary file is replaced only once the new one is
+// complete. Empty on success, else the reason in a few words ("Out of memory" when drawing or
+// copying the picture ran out of it; the PDF encoder's message when cairo cannot be opened).
+// Raises std::bad_alloc when the memory for the file's bytes runs out; the bitmap is released
+// on every way out.
+std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path, ExportFormat Format);
+// The same in the format Path's extension names, else as a Windows bitmap.
 std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path);
 
 // Asks for a printer and prints: a line of one space (which starts the page), the print

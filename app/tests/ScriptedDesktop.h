@@ -61,6 +61,8 @@ public:
     // Answers, taken from the front; an empty queue answers as cancelled.
     std::deque<std::optional<std::string>> OpenFileAnswers;
     std::deque<std::optional<std::string>> SaveFileAnswers;
+    // The filter each save dialog that tells it answers with (taken with its path); 0 when empty.
+    std::deque<int32_t> SaveFilterAnswers;
     std::deque<std::optional<uint32_t>> ColourAnswers;
     std::deque<std::optional<std::string>> InputAnswers;
     // The question about a changed collection; an empty queue answers SA_Cancel.
@@ -95,6 +97,20 @@ public:
     {
         Calls.push_back({SaveFile, {}, Title, Filter});
         return Next(SaveFileAnswers);
+    }
+
+    // SaveFileDialog's call and path, with the next scripted filter.
+    std::optional<SaveFileChoice> SaveFileDialogWithFilter(const std::string& Filter, const std::string& Title) override
+    {
+        std::optional<std::string> path = SaveFileDialog(Filter, Title);
+        int32_t filter = 0;
+        if (!SaveFilterAnswers.empty()) {
+            filter = SaveFilterAnswers.front();
+            SaveFilterAnswers.pop_front();
+        }
+        if (!path)
+            return std::nullopt;
+        return SaveFileChoice{std::move(*path), filter};
     }
 
     std::optional<uint32_t> ChooseColour(const std::string& Title) override

@@ -71,6 +71,18 @@ std::optional<std::string> QtDesktop::SaveFileDialog(const std::string& Filter, 
     return PathFromQString(path);
 }
 
+std::optional<SaveFileChoice> QtDesktop::SaveFileDialogWithFilter(const std::string& Filter, const std::string& Title)
+{
+    const QString filters = QtFilter(Filter);
+    QString chosen;
+    const QString path = QFileDialog::getSaveFileName(m_Parent, QStringFromAnsi(Title), QString(), filters, &chosen);
+    if (path.isEmpty())
+        return std::nullopt;
+    // Qt names the chosen filter by its text; an unknown one counts as the first.
+    const qsizetype place = filters.split(QStringLiteral(";;")).indexOf(chosen);
+    return SaveFileChoice{PathFromQString(path), place < 0 ? 0 : static_cast<int32_t>(place)};
+}
+
 std::optional<uint32_t> QtDesktop::ChooseColour(const std::string& Title)
 {
     const QColor colour = QColorDialog::getColor(Qt::white, m_Parent, QStringFromAnsi(Title));

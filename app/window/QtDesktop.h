@@ -19,6 +19,8 @@ public:
 
     std::optional<std::string> OpenFileDialog(const std::string& Filter, const std::string& Title) override;
     std::optional<std::string> SaveFileDialog(const std::string& Filter, const std::string& Title) override;
+    std::optional<SaveFileChoice> SaveFileDialogWithFilter(const std::string& Filter,
+                                                           const std::string& Title) override;
     std::optional<uint32_t> ChooseColour(const std::string& Title) override;
     void ShowMessage(const std::string& Text, const std::string& Title, MessageIcon Icon) override;
     SaveAnswer AskToSave(const std::string& Text, const std::string& Title) override;

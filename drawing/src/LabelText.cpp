@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "SansFace.h"
 
 #include "vellumkit/gdi.h"
 
@@ -77,20 +80,93 @@ void DrawPixelText(hDC context, int32_t left, int32_t top, const std::string& te
         gdi::SetPixel(context, p.x, p.y, colour);
 }
 
+// --- The TrueType face ----------------------------------------------------------------
+
+constexpr int32_t kDefaultSansSize = 11;
+
+int32_t SansSize(int32_t size) { return size < 1 ? kDefaultSansSize : size; }
+
+uint8_t Mix(uint32_t back, uint32_t ink, uint32_t coverage, int32_t shift)
+{
+    const uint32_t b = (back >> shift) & 0xFF, i = (ink >> shift) & 0xFF;
+    return static_cast<uint8_t>((b * (255 - coverage) + i * coverage + 127) / 255);
+}
+
+void DrawSansText(hDC context, int32_t left, int32_t top, const std::string& text, int32_t size, uint32_t colour,
+                  uint32_t backColour)
+{
+    sansface::Layout layout;
+    if (!sansface::Lay(text, SansSize(size), layout))
+        return;
+    for (int32_t y = 0; y < layout.Height; ++y)
+        for (int32_t x = 0; x < layout.Width; ++x) {
+            const uint32_t coverage = layout.Coverage[static_cast<std::size_t>(y) * layout.Width + x];
+            if (coverage == 0)
+                continue;
+            const uint32_t mixed = Mix(backColour, colour, coverage, 0) |
+                                   static_cast<uint32_t>(Mix(backColour, colour, coverage, 8)) << 8 |
+                                   static_cast<uint32_t>(Mix(backColour, colour, coverage, 16)) << 16;
+            gdi::SetPixel(context, left + x, top + y, mixed);
+        }
+}
+
 }  // namespace
 
-int32_t LabelWidth(const std::string& Text, LabelFace Face)
+int32_t LabelPixelSize(int32_t Width, int32_t Height)
+{
+    const double shorter = std::min(Width, Height);
+    return std::max<int32_t>(9, static_cast<int32_t>(std::lround(11.0 * shorter / 455.0)));
+}
+
+bool SansFaceFound() { return sansface::Found(); }
+
+LabelFace DrawnFace(LabelFace Face)
 {
     switch (Face) {
+    case LF_Sans:
+        return sansface::Found() ? LF_Sans : LF_Pixel;
+    case LF_Pixel:
+    default:
+        return LF_Pixel;
+    }
+}
+
+int32_t LabelWidth(const std::string& Text, LabelFace Face, int32_t Size)
+{
+    int32_t width = 0;
+    switch (Face) {
+    case LF_Sans:
+        if (sansface::Width(Text, SansSize(Size), width))
+            return width;
+        [[fallthrough]];
     case LF_Pixel:
     default:
         return PixelWidth(Text);
     }
 }
 
-int32_t LabelHeight(LabelFace Face)
+int32_t LabelHeight(LabelFace Face, int32_t Size)
 {
+    int32_t ascent = 0, height = 0;
     switch (Face) {
+    case LF_Sans:
+        if (sansface::Metrics(SansSize(Size), ascent, height))
+            return height;
+        [[fallthrough]];
+    case LF_Pixel:
+    default:
+        return kLabelHeight;
+    }
+}
+
+int32_t LabelAscent(LabelFace Face, int32_t Size)
+{
+    int32_t ascent = 0, height = 0;
+    switch (Face) {
+    case LF_Sans:
+        if (sansface::Metrics(SansSize(Size), ascent, height))
+            return ascent;
+        [[fallthrough]];
     case LF_Pixel:
     default:
         return kLabelHeight;
@@ -116,13 +192,17 @@ std::vector<POINTAPI> LabelPixels(const std::string& Text, int32_t Left, int32_t
 }
 
 void DrawLabelText(hDC Context, int32_t Left, int32_t Top, const std::string& Text, uint32_t Colour,
-                   uint32_t BackColour, LabelFace Face)
+                   uint32_t BackColour, LabelFace Face, int32_t Size)
 {
-    const RECT box{Left - 1, Top - 1, Left + LabelWidth(Text, Face) + 1, Top + LabelHeight(Face) + 1};
+    Face = DrawnFace(Face);
+    const RECT box{Left - 1, Top - 1, Left + LabelWidth(Text, Face, Size) + 1, Top + LabelHeight(Face, Size) + 1};
     const gdi::HBRUSH back = gdi::CreateSolidBrush(BackColour);
     gdi::FillRect(Context, &box, back);
     gdi::DeleteObject(back);
     switch (Face) {
+    case LF_Sans:
+        DrawSansText(Context, Left, Top, Text, Size, Colour, BackColour);
+        break;
     case LF_Pixel:
     default:
         DrawPixelText(Context, Left, Top, Text, Colour);

@@ -14,6 +14,14 @@ void Put(Out& out, std::string_view text)
     out.insert(out.end(), text.begin(), text.end());
 }
 
+// Text with its "<", ">" and "&" escaped, its other bytes as they are.
+template <typename Out>
+void PutEscaped(Out& out, std::string_view text)
+{
+    for (const char c : text)
+        Put(out, c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string_view(&c, 1));
+}
+
 template <typename Out>
 void PutInt(Out& out, int32_t value)
 {
@@ -100,12 +108,20 @@ void WriteSvg(const LinePicture& picture, Out& out)
         Put(out, "\" fill=\"" + back + "\"/>\n<text x=\"");
         PutInt(out, label.Left);
         Put(out, "\" y=\"");
-        PutInt(out, label.Top + label.Height);
-        Put(out, "\" font-family=\"sans-serif\" font-size=\"");
-        PutInt(out, label.Height + 2);
+        if (label.Family.empty()) {
+            PutInt(out, label.Top + label.Height);
+            Put(out, "\" font-family=\"sans-serif\" font-size=\"");
+            PutInt(out, label.Height + 2);
+        } else {
+            PutInt(out, label.Top + label.Ascent);
+            Put(out, "\" font-family=\"");
+            PutEscaped(out, label.Family);
+            Put(out, "\" font-size=\"");
+            PutInt(out, label.PixelSize);
+            Put(out, "px");
+        }
         Put(out, "\" fill=\"" + line + "\">");
-        for (const char c : label.Text)
-            Put(out, c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string_view(&c, 1));
+        PutEscaped(out, label.Text);
         Put(out, "</text>\n");
     }
     Put(out, "</svg>\n");

@@ -66,6 +66,32 @@ TEST(PictureEncoders, SvgWritesTheBackgroundTheRunsAndTheLabelsByteForByte)
     EXPECT_EQ(SvgFileBytes(picture), std::vector<uint8_t>(expected.begin(), expected.end()));
 }
 
+// A label the TrueType face drew names its family and its size in pixels, its baseline the
+// face's ascent below the box's top; the pixel face's beside it keeps its sans-serif text.
+TEST(PictureEncoders, SvgNamesTheFaceAndSizeOfATrueTypeLabel)
+{
+    LinePicture picture;
+    picture.Width = 40;
+    picture.Height = 30;
+    picture.LineColour = 0xFFFFFF;
+    picture.BackColour = 0x000000;
+    picture.Labels = {
+        {"-2", 4, 5, 12, 14, "DejaVu Sans", 11, 11}, {"x", 20, 2, 5, 7}, {"1e+9", 1, 9, 80, 47, "A&B", 39, 37}};
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\" "
+        "shape-rendering=\"crispEdges\">\n"
+        "<rect x=\"0\" y=\"0\" width=\"40\" height=\"30\" fill=\"#000000\"/>\n"
+        "<rect x=\"3\" y=\"4\" width=\"14\" height=\"16\" fill=\"#000000\"/>\n"
+        "<text x=\"4\" y=\"16\" font-family=\"DejaVu Sans\" font-size=\"11px\" fill=\"#FFFFFF\">-2</text>\n"
+        "<rect x=\"19\" y=\"1\" width=\"7\" height=\"9\" fill=\"#000000\"/>\n"
+        "<text x=\"20\" y=\"9\" font-family=\"sans-serif\" font-size=\"9\" fill=\"#FFFFFF\">x</text>\n"
+        "<rect x=\"0\" y=\"8\" width=\"82\" height=\"49\" fill=\"#000000\"/>\n"
+        "<text x=\"1\" y=\"46\" font-family=\"A&amp;B\" font-size=\"39px\" fill=\"#FFFFFF\">1e+9</text>\n"
+        "</svg>\n";
+    EXPECT_EQ(SvgDocument(picture), expected);
+}
+
 TEST(PictureEncoders, SvgOfNothingIsTheBackgroundAlone)
 {
     LinePicture picture;

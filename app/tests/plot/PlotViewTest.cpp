@@ -466,17 +466,35 @@ TEST_F(PlotViewTest, TicksCarryTheFunctionsValuesAndTheirLabelsSitAtTheProjected
         int32_t placed = 0;
         for (const CPlotFunction::AxisTick& tick : plot.Ticks()) {
             const std::vector<vellumkit::POINTAPI> ends = plot.m_Space->Project(plot.m_Space->Vertices(tick.Strip));
-            const PlacedLabel expected = PlaceLabel(tick.Text, ends[0], ends[1]);
+            const PlacedLabel expected = PlaceLabel(tick.Text, ends[0], ends[1], vellumkit::LF_Sans,
+                                                    vellumkit::LabelPixelSize(image.Width, image.Height));
             for (const PlacedLabel& label : labels)
                 placed += label == expected;
         }
         EXPECT_EQ(placed + 3, int32_t(labels.size())) << "turn " << turn << ": every other label is a tick's";
         EXPECT_GE(placed, 8) << "turn " << turn;
-        for (const PlacedLabel& label : labels)
-            for (const vellumkit::POINTAPI& p : vellumkit::LabelPixels(label.Text, label.Left, label.Top))
-                if (p.x >= 0 && p.y >= 0 && p.x < image.Width && p.y < image.Height) {
-                    ASSERT_EQ(image.At(p.x, p.y) & 0xFFFFFF, 0xFFC000u) << label.Text;
+        // Each label's box holds its text alone: every pixel the back colour, the line colour or
+        // a mix of the two, and some of them not the back colour.
+        const uint32_t back = image.At(0, 0) & 0xFFFFFF, line = 0xFFC000u;
+        const auto between = [&](uint32_t pixel) {
+            for (const int shift : {0, 8, 16}) {
+                const uint32_t p = (pixel >> shift) & 0xFF, a = (back >> shift) & 0xFF, b = (line >> shift) & 0xFF;
+                if (p < std::min(a, b) || p > std::max(a, b))
+                    return false;
+            }
+            return true;
+        };
+        for (const PlacedLabel& label : labels) {
+            EXPECT_EQ(label.Face, vellumkit::LF_Sans) << label.Text;
+            int32_t inked = 0;
+            for (int32_t y = std::max(label.Top, 0); y < std::min(label.Top + label.Height, image.Height); ++y)
+                for (int32_t x = std::max(label.Left, 0); x < std::min(label.Left + label.Width, image.Width); ++x) {
+                    const uint32_t pixel = image.At(x, y) & 0xFFFFFF;
+                    ASSERT_TRUE(between(pixel)) << label.Text << " at " << x << ", " << y;
+                    inked += pixel != back;
                 }
+            EXPECT_GT(inked, 3) << label.Text;
+        }
         RotatePlot(plot, 20, 30, 0);
     }
 

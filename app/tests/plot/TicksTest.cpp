@@ -106,6 +106,35 @@ TEST(Ticks, ALabelsBoxIsItsTextMeasuredInTheLabelFace)
         }
 }
 
+// In the TrueType face the box is the text's measure at the size asked for, and the label keeps
+// the face, the size and the ascent it is drawn with; asked for the pixel face, it has no size.
+TEST(Ticks, ALabelInTheSansFaceIsMeasuredAtItsSize)
+{
+    ASSERT_TRUE(vellumkit::SansFaceFound()) << "fonts-dejavu-core is installed";
+    struct Case {
+        const char* text;
+        vellumkit::LabelFace face;
+        int32_t size;
+    };
+    const Case cases[] = {{"-0.25", vellumkit::LF_Sans, 11},
+                          {"x", vellumkit::LF_Sans, 9},
+                          {"1e+05", vellumkit::LF_Sans, 39},
+                          {"10", vellumkit::LF_Pixel, 39}};
+    for (const Case& c : cases) {
+        const PlacedLabel label = PlaceLabel(c.text, {100, 100}, {110, 100}, c.face, c.size);
+        const int32_t size = c.face == vellumkit::LF_Sans ? c.size : 0;
+        EXPECT_EQ(label.Face, c.face) << c.text;
+        EXPECT_EQ(label.Size, size) << c.text;
+        EXPECT_EQ(label.Width, vellumkit::LabelWidth(c.text, c.face, size)) << c.text;
+        EXPECT_EQ(label.Height, vellumkit::LabelHeight(c.face, size)) << c.text;
+        EXPECT_EQ(label.Ascent, vellumkit::LabelAscent(c.face, size)) << c.text;
+        EXPECT_EQ(label.Left, 110 + 1 + kLabelGap) << c.text << ": to the right of the end";
+        EXPECT_EQ(label.Top, 100 - label.Height / 2) << c.text << ": centred on it";
+    }
+    EXPECT_GT(PlaceLabel("10", {0, 0}, {0, 5}, vellumkit::LF_Sans, 39).Height,
+              PlaceLabel("10", {0, 0}, {0, 5}, vellumkit::LF_Sans, 11).Height);
+}
+
 // The box starts kLabelGap pixels past the tick's end on the far side, and no point of the tick
 // lies in it, whichever way the tick points.
 TEST(Ticks, ALabelSitsBesideItsTicksEndAndNeverOnTheTick)

@@ -689,20 +689,23 @@ TEST_F(RenderBinary, HolesLeaveTheCellsOfFailedPointsOutOfLinesAndFills)
 }
 
 // Pictures that need no text from the toolkit are drawn without Qt in the process: the
-// dynamic loader's log of a run names every library it opened. --ticks draws its labels in the
-// plot's own font, so it needs none either, and still draws them.
+// dynamic loader's log of a run names every library it opened. --ticks draws its labels with
+// FreeType, so it needs none either, and still draws them; only --ticks opens FreeType.
 TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
 {
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        bool face;  // FreeType opened for the labels' face
     };
     const fs::path plainPng = dir / "plain.png", ticksPng = dir / "ticks.png";
     const std::vector<Case> cases = {
-        {"png", {"x*y+SIN(x)", "--res", "40", "-o", plainPng.string()}},
-        {"bmp", {"x*y+SIN(x)", "--res", "40", "-o", (dir / "plain.bmp").string()}},
-        {"svg", {"x*y+SIN(x)", "--res", "40", "-o", (dir / "plain.svg").string()}},
-        {"png with ticks", {"x*y+SIN(x)", "--res", "40", "--ticks", "--hidden", "-o", ticksPng.string()}},
+        {"png", {"x*y+SIN(x)", "--res", "40", "-o", plainPng.string()}, false},
+        {"bmp", {"x*y+SIN(x)", "--res", "40", "-o", (dir / "plain.bmp").string()}, false},
+        {"svg", {"x*y+SIN(x)", "--res", "40", "-o", (dir / "plain.svg").string()}, false},
+        {"hidden png", {"x*y+SIN(x)", "--res", "40", "--hidden", "--fit-heights", "-o", plainPng.string()}, false},
+        {"png with ticks", {"x*y+SIN(x)", "--res", "40", "--ticks", "--hidden", "-o", ticksPng.string()}, true},
+        {"svg with ticks", {"x*y+SIN(x)", "--res", "40", "--ticks", "-o", (dir / "ticks.svg").string()}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -719,6 +722,9 @@ TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
         EXPECT_NE(opened.find("libvellumkit.so"), std::string::npos) << "the log names what was opened";
         EXPECT_EQ(opened.find("libQt6"), std::string::npos) << opened.substr(0, 2000);
         EXPECT_EQ(opened.find("libvellumkit-toolkit"), std::string::npos);
+        EXPECT_EQ(opened.find("libfreetype.so") != std::string::npos, c.face) << "the labels' face";
+        if (!c.face)
+            EXPECT_EQ(opened.find("libfontconfig.so"), std::string::npos) << "no face looked for";
     }
     // The labels are where the picture with --ticks differs from the same picture without.
     const RunResult hidden = Run({"x*y+SIN(x)", "--res", "40", "--hidden", "-o", plainPng.string()});
@@ -731,6 +737,67 @@ TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
         for (int x = 0; x < plain.width(); ++x)
             differing += plain.pixel(x, y) != ticks.pixel(x, y);
     EXPECT_GT(differing, 500) << "the scale and its labels";
+}
+
+// Without a TrueType face (VELLUMKIT_LABEL_FACE names none) the labels are the pixel face's, and
+// the process says so once, however many pictures it draws (a batch before its pictures); --quiet
+// says nothing. With the face
+// nothing is said.
+TEST_F(RenderBinary, WithoutItsFaceTheScaleIsDrawnInThePixelFontWithOneWarning)
+{
+    const std::string warning = "warning: no TrueType face found (DejaVu Sans); the scale's labels are drawn in the "
+                                "pixel font";
+    const fs::path collection = dir / "set.functions";
+    quorvane::CCollectionDoc doc;
+    doc.SetData({"z = x*y", "z = SIN(x)*COS(y)", "z = x"});
+    ASSERT_TRUE(doc.Save(collection.string()));
+    struct Case {
+        const char* name;
+        std::string shellPrefix;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // on standard error
+        const char* family;              // of the SVG's labels; nullptr: none written
+    };
+    const std::string none = "VELLUMKIT_LABEL_FACE= ", missing = "VELLUMKIT_LABEL_FACE=/nonexistent/face.ttf ";
+    const std::string svg = (dir / "ticks.svg").string(), png = (dir / "ticks.png").string();
+    const Case cases[] = {
+        {"no face, SVG", none, {"x*y", "--ticks", "-o", svg}, {"quorvane-render: " + warning}, "sans-serif"},
+        {"a missing file, PNG", missing, {"x*y", "--ticks", "-o", png}, {"quorvane-render: " + warning}, nullptr},
+        {"no face, quiet", none, {"x*y", "--ticks", "--quiet", "-o", svg}, {}, "sans-serif"},
+        {"no face, no scale", none, {"x*y", "-o", svg}, {}, nullptr},
+        {"the face", "", {"x*y", "--ticks", "-o", svg}, {}, "DejaVu Sans"},
+        // Before the pictures, so that its place is the same whichever thread draws first.
+        {"no face, a batch of three",
+         none,
+         {"--collection", collection.string(), "--ticks", "--jobs", "1", "-o", (dir / "batch").string() + "/"},
+         {"quorvane-render: " + warning},
+         nullptr},
+        {"no face, a batch of three in three threads",
+         none,
+         {"--collection", collection.string(), "--ticks", "--jobs", "3", "-o", (dir / "batch").string() + "/"},
+         {"quorvane-render: " + warning},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(svg);
+        const RunResult r = Run(c.args, c.shellPrefix);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(r.err))
+            if (line.find("/batch/") == std::string::npos)  // the batch's list of its files
+                lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << r.err;
+        if (!c.family)
+            continue;
+        const std::vector<uint8_t> bytes = ReadBytes(svg);
+        const std::string text(bytes.begin(), bytes.end());
+        const std::string::size_type at = text.find("<text ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(text.find(std::string("font-family=\"") + c.family + "\"", at), std::string::npos);
+        EXPECT_NE(text.find(std::string(c.family) == "sans-serif" ? "font-size=\"9\"" : "font-size=\"11px\"", at),
+                  std::string::npos);
+    }
 }
 
 // --ticks: the SVG writes each label as a <text> in the line colour, with the names of the axes
@@ -749,7 +816,9 @@ TEST_F(RenderBinary, TicksAreTextInTheSvgWhereTheBitmapDrawsThem)
         while (!reader.atEnd())
             if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QStringLiteral("text")) {
                 const QXmlStreamAttributes a = reader.attributes();
-                EXPECT_EQ(a.value("font-family").toString(), QString("sans-serif"));
+                // DejaVu Sans sized to the default 457 x 455 picture.
+                EXPECT_EQ(a.value("font-family").toString(), QString("DejaVu Sans"));
+                EXPECT_EQ(a.value("font-size").toString(), QString("11px"));
                 const int x = a.value("x").toInt(), y = a.value("y").toInt();
                 const QString fill = a.value("fill").toString();
                 labels.push_back({x, y, reader.readElementText().toStdString(), fill});
@@ -782,11 +851,20 @@ TEST_F(RenderBinary, TicksAreTextInTheSvgWhereTheBitmapDrawsThem)
         const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
         for (const Label& label : labels) {
             EXPECT_EQ(label.fill, QString("#FF8000")) << "the line colour";
-            int line = 0;
-            for (int y = label.y - 7; y < label.y; ++y)
-                for (int x = label.x; x < label.x + 6 * int(label.text.size()); ++x)
-                    line += image.valid(x, y) && image.pixel(x, y) == kLine;
-            EXPECT_GT(line, 3) << label.text << " at " << label.x << ", " << label.y;
+            // The glyphs' pixels: the line colour where they cover a pixel whole, between it
+            // and the back colour on their edges.
+            int line = 0, edge = 0;
+            for (int y = label.y - 9; y < label.y; ++y)
+                for (int x = label.x; x < label.x + 8 * int(label.text.size()); ++x) {
+                    if (!image.valid(x, y))
+                        continue;
+                    const QRgb p = image.pixel(x, y);
+                    line += p == kLine;
+                    edge += p != kLine && p != kBack && qRed(p) >= qRed(kBack) && qGreen(p) >= qGreen(kBack) &&
+                            qGreen(p) <= qGreen(kLine) && qBlue(p) <= qBlue(kBack);
+                }
+            EXPECT_GT(line + edge, 3) << label.text << " at " << label.x << ", " << label.y;
+            EXPECT_GT(edge, 0) << label.text << ": anti-aliased";
         }
     }
     const RunResult plain = Run({"SIN(x)*COS(y)*4", "-o", "-", "--format", "svg"});

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@
 #include "PlotSupport.h"
 #include "plot/CPlotFunction.h"
 #include "plot/modPlot.h"
+#include "render/RenderFormats.h"
+#include "render/RenderOptions.h"
+#include "render/RenderPlot.h"
 #include "shell/modGlobals.h"
 #include "shell/modPlotOutput.h"
 #include "shell/modVersion.h"
@@ -67,7 +72,8 @@ TEST_F(PlotOutputTest, ExportBeforeAnyDisplayIsTheBackgroundOnly)
 
     ASSERT_EQ(Desktop.Calls.size(), 1u);
     EXPECT_EQ(Desktop.Calls[0].Title, "Export to...");
-    EXPECT_EQ(Desktop.Calls[0].Detail, "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png");
+    EXPECT_EQ(Desktop.Calls[0].Detail, "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png|"
+                                       "SVG picture (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
     const std::string bytes = ReadBytes(path);
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
@@ -124,6 +130,193 @@ TEST_F(PlotOutputTest, WrittenExportShowsNothing)
     ExportPlot(Desktop, Plot);
     EXPECT_TRUE(Desktop.Messages().empty());
     EXPECT_GT(ReadBytes(Folder / "plot.bmp").size(), 54u);
+}
+
+// The name's extension, in any letter case, decides the format; a name without one of the four
+// is written in the chosen filter's format under the name as typed.
+TEST_F(PlotOutputTest, ExportWritesTheFormatItsNameAsksFor)
+{
+    Plot.SetFormula("x*y");
+    Plot.Render();
+    struct Case {
+        const char* Name;
+        int32_t Filter;  // 0 BMP, 1 PNG, 2 SVG, 3 PDF
+        ExportFormat Written;
+    };
+    const Case cases[] = {
+        // by extension, under the filter the dialog opens with
+        {"plot.bmp", 0, EF_Bmp},
+        {"plot.png", 0, EF_Png},
+        {"plot.svg", 0, EF_Svg},
+        {"plot.pdf", 0, EF_Pdf},
+        // by extension, whatever filter was chosen
+        {"plot.SVG", 0, EF_Svg},
+        {"plot.Pdf", 1, EF_Pdf},
+        {"plot.bMp", 3, EF_Bmp},
+        {"plot.PNG", 2, EF_Png},
+        // by filter: no extension, or one that names no export format
+        {"plot", 0, EF_Bmp},
+        {"plot", 1, EF_Png},
+        {"plot", 2, EF_Svg},
+        {"plot", 3, EF_Pdf},
+        {"plot.gif", 1, EF_Png},
+        {"plot.pdf.txt", 2, EF_Svg},
+        {"plot.", 3, EF_Pdf},
+    };
+    // The first bytes of each format's file.
+    const std::string heads[] = {"BM", "\x89PNG", "<?xml", "%PDF-"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " under filter " + std::to_string(c.Filter));
+        EXPECT_EQ(ExportFormatOf(c.Name, c.Filter), c.Written);
+        const std::string path = Folder / c.Name;
+        Desktop.Calls.clear();
+        Desktop.SaveFileAnswers.push_back(path);
+        Desktop.SaveFilterAnswers.push_back(c.Filter);
+        ExportPlot(Desktop, Plot);
+        EXPECT_TRUE(Desktop.Messages().empty());
+        const std::string head = heads[c.Written];
+        EXPECT_EQ(ReadBytes(path).substr(0, head.size()), head);
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 1u) << "only the name as typed";
+        std::filesystem::remove(path);
+    }
+    // A filter outside the dialog's counts as the first.
+    EXPECT_EQ(ExportFormatOf("plot", 4), EF_Bmp);
+    EXPECT_EQ(ExportFormatOf("plot", -1), EF_Bmp);
+}
+
+// SVG and PDF are the renderer's vector pictures of what the window shows: the same options
+// and the same formula give the same file, byte for byte, with every view option that changes
+// the lines (the painter's order, the scale's labels).
+TEST_F(PlotOutputTest, VectorExportsAreTheRenderersPictureOfTheSamePlot)
+{
+    struct Case {
+        const char* Name;
+        bool HiddenLines, Ticks;
+    };
+    const Case cases[] = {
+        {"wires", false, false},
+        {"hidden lines", true, false},
+        {"scale", false, true},
+        {"hidden lines and scale", true, true},
+    };
+    for (const Case& c : cases) {
+        for (const ExportFormat format : {EF_Svg, EF_Pdf}) {
+            const std::string extension = format == EF_Svg ? ".svg" : ".pdf";
+            SCOPED_TRACE(c.Name + extension);
+            ViewOptions view;
+            view.HiddenLines = c.HiddenLines;
+            view.Ticks = c.Ticks;
+            ProgramPlot program{PlotLook{.LineColour = 0x00FFFF, .BackColour = 0x203040, .View = view}};
+            program.Plot.SetFormula("x*y+SIN(x)");
+            program.Plot.Render();
+            const std::string exported = Folder / ("window" + extension);
+            ASSERT_EQ(SavePlotPicture(program.Plot, exported, format), "");
+
+            render::RenderOptions options;
+            options.formula = "x*y+SIN(x)";
+            options.output = Folder / ("render" + extension);
+            options.format = format == EF_Svg ? render::PF_Svg : render::PF_Pdf;
+            options.lineColour = 0x00FFFF;
+            options.backColour = 0x203040;
+            options.hidden = c.HiddenLines;
+            options.ticks = c.Ticks;
+            options.quiet = true;
+            std::ostringstream err;
+            ASSERT_EQ(render::RenderPlot(options, err), render::ES_Written) << err.str();
+            const std::string bytes = ReadBytes(exported);
+            EXPECT_GT(bytes.size(), 1000u);
+            EXPECT_TRUE(bytes == ReadBytes(options.output)) << "the renderer's file";
+            if (format == EF_Svg) {
+                // the options reached the lines: filled cells, labels
+                EXPECT_EQ(bytes.find(" Z\"") != std::string::npos, c.HiddenLines);
+                EXPECT_EQ(bytes.find("<text") != std::string::npos, c.Ticks);
+            }
+        }
+    }
+}
+
+// The pixels of Png where it is closer to Line than to Back, as a mask.
+std::vector<std::vector<bool>> InkedPixels(const QImage& Image, QRgb Line, QRgb Back)
+{
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    std::vector<std::vector<bool>> inked(static_cast<std::size_t>(Image.height()),
+                                         std::vector<bool>(static_cast<std::size_t>(Image.width())));
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            inked[y][x] = distance(Image.pixel(x, y), Line) < distance(Image.pixel(x, y), Back);
+    return inked;
+}
+
+// Any of the pixels within one of (X, Y) set in Mask.
+bool NearOne(const std::vector<std::vector<bool>>& Mask, int X, int Y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = X + dx, y = Y + dy;
+            if (y >= 0 && y < static_cast<int>(Mask.size()) && x >= 0 && x < static_cast<int>(Mask[y].size()) &&
+                Mask[y][x])
+                return true;
+        }
+    return false;
+}
+
+// The exported PDF, drawn at 72 dpi (a point a pixel) by poppler, has its lines where the
+// exported bitmap has them: within one pixel both ways (the bitmap leaves the last pixel of a
+// line out, the PDF's one-unit strokes spread over two pixels where they fall between them),
+// but for one pixel in a thousand (in a hundred with hidden lines).
+TEST_F(PlotOutputTest, PdfExportHasTheLinesOfTheBitmapExport)
+{
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    struct Case {
+        const char* Name;
+        bool HiddenLines;
+    };
+    const Case cases[] = {{"wires", false}, {"hidden lines", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ViewOptions view;
+        view.HiddenLines = c.HiddenLines;
+        ProgramPlot program{PlotLook{.LineColour = 0xFFFFFF, .BackColour = 0x203040, .View = view}};
+        program.Plot.SetFormula("x*y+SIN(x)");
+        RotatePlot(program.Plot, 20, 30, 0);
+        program.Plot.Render();
+        ASSERT_EQ(SavePlotPicture(program.Plot, Folder / "plot.bmp"), "");
+        ASSERT_EQ(SavePlotPicture(program.Plot, Folder / "plot.pdf"), "");
+        const std::string command = "pdftoppm -png -r 72 -singlefile '" + std::string(Folder / "plot.pdf") + "' '" +
+                                    std::string(Folder / "drawn") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const QImage bitmap = Read(Folder / "plot.bmp").convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = Read(Folder / "drawn.png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.size(), bitmap.size()) << "457 x 455 points";
+        const QRgb line = 0xFFFFFFFF, back = 0xFF403020;
+        const auto bitmapLines = InkedPixels(bitmap, line, back), drawnLines = InkedPixels(drawn, line, back);
+        int lines = 0, bitmapMissing = 0, inked = 0, drawnMissing = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                if (bitmapLines[y][x]) {
+                    ++lines;
+                    bitmapMissing += !NearOne(drawnLines, x, y);
+                }
+                if (drawnLines[y][x]) {
+                    ++inked;
+                    drawnMissing += !NearOne(bitmapLines, x, y);
+                }
+            }
+        EXPECT_GT(lines, 2000);
+        EXPECT_GT(inked, 2000);
+        // A pixel of either without a line pixel of the other near it: at most one in a thousand
+        // of the wires, one in a hundred with hidden lines, where the cells' filled edges are
+        // rasterised by other rules.
+        const int share = c.HiddenLines ? 100 : 1000;
+        EXPECT_LE(bitmapMissing, lines / share) << bitmapMissing << " of " << lines;
+        EXPECT_LE(drawnMissing, inked / share) << drawnMissing << " of " << inked;
+    }
 }
 
 TEST_F(PlotOutputTest, FailedExportSaysSoWithTheFileAndTheReason)
