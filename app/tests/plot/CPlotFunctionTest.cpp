@@ -84,7 +84,7 @@ TEST_F(PlotFunctionTest, FormulaIsIgnoredBeforeInitialise)
 
 TEST_F(PlotFunctionTest, InitialiseMakesTheSpaceInTheLineColourWithThePlotViewPort)
 {
-    plot.SetLook(PlotLook{.LineColour = 0x00FF00});
+    plot.SetLook(PlotLook{.LineColour = 0x00FF00, .View = {}});
     Initialise();
     EXPECT_EQ(plot.m_Space->Colour(), 0x00FF00u);
     EXPECT_EQ(plot.m_Space->ViewPort(), (vellumkit::RECT{-50, 50, 50, -50}));
@@ -299,11 +299,11 @@ TEST_F(PlotFunctionTest, LimitsAreTakenInTheOrderGiven)
 TEST_F(PlotFunctionTest, PostfixNotationIsReadAtEveryRebuild)
 {
     Initialise(10);
-    plot.SetLook(PlotLook{.Notation = NT_Postfix});
+    plot.SetLook(PlotLook{.Notation = NT_Postfix, .View = {}});
     plot.SetFormula("x y +");
     EXPECT_TRUE(errors.empty());
     EXPECT_DOUBLE_EQ(Height(9, 9), 10);
-    plot.SetLook(PlotLook{.Notation = NT_Infix});
+    plot.SetLook(PlotLook{.Notation = NT_Infix, .View = {}});
     plot.SetFormula("x y +");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].source, "CPlotFunction::Parser::Parse");
@@ -346,14 +346,14 @@ TEST_F(PlotFunctionTest, RebuildPutsTheAxesBackWhateverTurnedThem)
 
 TEST_F(PlotFunctionTest, RenderClearsWithTheBackColourAndShowsIt)
 {
-    plot.SetLook(PlotLook{.BackColour = 0x0000FF});  // red
+    plot.SetLook(PlotLook{.BackColour = 0x0000FF, .View = {}});  // red
     Initialise();
     plot.Render();
     EXPECT_EQ(area.FrontImage().At(10, 10), 0xFFFF0000u);
 
     plot.SetFormula("0");
-    plot.SetLook(
-        PlotLook{.LineColour = 0, .BackColour = 0x0000FF});  // the wires' colour is read only when the space is made
+    plot.SetLook(PlotLook{
+        .LineColour = 0, .BackColour = 0x0000FF, .View = {}});  // the wires' colour is read only when the space is made
     plot.Render();
     // The x axis runs through the middle of the picture in white.
     EXPECT_EQ(area.FrontImage().At(100, 228), 0xFFFFFFFFu);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DeepInputSupport.h"
+#include "RendererRun.h"
 #include "SvgReading.h"
 #include "collections/CCollectionDoc.h"
 
@@ -32,19 +33,8 @@ using quorvane::PathPixels;
 using quorvane::ReadSvg;
 using quorvane::SvgDocument;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using quorvane::Quoted;
+using quorvane::RunResult;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -73,37 +63,7 @@ uint32_t U32Be(const std::vector<uint8_t>& b, size_t at)
     return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
-class RenderBinary : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("quorvane-render-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the renderer; ShellPrefix runs first in the same shell ("ulimit -f 1;").
-    RunResult Run(const std::vector<std::string>& args, const std::string& ShellPrefix = "")
-    {
-        const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::string command = ShellPrefix + Quoted(QUORVANE_RENDER_PATH);
-        for (const std::string& a : args)
-            command += " " + Quoted(a);
-        command += " >" + Quoted(outFile.string()) + " 2>" + Quoted(errFile.string());
-        const int raw = std::system(command.c_str());
-        RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        const std::vector<uint8_t> out = ReadBytes(outFile), err = ReadBytes(errFile);
-        r.out.assign(out.begin(), out.end());
-        r.err.assign(err.begin(), err.end());
-        fs::remove(outFile);
-        fs::remove(errFile);
-        return r;
-    }
-};
+class RenderBinary : public quorvane::RendererTest {};
 
 // 'x*y' in orange on a dark blue background: colours given both ways.
 const std::vector<std::string> kColours = {"--line-colour", "#FF8000", "--back-colour", "3153696"};
@@ -723,8 +683,9 @@ TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
         EXPECT_EQ(opened.find("libQt6"), std::string::npos) << opened.substr(0, 2000);
         EXPECT_EQ(opened.find("libvellumkit-toolkit"), std::string::npos);
         EXPECT_EQ(opened.find("libfreetype.so") != std::string::npos, c.face) << "the labels' face";
-        if (!c.face)
+        if (!c.face) {
             EXPECT_EQ(opened.find("libfontconfig.so"), std::string::npos) << "no face looked for";
+        }
     }
     // The labels are where the picture with --ticks differs from the same picture without.
     const RunResult hidden = Run({"x*y+SIN(x)", "--res", "40", "--hidden", "-o", plainPng.string()});

@@ -18,30 +18,16 @@
 #include <vector>
 
 #include <vellumkit/PictureEncoders.h>
+#include <zlib.h>
+
+#include "RendererRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using quorvane::Quoted;
+using quorvane::RunResult;
 
 bool HavePdftoppm() { return std::system("command -v pdftoppm >/dev/null 2>&1") == 0; }
 
@@ -50,36 +36,8 @@ const std::vector<std::string> kColours = {"--line-colour", "#FF8000", "--back-c
 constexpr QRgb kLine = 0xFFFF8000;
 constexpr QRgb kBack = 0xFF201F30;
 
-class RenderPdf : public ::testing::Test {
+class RenderPdf : public quorvane::RendererTest {
 protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("quorvane-render-pdf-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the renderer; Prefix runs first in the same shell ("LD_LIBRARY_PATH=... ").
-    RunResult Run(const std::vector<std::string>& args, const std::string& Prefix = "")
-    {
-        const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        std::string command = Prefix + Quoted(QUORVANE_RENDER_PATH);
-        for (const std::string& a : args)
-            command += " " + Quoted(a);
-        command += " >" + Quoted(outFile.string()) + " 2>" + Quoted(errFile.string());
-        const int raw = std::system(command.c_str());
-        RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadBytes(outFile);
-        r.err = ReadBytes(errFile);
-        fs::remove(outFile);
-        fs::remove(errFile);
-        return r;
-    }
-
     // The PDF drawn by pdftoppm at 72 dpi (a point a pixel); a null image if that fails.
     QImage Rasterised(const fs::path& pdf)
     {
@@ -119,7 +77,7 @@ TEST_F(RenderPdf, ExtensionAndFormatGiveTheSameFile)
             args.insert(args.end(), c.args.begin(), c.args.end());
             const RunResult r = Run(args);
             EXPECT_EQ(r.status, c.status) << i << ": " << r.err;
-            const std::string bytes = ways[i][1] == "-" ? r.out : ReadBytes(ways[i][1]);
+            const std::string bytes = ways[i][1] == "-" ? r.out : quorvane::FileText(ways[i][1]);
             EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << i;
             if (i == 0) {
                 first = bytes;
@@ -152,9 +110,9 @@ TEST_F(RenderPdf, BatchWritesThePdfOfOneRunEach)
         std::vector<std::string> one = {formula, "-o", single.string()};
         one.insert(one.end(), options.begin(), options.end() - 2);
         ASSERT_EQ(Run(one).status, 0) << formula;
-        const std::string bytes = ReadBytes(out / name);
+        const std::string bytes = quorvane::FileText(out / name);
         EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << name;
-        EXPECT_TRUE(bytes == ReadBytes(single)) << name;
+        EXPECT_TRUE(bytes == quorvane::FileText(single)) << name;
     }
 }
 
@@ -242,7 +200,7 @@ TEST_F(RenderPdf, OnlyAPdfOpensCairo)
         ASSERT_EQ(r.status, 0) << r.err;
         std::string opened;
         for (const fs::directory_entry& entry : fs::directory_iterator(log))
-            opened += ReadBytes(entry.path());
+            opened += quorvane::FileText(entry.path());
         EXPECT_NE(opened.find("libvellumkit.so"), std::string::npos) << "the log names what was opened";
         EXPECT_EQ(opened.find("libcairo.so") != std::string::npos, c.cairo);
         EXPECT_EQ(opened.find("libQt6"), std::string::npos);
@@ -254,8 +212,10 @@ TEST_F(RenderPdf, OnlyAPdfOpensCairo)
 // cairo (a copy of libvellumkit) before the real one; the other formats do not need it.
 TEST_F(RenderPdf, WithoutCairoIsOneLineAndTwo)
 {
+    // A library that is not cairo under cairo's name: zlib's, which holds none of our code (so
+    // no class of ours is loaded twice) and none of cairo's calls.
     Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&vellumkit::PdfFileBytes), &info), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&zlibVersion), &info), 0);
     const fs::path fake = dir / "no-cairo";
     fs::create_directories(fake);
     fs::copy_file(info.dli_fname, fake / "libcairo.so.2");

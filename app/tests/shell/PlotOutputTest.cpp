@@ -60,7 +60,7 @@ protected:
     KeepSharedState Kept;  // made first, put back last
     TestFolder Folder;
     ScriptedDesktop Desktop;
-    ProgramPlot Program{PlotLook{.LineColour = 0xFFFFFF, .BackColour = 0x203040}};
+    ProgramPlot Program{PlotLook{.LineColour = 0xFFFFFF, .BackColour = 0x203040, .View = {}}};
     CPlotFunction& Plot = Program.Plot;
 };
 
