@@ -14,19 +14,14 @@
 #include "vellumkit/PictureEncoders.h"
 #include "vellumkit/RaisedError.h"
 
+#include "DynamicCalls.h"
+
 namespace vellumkit {
 
 namespace {
 
 constexpr const char* kCairoFile = "libcairo.so.2";
 constexpr const char* kFontFamily = "DejaVu Sans";
-
-template <typename F>
-bool Bind(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 // The calls of cairo the encoder makes, bound once per process.
 struct Cairo {

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <utility>
 
+#include "DynamicCalls.h"
+
 namespace vellumkit::sansface {
 
 namespace {
@@ -48,13 +50,6 @@ struct Glyph {
     int32_t Left = 0, Top = 0, Width = 0, Rows = 0, Advance = 0;
     std::vector<uint8_t> Coverage;
 };
-
-template <typename F>
-bool Bind(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 struct FreeType {
     void* Library = nullptr;
