@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +135,22 @@ TEST_F(PlotOutputTest, WrittenExportShowsNothing)
 
 // The name's extension, in any letter case, decides the format; a name without one of the four
 // is written in the chosen filter's format under the name as typed.
+// The export writes every format the renderer writes, and no other: a format added to one
+// table and not to the other fails here.
+TEST(ExportFormats, AreTheRenderersFormats)
+{
+    std::set<std::string> exported, rendered;
+    for (const ExportFormatInfo& info : ExportFormats) {
+        EXPECT_TRUE(exported.insert(info.Extension).second) << info.Extension;
+        EXPECT_NE(std::string(info.Description).find(std::string("(*") + info.Extension + ")"), std::string::npos)
+            << info.Description;
+    }
+    for (const render::PictureFormatInfo& info : render::PictureFormats())
+        rendered.insert(info.extension);
+    EXPECT_EQ(exported, rendered);
+    EXPECT_EQ(ExportFormats[0].Format, EF_Bmp) << "the Windows bitmap first, as ever";
+}
+
 TEST_F(PlotOutputTest, ExportWritesTheFormatItsNameAsksFor)
 {
     Plot.SetFormula("x*y");
