@@ -267,12 +267,7 @@ bool LooksLikeOption(const std::string& arg)
 // "  -o, --output FILE       picture file to write ..." and the lines that continue it.
 std::string UsageLines(const RenderOption& option)
 {
-    std::string head = "  ";
-    if (option.shortName != nullptr)
-        head += option.shortName + std::string(", ");
-    head += option.name;
-    if (*option.valueForm != '\0')
-        head += " " + std::string(option.valueForm);
+    std::string head = UsageHead(option);
     const std::string indent(kHelpColumn, ' ');
     head += head.size() + 2 > kHelpColumn ? "\n" + indent : std::string(kHelpColumn - head.size(), ' ');
 
@@ -395,6 +390,17 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args)
         return fail("--format does not match the extension of the output file: " + o.output);
     o.format = byExtension->format;
     return outcome;
+}
+
+std::string UsageHead(const RenderOption& option)
+{
+    std::string head = "  ";
+    if (option.shortName != nullptr)
+        head += option.shortName + std::string(", ");
+    head += option.name;
+    if (*option.valueForm != '\0')
+        head += " " + std::string(option.valueForm);
+    return head;
 }
 
 std::string UsageText()

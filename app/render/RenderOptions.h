@@ -114,6 +114,8 @@ ParseOutcome ParseRenderOptions(const std::vector<std::string>& args);
 
 // The usage text printed by --help, with every option and its default.
 std::string UsageText();
+// An option's head in --help: two blanks, its names ("-o, --output") and the form of its values.
+std::string UsageHead(const RenderOption& option);
 
 // "#RRGGBB" or a decimal 0x00BBGGRR value from 0 to 16777215; false if it is neither.
 bool ParseColour(const std::string& text, uint32_t& colour);

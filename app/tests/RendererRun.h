@@ -71,6 +71,20 @@ protected:
         std::filesystem::remove(errFile);
         return r;
     }
+
+    // Runs the renderer as Run does, with the dynamic loader's log of every library it opened
+    // (LD_DEBUG=files) in Opened.
+    RunResult RunLogged(const std::vector<std::string>& args, std::string& Opened)
+    {
+        const std::filesystem::path log = dir / "loader";
+        std::filesystem::remove_all(log);
+        std::filesystem::create_directories(log);
+        const RunResult r = Run(args, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quoted((log / "log").string()) + " ");
+        Opened.clear();
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(log))
+            Opened += FileText(entry.path());
+        return r;
+    }
 };
 
 }  // namespace quorvane

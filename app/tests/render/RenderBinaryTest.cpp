@@ -669,16 +669,9 @@ TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path log = dir / "loader";
-        fs::remove_all(log);
-        fs::create_directories(log);
-        const RunResult r = Run(c.args, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quoted((log / "log").string()) + " ");
-        ASSERT_EQ(r.status, 0) << r.err;
         std::string opened;
-        for (const fs::directory_entry& entry : fs::directory_iterator(log)) {
-            const std::vector<uint8_t> bytes = ReadBytes(entry.path());
-            opened.append(bytes.begin(), bytes.end());
-        }
+        const RunResult r = RunLogged(c.args, opened);
+        ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(opened.find("libvellumkit.so"), std::string::npos) << "the log names what was opened";
         EXPECT_EQ(opened.find("libQt6"), std::string::npos) << opened.substr(0, 2000);
         EXPECT_EQ(opened.find("libvellumkit-toolkit"), std::string::npos);

@@ -24,18 +24,6 @@ namespace {
 
 ParseOutcome Parse(std::vector<std::string> args) { return ParseRenderOptions(args); }
 
-// An option's head in --help: two blanks, its names and the form of its values.
-std::string UsageHead(const RenderOption& option)
-{
-    std::string head = "  ";
-    if (option.shortName != nullptr)
-        head += option.shortName + std::string(", ");
-    head += option.name;
-    if (*option.valueForm != '\0')
-        head += " " + std::string(option.valueForm);
-    return head;
-}
-
 TEST(RenderOptions, DefaultsAreTheProgramsPlotArea)
 {
     const ParseOutcome p = Parse({"x*y", "-o", "out.png"});

@@ -191,16 +191,11 @@ TEST_F(RenderPdf, OnlyAPdfOpensCairo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const fs::path log = dir / "loader";
-        fs::remove_all(log);
-        fs::create_directories(log);
         std::vector<std::string> args = {"x*y+SIN(x)", "-o", (dir / c.file).string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const RunResult r = Run(args, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quoted((log / "log").string()) + " ");
-        ASSERT_EQ(r.status, 0) << r.err;
         std::string opened;
-        for (const fs::directory_entry& entry : fs::directory_iterator(log))
-            opened += quorvane::FileText(entry.path());
+        const RunResult r = RunLogged(args, opened);
+        ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(opened.find("libvellumkit.so"), std::string::npos) << "the log names what was opened";
         EXPECT_EQ(opened.find("libcairo.so") != std::string::npos, c.cairo);
         EXPECT_EQ(opened.find("libQt6"), std::string::npos);
@@ -209,7 +204,7 @@ TEST_F(RenderPdf, OnlyAPdfOpensCairo)
 
 // Without cairo a PDF cannot be written: one line that says so, the status of a request that
 // could not be carried out, and no file. The loader finds a library of cairo's name that is not
-// cairo (a copy of libvellumkit) before the real one; the other formats do not need it.
+// cairo before the real one; the other formats do not need it.
 TEST_F(RenderPdf, WithoutCairoIsOneLineAndTwo)
 {
     // A library that is not cairo under cairo's name: zlib's, which holds none of our code (so
