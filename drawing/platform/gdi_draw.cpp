@@ -1,9 +1,11 @@
 // Drawing calls: lines, shapes, fills and block transfers.
 //
 // Thin solid pens are stepped on the pixels (LineStepper.h) and solid brushes fill
-// the pixels directly; wide and styled pens, other brushes, ellipses, arcs and
-// scaled copies are the toolkit's (gdi_toolkit.h), drawn aliased on the target.
+// the pixels directly, or both are drawn anti-aliased on a context in SM_SMOOTH
+// (gdi_smooth.h); wide and styled pens, other brushes, ellipses, arcs and scaled
+// copies are the toolkit's (gdi_toolkit.h), drawn aliased on the target.
 #include "gdi_internal.h"
+#include "gdi_smooth.h"
 #include "gdi_toolkit.h"
 #include "LineStepper.h"
 
@@ -44,6 +46,10 @@ bool Outline(Image& image, const ContextObject& dc, const POINTAPI* points, int3
     if (dc.pen->IsThinSolid()) {
         const PixelTarget target = image.Target();
         const uint32_t pixel = ToPixel(dc.pen->colour);
+        if (dc.smoothingMode == SM_SMOOTH) {
+            StrokeSmooth(target, points, count, closed, pixel);
+            return true;
+        }
         for (int32_t i = 0; i + 1 < count; ++i)
             StepLine(target, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel);
         if (closed)
@@ -300,7 +306,10 @@ void FillSolidPolygon(Image& image, uint32_t pixel, const POINTAPI* points, int3
 bool FillPolygon(Image& image, const ContextObject& dc, const POINTAPI* points, int32_t count)
 {
     if (dc.brush->style == BS_SOLID) {
-        FillSolidPolygon(image, ToPixel(dc.brush->colour), points, count);
+        if (dc.smoothingMode == SM_SMOOTH)
+            FillSmooth(image.Target(), points, count, ToPixel(dc.brush->colour));
+        else
+            FillSolidPolygon(image, ToPixel(dc.brush->colour), points, count);
         return true;
     }
     return ByToolkit([&](const Toolkit& toolkit) { toolkit.FillPolygon(image.Target(), dc, points, count); });

@@ -99,6 +99,7 @@ struct ContextObject : Object {
     uint32_t textColour = 0x000000;
     uint32_t bkColour = 0xFFFFFF;
     int32_t bkMode = OPAQUE;
+    int32_t smoothingMode = SM_ALIASED;
     POINTAPI position{0, 0};
 };
 

@@ -15,6 +15,17 @@
 // - Lines and polylines with a solid pen one pixel wide are stepped on the
 //   pixels directly; a line's last pixel is not drawn. Everything else is
 //   drawn aliased.
+// - A context set to SM_SMOOTH (SetSmoothingMode) draws its lines with a solid
+//   pen one pixel wide (LineTo, Polyline, the outlines of Polygon and
+//   Rectangle) and its solid fills of polygons anti-aliased instead: a line is
+//   a stroke one pixel wide from pixel centre to pixel centre, the whole
+//   segment with butt ends and mitred joints, a polyline one stroke whose
+//   overlaps are not put down twice; a fill covers the even-odd interior with
+//   its vertices on pixel corners, as the aliased fill takes them, so a
+//   rectangle's fill covers whole pixels. Each pixel gets the colour
+//   source-over by the area covered, in 8 bits: a pixel covered whole gets the
+//   colour itself. Wide and styled pens, other brushes, text and block
+//   transfers are drawn as in SM_ALIASED.
 // - Lines of thin solid pens, solid fills, block transfers, blends and the
 //   writing of pictures are done by the library itself. Wide and styled pens,
 //   hatched and pattern brushes, ellipses, arcs, StretchBlt, text and the
@@ -100,6 +111,12 @@ enum BackgroundModes : int32_t {
     OPAQUE = 2,
 };
 
+// SetSmoothingMode values.
+enum SmoothingModes : int32_t {
+    SM_ALIASED = 1,
+    SM_SMOOTH = 2,
+};
+
 // --- Windows -------------------------------------------------------------------
 // A window is a front image of its inner size. The program's widget registers
 // itself, paints the front image and sets a repaint callback; the headless
@@ -142,7 +159,8 @@ ImageSize FrontImageSize(hWnd Window);
 
 // --- Contexts and objects --------------------------------------------------------
 // A new context starts with a 1x1 default bitmap (memory contexts), BLACK_PEN,
-// WHITE_BRUSH, SYSTEM_FONT, black text, white background, OPAQUE, position (0, 0).
+// WHITE_BRUSH, SYSTEM_FONT, black text, white background, OPAQUE, SM_ALIASED,
+// position (0, 0).
 
 // A context drawing on the window's front image; 0 for an unknown window.
 // GetDC(0) gives a screen-like context that draws nowhere.
@@ -195,6 +213,11 @@ uint32_t SetBkColor(hDC Context, uint32_t Colour);
 uint32_t GetBkColor(hDC Context);
 int32_t SetBkMode(hDC Context, int32_t Mode);
 int32_t GetBkMode(hDC Context);
+// Thin solid lines and solid polygon fills anti-aliased (SM_SMOOTH) or stepped on the
+// pixels (SM_ALIASED, what a new context starts with). Set returns the previous mode, and 0
+// (changing nothing) for a bad context or an unknown mode; Get returns 0 for a bad context.
+int32_t SetSmoothingMode(hDC Context, int32_t Mode);
+int32_t GetSmoothingMode(hDC Context);
 
 // --- Drawing -----------------------------------------------------------------------
 // All return nonzero on success and 0 for a bad context or argument. Drawing is
