@@ -118,7 +118,7 @@ bool CheckedMonoRow(const uint32_t* row, int w, uint32_t one, uint32_t other, ui
 // What libpng is told about a picture.
 struct PngLayout {
     int width, height;
-    int bitDepth;    // 1 or 8
+    int bitDepth;    // 1, 4 or 8
     int colourType;  // PNG_COLOR_TYPE_PALETTE or PNG_COLOR_TYPE_RGB
     int level;       // zlib's compression level
     int strategy;    // and its strategy
@@ -170,19 +170,20 @@ bool WritePng(const PngLayout& layout, const std::vector<png_color>& palette, co
     return true;
 }
 
-// A picture's pixels as indices into a palette: a bit a pixel for at most two colours, a
-// byte for up to 256. Empty (no palette) when the picture has more colours.
+// A picture's pixels as indices into a palette: a bit a pixel for at most two colours, four
+// bits for up to 16 (the anti-aliased labels' levels between two colours), a byte for up to 256. Empty (no palette)
+// when the picture has more colours.
 struct PaletteImage {
     std::vector<uint32_t> palette;  // 0xFFRRGGBB
-    int bitDepth = 0;               // 1 or 8
+    int bitDepth = 0;               // 1, 4 or 8
     size_t bytesPerRow = 0;
     std::vector<uint8_t> indices;  // the rows one after another
 
     const uint8_t* Row(int y) const { return indices.data() + size_t(y) * bytesPerRow; }
 };
 
-// ToPalette for a picture of more than two colours (TwoColours takes the others): a byte a
-// pixel for up to 256.
+// ToPalette for a picture of more than two colours (TwoColours takes the others): half a byte
+// a pixel for up to 16, high nibble first, a byte for up to 256.
 PaletteImage ManyColours(const Image& image)
 {
     PaletteImage result;
@@ -220,8 +221,9 @@ PaletteImage ManyColours(const Image& image)
     }
 
     result.palette.assign(colours, colours + count);
-    result.bitDepth = 8;
-    result.bytesPerRow = size_t(w);
+    const bool nibbles = count <= 16;
+    result.bitDepth = nibbles ? 4 : 8;
+    result.bytesPerRow = nibbles ? (size_t(w) + 1) / 2 : size_t(w);
     result.indices.resize(result.bytesPerRow * size_t(h));
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = image.ConstRow(y);
@@ -233,7 +235,10 @@ PaletteImage ManyColours(const Image& image)
                 cached = row[x];
                 cachedIndex = find(cached);
             }
-            out[x] = uint8_t(cachedIndex);
+            if (nibbles)
+                out[x >> 1] |= uint8_t(cachedIndex << ((x & 1) ? 0 : 4));
+            else
+                out[x] = uint8_t(cachedIndex);
         }
     }
     return result;
@@ -394,7 +399,7 @@ std::vector<uint8_t> Picture::PngBytes() const
             palette.empty() ? reinterpret_cast<png_const_bytep>(image.ConstRow(y)) : picture.Row(y);
     const PngLayout layout{image.Width(),
                            image.Height(),
-                           mono ? 1 : 8,
+                           palette.empty() ? 8 : picture.bitDepth,
                            palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
                            1,
                            mono ? Z_RLE : Z_DEFAULT_STRATEGY,

@@ -92,6 +92,14 @@ uint8_t Mix(uint32_t back, uint32_t ink, uint32_t coverage, int32_t shift)
     return static_cast<uint8_t>((b * (255 - coverage) + i * coverage + 127) / 255);
 }
 
+// Coverage in sixteen levels, the nearest, full only where the glyph covers the pixel whole: a
+// label between the two colours of a plot keeps the picture within a palette of sixteen, half
+// the bytes of one of 256 to deflate.
+uint32_t SixteenLevels(uint32_t coverage)
+{
+    return coverage >= 255 ? 255 : std::min<uint32_t>(14, (coverage * 15 + 127) / 255) * 17;
+}
+
 void DrawSansText(hDC context, int32_t left, int32_t top, const std::string& text, int32_t size, uint32_t colour,
                   uint32_t backColour)
 {
@@ -100,7 +108,7 @@ void DrawSansText(hDC context, int32_t left, int32_t top, const std::string& tex
         return;
     for (int32_t y = 0; y < layout.Height; ++y)
         for (int32_t x = 0; x < layout.Width; ++x) {
-            const uint32_t coverage = layout.Coverage[static_cast<std::size_t>(y) * layout.Width + x];
+            const uint32_t coverage = SixteenLevels(layout.Coverage[static_cast<std::size_t>(y) * layout.Width + x]);
             if (coverage == 0)
                 continue;
             const uint32_t mixed = Mix(backColour, colour, coverage, 0) |

@@ -131,8 +131,9 @@ TEST(Picture, PngFilesDecodeToTheSamePixels)
 
 // The one-bit form is chosen in one pass that gives up at a third colour: pictures whose second
 // colour first shows late, or whose third shows in the last pixel, in widths around a byte's
-// eight pixels. Each reads back as it was, with one bit a pixel for at most two colours.
-TEST(Picture, PngOfTwoColoursIsOneBitWhereverTheSecondColourFirstShows)
+// eight pixels. Each reads back as it was, with one bit a pixel for at most two colours, four
+// for up to sixteen (two pixels a byte, an odd width leaving half a byte) and eight above.
+TEST(Picture, PngBitDepthFollowsTheNumberOfColoursWhereverTheyFirstShow)
 {
     struct Case {
         const char* name;
@@ -151,10 +152,14 @@ TEST(Picture, PngOfTwoColoursIsOneBitWhereverTheSecondColourFirstShows)
          [](int32_t x, int32_t y, int32_t w, int32_t h) {
              return x == w - 1 && y == h - 1 ? 0x0000FFu : (x % 2 ? 0xFFFFFFu : 0u);
          },
-         8},
+         4},
         {"third in the second row", 16, 3,
          [](int32_t x, int32_t y, int32_t, int32_t) { return y == 1 && x == 9 ? 0x00FFFFu : (x < 4 ? 0xFFFFFFu : 0u); },
-         8},
+         4},
+        {"sixteen grey levels, odd width", 9, 5,
+         [](int32_t x, int32_t y, int32_t, int32_t) { return 0x111111u * uint32_t((x + 9 * y) % 16); }, 4},
+        {"seventeen colours", 9, 5,
+         [](int32_t x, int32_t y, int32_t, int32_t) { return 0x0F0F0Fu * uint32_t((x + 9 * y) % 17); }, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,8 @@
 //   wherever it is made.
 // - LF_Sans is DejaVu Sans, a TrueType face read by FreeType at a size in pixels, its glyphs
 //   anti-aliased: each pixel of the text is the back colour and the line colour mixed by the
-//   glyph's 8-bit coverage there. The face's file is found at the usual Debian paths,
+//   glyph's coverage there, in sixteen levels (the nearest; the line colour alone only where the
+//   glyph covers the pixel whole). The face's file is found at the usual Debian paths,
 //   else through fontconfig; FreeType and fontconfig are opened only when a label first needs the
 //   face. Where no face is found, LF_Sans labels are measured and drawn in LF_Pixel.
 //   A label's box is as wide as its ink and as high as the face's ascent and descent.
