@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
 # Makes docs/window-view.png as a person would: starts quorvane on a virtual X display, types
-# SQR(25-x*x-y*y)+SIN(x*2), adds and displays it, opens Settings (F3), ticks the five view
+# SQR(25-x*x-y*y)+SIN(x*2), adds and displays it, opens Settings (F3), ticks the six view
 # options, applies, turns the picture with keypad 8 and keypad 4, and takes a screenshot of the
-# window.
+# window. With a SCALE of 2 the window runs at Qt's scale factor 2 (QT_SCALE_FACTOR), as on a
+# high-density screen, and every click lands at twice the place.
 # The program runs from a copy in a scratch folder, so that no settings file is read from or
 # left beside the built one.
 #
-#   docs/window-view.sh [BUILD_DIR] [OUTPUT]     (defaults: build, docs/window-view.png)
+#   docs/window-view.sh [BUILD_DIR] [OUTPUT] [SCALE]   (defaults: build, docs/window-view.png, 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 output=${2:-docs/window-view.png}
+scale=${3:-1}
 
 if [ -z "${QUORVANE_SCREENSHOT_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env QUORVANE_SCREENSHOT_DISPLAY=1 "$0" "$build" "$output"
+    exec xvfb-run -a -s "-screen 0 $((1024 * scale))x$((768 * scale))x24" env QUORVANE_SCREENSHOT_DISPLAY=1 \
+        "$0" "$build" "$output" "$scale"
 fi
 
 scratch=$(mktemp -d)
 trap 'kill "$program" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 cp "$build/app/quorvane" "$scratch/"
-"$scratch/quorvane" &
+QT_SCALE_FACTOR=$scale "$scratch/quorvane" &
 program=$!
 
 # Waits up to five seconds for the visible window titled $1, then sets id to it and X and Y to
@@ -38,7 +41,7 @@ place_of Quorvane
 window=$id wx=$X wy=$Y
 
 # A click at (x, y) of the window's client area.
-click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; sleep 0.2; }
+click() { xdotool mousemove $((wx + $1 * scale)) $((wy + $2 * scale)) click 1; sleep 0.2; }
 
 click 150 72                                   # the formula box
 xdotool type --delay 20 'SQR(25-x*x-y*y)+SIN(x*2)'
@@ -50,9 +53,9 @@ sleep 0.3
 xdotool key F3
 place_of Settings
 dx=$X dy=$Y
-# The five check boxes of "View Settings:", then Apply.
-for place in 24,324 24,344 24,364 172,324 172,344 240,236; do
-    xdotool mousemove $((dx + ${place%,*})) $((dy + ${place#*,})) click 1
+# The six check boxes of "View Settings:", then Apply.
+for place in 24,324 24,344 24,364 172,324 172,344 172,364 240,236; do
+    xdotool mousemove $((dx + ${place%,*} * scale)) $((dy + ${place#*,} * scale)) click 1
     sleep 0.2
 done
 sleep 0.3

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <calcwright/ParseErrors.h>
@@ -156,6 +157,7 @@ void CPlotFunction::Initialise(const vellumkit::ViewTarget& Target)
 {
     m_Drawing = CConstructors::NewCDraw(Target);
     m_hBackBrush = -1;  // a brush of the surface before, if any, went with it
+    m_PictureFit.reset();
     m_Space = CConstructors::NewCSpace(m_Drawing, m_Look.LineColour);
     m_Axes = AxisState{};  // a space made afresh holds no axes yet
     m_Companions.clear();
@@ -184,6 +186,7 @@ void CPlotFunction::Render()
     m_Painters = PaintersPicture{};
     const uint32_t backColour = m_Look.BackColour;
     m_Drawing->Clear(backColour);
+    SelectSmoothing();
     if (m_bBuilt && m_Look.View.HiddenLines) {
         // One brush for the fill, made again only when the back colour changes.
         if (m_hBackBrush < 0 || m_lBrushColour != backColour) {
@@ -193,7 +196,7 @@ void CPlotFunction::Render()
             m_hBackBrush = m_Drawing->AddSolidBrush(backColour);
             m_lBrushColour = backColour;
         }
-        m_Painters = PaintersOrder(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+        m_Painters = PaintersOrder(*m_Space, MeshStrips(), DrawnWidth(), DrawnHeight());
         DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
     } else if (m_bBuilt) {
         m_Space->Render();
@@ -201,7 +204,78 @@ void CPlotFunction::Render()
     m_Labels.clear();
     if (m_bBuilt && m_Look.View.Ticks)
         DrawLabels();
-    m_Drawing->Flip();
+    if (m_lDrawnWidth == 0)  // a picture drawn at another size leaves the window as it is
+        m_Drawing->Flip();
+}
+
+void CPlotFunction::SetPictureSize(int32_t Width, int32_t Height)
+{
+    m_lPictureWidth = Width;
+    m_lPictureHeight = Height;
+}
+
+int32_t CPlotFunction::PictureWidth() const
+{
+    return m_lPictureWidth != 0 ? m_lPictureWidth : m_Drawing ? m_Drawing->Width() : 0;
+}
+
+int32_t CPlotFunction::PictureHeight() const
+{
+    return m_lPictureHeight != 0 ? m_lPictureHeight : m_Drawing ? m_Drawing->Height() : 0;
+}
+
+void CPlotFunction::DrawAtPictureSize(const std::function<void()>& Draw)
+{
+    const vellumkit::RECT shown = m_Space ? m_Space->ViewPort() : vellumkit::RECT{};
+    const bool refit = m_PictureFit && m_PictureFit->Surface == shown;
+    const int32_t width = PictureWidth(), height = PictureHeight();
+    if (!m_Drawing || !m_Space || (width == m_Drawing->Width() && height == m_Drawing->Height() && !refit)) {
+        Draw();
+        return;
+    }
+    PaintersPicture painters = std::move(m_Painters);
+    std::vector<PlacedLabel> labels = std::move(m_Labels);
+    std::exception_ptr failure;
+    try {
+        m_lDrawnWidth = width;
+        m_lDrawnHeight = height;
+        m_Space->SetSize(width, height);
+        if (refit)
+            m_Space->SetViewPort(m_PictureFit->Picture);
+        Draw();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_lDrawnWidth = 0;
+    m_lDrawnHeight = 0;
+    m_Painters = std::move(painters);
+    m_Labels = std::move(labels);
+    // The same projection as before the picture: it cannot fail where it did not.
+    if (refit)
+        m_Space->SetViewPort(shown);
+    m_Space->SetSize(m_Drawing->Width(), m_Drawing->Height());
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CPlotFunction::Resize(const vellumkit::ViewTarget& Target)
+{
+    m_Drawing->SetViewPort(Target);
+    m_Space->SetSize(m_Drawing->Width(), m_Drawing->Height());
+}
+
+// The context is told only when smooth lines are asked for, or were on it: a plot that never
+// draws smooth lines makes no call for it.
+void CPlotFunction::SelectSmoothing()
+{
+    const vellumkit::hDC context = m_Drawing->DC();
+    if (m_Look.View.Smooth) {
+        vellumkit::gdi::SetSmoothingMode(context, vellumkit::gdi::SM_SMOOTH);
+        m_hSmoothContext = context;
+    } else if (m_hSmoothContext == context) {
+        vellumkit::gdi::SetSmoothingMode(context, vellumkit::gdi::SM_ALIASED);
+        m_hSmoothContext = 0;
+    }
 }
 
 void CPlotFunction::RemoveTicks()
@@ -268,7 +342,7 @@ void CPlotFunction::DrawLabels()
     };
     // DejaVu Sans sized to the picture, or the pixel face when the process has no face file.
     const vellumkit::LabelFace face = vellumkit::DrawnFace(vellumkit::LF_Sans);
-    const int32_t size = vellumkit::LabelPixelSize(m_Drawing->Width(), m_Drawing->Height());
+    const int32_t size = vellumkit::LabelPixelSize(DrawnWidth(), DrawnHeight());
     const AxisState& axes = m_Axes;
     const vellumkit::HANDLE axisHandles[] = {axes.hAxisX, axes.hAxisY, axes.hAxisZ};
     for (const AxisName& name : m_AxisNames) {
@@ -376,8 +450,35 @@ void CPlotFunction::Rebuild()
             m_Companions.push_back(tick.Strip);
     }
     m_bBuilt = true;
-    if (view.FitPicture)
+    if (view.FitPicture) {
+        m_PictureFit.reset();
         FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+        RecordPictureFit();
+    }
+}
+
+// The fit over the picture size as FitPlotToPicture makes it, without changing the space: the
+// mesh's points as kDefaultViewPort projects them onto a picture of that size. Kept only where it
+// can differ from the surface's fit; a mesh that cannot be projected there keeps none.
+void CPlotFunction::RecordPictureFit()
+{
+    const int32_t width = PictureWidth(), height = PictureHeight();
+    if (width == m_Drawing->Width() && height == m_Drawing->Height())
+        return;
+    std::vector<vellumkit::POINTAPI> points;
+    try {
+        for (const vellumkit::HANDLE strip : MeshStrips()) {
+            const std::vector<vellumkit::POINTAPI> projected =
+                m_Space->Project(m_Space->Vertices(strip), kDefaultViewPort, width, height);
+            points.insert(points.end(), projected.begin(), projected.end());
+        }
+    } catch (const vellumkit::RaisedError&) {
+        return;
+    }
+    vellumkit::RECT viewPort = kDefaultViewPort;
+    if (!FitViewPort(points, width, height, viewPort))
+        viewPort = kDefaultViewPort;
+    m_PictureFit = PictureFit{m_Space->ViewPort(), viewPort};
 }
 
 bool CPlotFunction::CentringProjects(const vellumkit::POINT3D& Centre) const

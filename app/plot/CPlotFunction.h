@@ -10,7 +10,7 @@
 //   are not caught and reach the caller of Formula, SetRenderLimits or Render.
 // - Draws with its own look (PlotLook): LineColour when the space is made, BackColour on every
 //   Render, Notation on every rebuild, View on every rebuild (Holes, FitHeights, Ticks,
-//   FitPicture) and Render (HiddenLines, and Ticks for the labels). It reads no program-wide
+//   FitPicture) and Render (HiddenLines, Smooth, and Ticks for the labels). It reads no program-wide
 //   state, so plots in different threads share nothing.
 // - Owns its axes and the further strips that move with its mesh.
 //
@@ -109,6 +109,29 @@ public:
     // The painter's order the last Render drew; empty when it drew no mesh that way.
     const PaintersPicture& HiddenLinePicture() const { return m_Painters; }
 
+    // The size in pixels an export writes and a print places: the plot area's own size where its
+    // surface draws at the screen's finer pixels. 0 x 0 (the default): the surface's size. Read by
+    // the next rebuild (for a fitted view port) and by DrawAtPictureSize.
+    void SetPictureSize(int32_t Width, int32_t Height);
+    // The picture size, or the surface's while none is set (0 before Initialise).
+    int32_t PictureWidth() const;
+    int32_t PictureHeight() const;
+    // Runs Draw, which renders, with the plot drawn at its picture size instead of the surface's:
+    // the space projects onto that size (with View.FitPicture, while the view port is still the
+    // one the last rebuild fitted, through the view port that a fit over the picture size gives),
+    // and Render sizes the painter's order and the labels to it and leaves the window as it is.
+    // Afterwards the space projects onto the surface through its own view port again, and the
+    // painter's order and the labels are the window's once more. Just Draw where the picture is
+    // the surface's and needs no other view port. Failures of Draw and of the space reach the
+    // caller, with the plot put back.
+    void DrawAtPictureSize(const std::function<void()>& Draw);
+
+    // Binds the surface to Target again at its inner size (a new, blank buffer, for Render to
+    // draw) and has the space project onto that size; the strips, the view port and the last
+    // rebuild stay, nothing is refitted. Needs Initialise; failures of the surface and the space
+    // reach the caller.
+    void Resize(const vellumkit::ViewTarget& Target);
+
     // The factor the last rebuild drew the heights with: with View.FitHeights the one that makes
     // the range of the heights (of the points that did not fail) span half of the grid's larger
     // side, else 1; also 1 for a flat surface. The heights themselves (Landscape) keep their
@@ -170,9 +193,14 @@ public:
 private:
     void Rebuild();
     calcwright::ParseErrors Parse();  // the formula in the look's Notation
+    void SelectSmoothing();
     void RemoveTicks();
     void CreateTicks(bool AnyHeight, double LowHeight, double HighHeight);
     void DrawLabels();
+    void RecordPictureFit();
+    // The size Render draws at: the picture's inside DrawAtPictureSize, else the surface's.
+    int32_t DrawnWidth() const { return m_lDrawnWidth != 0 ? m_lDrawnWidth : m_Drawing->Width(); }
+    int32_t DrawnHeight() const { return m_lDrawnHeight != 0 ? m_lDrawnHeight : m_Drawing->Height(); }
     void SampleGrid();
     void RecreateGrid();
     // Whether the mesh's vertices project both as built and moved by Centre, so that building
@@ -204,6 +232,20 @@ private:
     std::vector<PlacedLabel> m_Labels;
     vellumkit::HANDLE m_hBackBrush = -1;  // the painter's fill, made for m_lBrushColour; -1: none yet
     uint32_t m_lBrushColour = 0;
+    vellumkit::hDC m_hSmoothContext = 0;  // the context last set to draw smooth lines; 0: none
+    // SetPictureSize; 0: the surface's.
+    int32_t m_lPictureWidth = 0;
+    int32_t m_lPictureHeight = 0;
+    // Inside DrawAtPictureSize, the picture's size; 0: the surface's.
+    int32_t m_lDrawnWidth = 0;
+    int32_t m_lDrawnHeight = 0;
+    // The view ports the last fit gave over the surface and over the picture size, kept only when
+    // the two sizes differ.
+    struct PictureFit {
+        vellumkit::RECT Surface;
+        vellumkit::RECT Picture;
+    };
+    std::optional<PictureFit> m_PictureFit;
 };
 
 // Makes Plot ready on Area as Settings say, in the order the program always used: the look, the

@@ -29,6 +29,7 @@ struct ViewOptions {
     bool FitHeights = false;   // heights scaled to half the grid's larger side for drawing
     bool FitPicture = false;   // the view port chosen at each rebuild so the surface fills the plot
     bool Holes = false;        // failed points left out instead of drawn at 0
+    bool Smooth = false;       // lines and cell edges drawn anti-aliased
 
     bool operator==(const ViewOptions&) const = default;
 };

@@ -193,6 +193,8 @@ std::vector<RenderOption> MakeOptionTable()
         {"--holes", nullptr, "", "",
          "leave the points where the formula fails out of the mesh,\nwith a warning, instead of drawing them at 0",
          SetFlag<&RenderOptions::holes>},
+        {"--smooth", nullptr, "", "", "draw the mesh, the axes, ticks and cell edges anti-aliased",
+         SetFlag<&RenderOptions::smooth>},
         {"--size", nullptr, "WxH", "457x455", "picture size in pixels",
          [](OptionParse& p, const Values& v) -> std::string {
              RenderOptions& o = p.outcome.options;

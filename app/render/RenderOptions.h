@@ -60,6 +60,7 @@ struct RenderOptions {
     bool fine = false;        // resolutions up to kMaxFineRes instead of the program's 40
     bool holes = false;       // failed points left out of the mesh instead of drawn at 0
     bool ticks = false;       // a scale of ticks and labels on the axes
+    bool smooth = false;      // lines and cell edges drawn anti-aliased
     bool fitHeights = false;  // heights scaled to half the grid's larger side for drawing
     bool postfix = false;
     bool quiet = false;            // no warnings about the formula or the resolution

@@ -183,6 +183,7 @@ PlotSettings PlotSettingsOf(const RenderOptions& options)
     settings.Look.View.FitPicture = options.fit;
     settings.Look.View.Holes = options.holes;
     settings.Look.View.Ticks = options.ticks;
+    settings.Look.View.Smooth = options.smooth;
     settings.Look.View.FitHeights = options.fitHeights;
     settings.ResX = options.resX;
     settings.ResY = options.resY;

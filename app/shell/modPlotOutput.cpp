@@ -51,8 +51,8 @@ std::vector<uint8_t> FileBytes(const CPlotFunction& Plot, const vellumkit::gdi::
     }
     // What Render drew, as the renderer hands it to the same encoders.
     const bool built = Plot.Built();
-    const DrawnLines drawn{Plot.m_Drawing->Width(),
-                           Plot.m_Drawing->Height(),
+    const DrawnLines drawn{Plot.PictureWidth(),
+                           Plot.PictureHeight(),
                            static_cast<uint32_t>(Plot.m_Space->Colour()),
                            Plot.Look().BackColour,
                            built ? Plot.m_Space.get() : nullptr,
@@ -82,6 +82,41 @@ private:
     vellumkit::hDC m_Context;
     vellumkit::gdi::HGDIOBJ m_Previous;
 };
+
+constexpr const char* kNoPicture = "the picture could not be made";
+
+// Renders the plot into a new bitmap of its picture size and encodes it in Format into Bytes.
+// Empty on success, else the reason.
+std::string PictureFileBytes(CPlotFunction& Plot, ExportFormat Format, std::vector<uint8_t>& Bytes)
+{
+    namespace gdi = vellumkit::gdi;
+    const vellumkit::hDC context = Plot.m_Drawing->DC();
+    const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(context, Plot.PictureWidth(), Plot.PictureHeight());
+    if (bitmap == 0)
+        return kNoPicture;
+    gdi::Picture picture;
+    try {
+        {
+            SelectedBitmap selected(context, bitmap);
+            if (selected.Selected())
+                Plot.Render();  // clear, draw and flip, all through the new bitmap
+        }
+        picture = gdi::Picture::FromBitmap(bitmap, true);  // the picture owns it from here on
+    } catch (const std::exception& e) {
+        gdi::DeleteObject(bitmap);
+        return FailureReason(e);
+    }
+    if (picture.IsEmpty())
+        return kNoPicture;
+    try {
+        Bytes = FileBytes(Plot, picture, Format);
+    } catch (const vellumkit::RaisedError& e) {
+        return e.what();  // an encoder's library could not be opened (cairo for PDF)
+    }
+    if (Bytes.empty())
+        return "the picture could not be encoded";
+    return std::string();
+}
 
 }  // namespace
 
@@ -143,36 +178,15 @@ std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path)
 
 std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path, ExportFormat Format)
 {
-    namespace gdi = vellumkit::gdi;
-    constexpr const char* kNoPicture = "the picture could not be made";
     if (!Plot.m_Drawing)
         return kNoPicture;
-    const vellumkit::hDC context = Plot.m_Drawing->DC();
-    const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(context, Plot.m_Drawing->Width(), Plot.m_Drawing->Height());
-    if (bitmap == 0)
-        return kNoPicture;
-    gdi::Picture picture;
-    try {
-        {
-            SelectedBitmap selected(context, bitmap);
-            if (selected.Selected())
-                Plot.Render();  // clear, draw and flip, all through the new bitmap
-        }
-        picture = gdi::Picture::FromBitmap(bitmap, true);  // the picture owns it from here on
-    } catch (const std::exception& e) {
-        gdi::DeleteObject(bitmap);
-        return FailureReason(e);
-    }
-    if (picture.IsEmpty())
-        return kNoPicture;
+    // The file's bytes are made while the plot is drawn at its picture size; the plot area's finer
+    // pixels (a screen of a higher device pixel ratio) stay on the screen.
+    std::string failure;
     std::vector<uint8_t> bytes;
-    try {
-        bytes = FileBytes(Plot, picture, Format);
-    } catch (const vellumkit::RaisedError& e) {
-        return e.what();  // an encoder's library could not be opened (cairo for PDF)
-    }
-    if (bytes.empty())
-        return "the picture could not be encoded";
+    Plot.DrawAtPictureSize([&] { failure = PictureFileBytes(Plot, Format, bytes); });
+    if (!failure.empty())
+        return failure;
     return WriteWholeFile(Path, bytes);
 }
 
@@ -187,10 +201,11 @@ void PrintPlot(Desktop& Desktop, CPlotFunction& Plot)
         printer->SetCurrentY(10);
         printer->SetFont("Lucida Console", 10);
         printer->Print(EntryText(Plot.Formula()));
-        const int32_t width = Plot.m_Drawing->Width();
-        const int32_t height = Plot.m_Drawing->Height();
-        printer->StretchBlt(10, 120, ScaledPixels(width, printer->TwipsPerPixelX()),
-                            ScaledPixels(height, printer->TwipsPerPixelY()), Plot.m_Drawing->DC(), 0, 0, width, height);
+        // Placed at the picture size, copied from the whole back buffer, which holds the finer
+        // pixels where the plot area draws at a higher device pixel ratio.
+        printer->StretchBlt(10, 120, ScaledPixels(Plot.PictureWidth(), printer->TwipsPerPixelX()),
+                            ScaledPixels(Plot.PictureHeight(), printer->TwipsPerPixelY()), Plot.m_Drawing->DC(), 0, 0,
+                            Plot.m_Drawing->Width(), Plot.m_Drawing->Height());
         printer->EndDoc();
     } catch (const std::exception&) {
     }

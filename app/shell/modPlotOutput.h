@@ -54,23 +54,24 @@ inline constexpr const char* ExportFailedText = "Sorry: Unable to export the plo
 // dialog.
 void ExportPlot(Desktop& Desktop, CPlotFunction& Plot);
 
-// Renders the plot into a new bitmap of the surface's Width x Height selected into its context
-// in place of the back buffer's own (which is selected back afterwards, also after a failure),
-// and writes it to Path in Format: BMP and PNG the bitmap's pixels; SVG and PDF the lines that
-// drew it (the painter's order with hidden lines, the scale's labels), as the renderer writes
-// them for the same plot. An existing ordinary file is replaced only once the new one is
-// complete. Empty on success, else the reason in a few words ("Out of memory" when drawing or
-// copying the picture ran out of it; the PDF encoder's message when cairo cannot be opened).
-// Raises std::bad_alloc when the memory for the file's bytes runs out; the bitmap is released
-// on every way out.
+// Renders the plot into a new bitmap of its picture size (the surface's Width x Height unless
+// the plot was given another: CPlotFunction::SetPictureSize), drawn at that size
+// (DrawAtPictureSize) and selected into the surface's context in place of the back buffer's own
+// (which is selected back afterwards, also after a failure), and writes it to Path in Format:
+// BMP and PNG the bitmap's pixels; SVG and PDF the lines that drew it (the painter's order with
+// hidden lines, the scale's labels), as the renderer writes them for the same plot. An existing
+// ordinary file is replaced only once the new one is complete. Empty on success, else the reason
+// in a few words ("Out of memory" when drawing or copying the picture ran out of it; the PDF
+// encoder's message when cairo cannot be opened). Raises std::bad_alloc when the memory for the
+// file's bytes runs out; the bitmap is released on every way out.
 std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path, ExportFormat Format);
 // The same in the format Path's extension names, else as a Windows bitmap.
 std::string SavePlotPicture(CPlotFunction& Plot, const std::string& Path);
 
 // Asks for a printer and prints: a line of one space (which starts the page), the print
-// position (10, 10), "Lucida Console" 10 pt, the line "z = " + formula, the back buffer
-// stretched to (10, 120) at Width x tx by Height x ty printer pixels (tx, ty: the printer's
-// twips per pixel; the products rounded, halves to even), then the end of the document.
+// position (10, 10), "Lucida Console" 10 pt, the line "z = " + formula, the whole back buffer
+// stretched to (10, 120) at PictureWidth x tx by PictureHeight x ty printer pixels (tx, ty: the
+// printer's twips per pixel; the products rounded, halves to even), then the end of the document.
 void PrintPlot(Desktop& Desktop, CPlotFunction& Plot);
 
 // Value x Factor rounded to a whole number, halves to the even one.

@@ -52,6 +52,7 @@ inline constexpr ViewOptionRow ViewOptionRows[] = {
     {&ViewOptions::FitHeights, "chkFitHeights", "Fit Heights", "Settings\\View\\FitHeights"},
     {&ViewOptions::FitPicture, "chkFitPicture", "Fit Picture to Plot", "Settings\\View\\FitPicture"},
     {&ViewOptions::Holes, "chkHoles", "Leave Out Failed Points", "Settings\\View\\Holes"},
+    {&ViewOptions::Smooth, "chkSmooth", "Smooth Lines", "Settings\\View\\Smooth"},
 };
 
 // A settings file larger than this is not read (the defaults apply): the program writes a few

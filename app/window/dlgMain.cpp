@@ -130,6 +130,8 @@ dlgMain::dlgMain(Desktop& Desktop, std::string SettingsFolder, QWidget* Parent)
 
     // 3. The plot function on the plot area, with its axes.
     m_Plotter = std::make_unique<CPlotFunction>();
+    // Exported and printed at the plot area's own size, however fine the screen's pixels are.
+    m_Plotter->SetPictureSize(PlotWidth, PlotHeight);
     m_Plotter->Error = [this](const std::string& Source, const std::string& Description) {
         ShowError(Source, Description);
     };
@@ -200,6 +202,7 @@ void dlgMain::CreateControls()
     picPlot->Moved = [this](int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y) {
         PlotMoved(Buttons, Modifiers, X, Y);
     };
+    picPlot->Rescaled = [this] { AtEdge("dlgMain::picPlot", [this] { FollowPlotArea(); }); };
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdAdd", [this] { Add(); }); });
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdDisplay", [this] { Display(); }); });
@@ -286,6 +289,15 @@ void dlgMain::UpdateHint()
     const QString whole = parts.join(QStringLiteral(" \u2014 "));
     lblHint->setText(lblHint->fontMetrics().elidedText(whole, Qt::ElideRight, lblHint->width()));
     lblHint->setToolTip(parts.join(QLatin1Char('\n')));
+}
+
+void dlgMain::FollowPlotArea()
+{
+    if (!m_Plotter || !m_Plotter->m_Drawing)
+        return;  // the plot is made on the plot area as it is then
+    m_Plotter->Resize(*picPlot);
+    if (picPlot->DrawnOn())
+        Repaint();
 }
 
 void dlgMain::Repaint()

@@ -60,7 +60,8 @@ public:
     CPlotFunction& Plotter() { return *m_Plotter; }
     std::string CollectionName() const override { return m_sCollectionName; }
 
-    // The outer size, fixed, and the plot area's size, in device-independent pixels.
+    // The outer size, fixed, and the plot area's size, in device-independent pixels; the plot
+    // is drawn at the screen's pixels and exported and printed at PlotWidth x PlotHeight.
     static constexpr int32_t WindowWidth = 764;
     static constexpr int32_t WindowHeight = 531;
     static constexpr int32_t PlotWidth = 457;
@@ -89,6 +90,9 @@ private:
     void HandleKey(int32_t KeyCode);
     void PlotPressed(int32_t X, int32_t Y);
     void PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y);
+    // The plot area's pixels changed with the screen's device pixel ratio: the plot is bound to
+    // them and drawn again (unless nothing was drawn yet); moves, turns and zooms stay.
+    void FollowPlotArea();
     // Runs a command of the toolbar or of a key (modMainWindow's WindowCommands).
     void RunCommand(WindowCommand Command);
     void ShowError(const std::string& Source, const std::string& Description);

@@ -31,10 +31,11 @@ constexpr QRect kViewPlaces[] = {
     {164, 316, 113, 17},  // Fit Heights
     {164, 336, 113, 17},  // Fit Picture to Plot
     {16, 356, 146, 17},   // Leave Out Failed Points
+    {164, 356, 113, 17},  // Smooth Lines
 };
 static_assert(std::size(kViewPlaces) == std::size(ViewOptionRows), "a place for every view option");
 // The tab order through the group: down the left column, then the right one.
-constexpr std::size_t kViewTabOrder[] = {0, 1, 4, 2, 3};
+constexpr std::size_t kViewTabOrder[] = {0, 1, 4, 2, 3, 5};
 static_assert(std::size(kViewTabOrder) == std::size(ViewOptionRows), "every view option in the tab order");
 
 QLineEdit* MakeNumberBox(QWidget* Parent, const char* Name, QRect Place)

@@ -1,7 +1,7 @@
 #pragma once
 // What the window benchmarks share: a desktop that shows nothing, and a main that runs the
 // benchmarks inside a QApplication on Qt's offscreen platform (unless QT_QPA_PLATFORM names
-// another).
+// another), or on the platform a benchmark names.
 
 #include <benchmark/benchmark.h>
 
@@ -37,10 +37,11 @@ public:
     bool OpenLink(const std::string&) override { return false; }
 };
 
-inline int RunWindowBenchmarks(int argc, char* argv[])
+// Platform: the QT_QPA_PLATFORM to use when the environment names none.
+inline int RunWindowBenchmarks(int argc, char* argv[], const char* Platform = "offscreen")
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", Platform);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

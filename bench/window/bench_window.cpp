@@ -4,8 +4,11 @@
 //   of its front image;
 // - core: the same turn, render and flip on an off-screen plot area, with no widget at all;
 // - window with view options: the window's step at 40 x 40 with hidden lines alone, and with
-//   all five view options on, against the plain window step of the same run.
-// Run on Qt's offscreen platform, at 30 x 30 and 40 x 40 samples.
+//   all five view options on, against the plain window step of the same run;
+// - window at a device pixel ratio of 2: the plain step at 40 x 40 with the window on a screen
+//   of ratio 2, its plot drawn at 914 x 910 pixels, against the plain step of the same run.
+// Run on Qt's offscreen platform with two screens, of ratio 1 (where the window starts) and of
+// ratio 2 (TwoScreens.json), at 30 x 30 and 40 x 40 samples.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +16,9 @@
 #include <string>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
 
 #include <vellumkit/OffscreenWindow.h>
@@ -42,9 +47,23 @@ quorvane::ViewOptions ViewFor(int64_t Which)
     return view;
 }
 
-// The window at Resolution with View as given, the plot built, the list focused; then one
-// keypad-8 step per iteration.
-void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvane::ViewOptions& View)
+// Moves Window onto a screen of the device pixel ratio Ratio and waits until its plot area has
+// taken it; false when there is no such screen.
+bool MoveToRatio(QWidget& Window, const quorvane::PlotArea& Area, double Ratio)
+{
+    if (Area.PixelRatio() == Ratio)
+        return true;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() == Ratio) {
+            Window.move(screen->geometry().topLeft() + QPoint(50, 50));
+            return QTest::qWaitFor([&] { return Area.PixelRatio() == Ratio; }, 5000);
+        }
+    return false;
+}
+
+// The window at Resolution with View as given on a screen of Ratio, the plot built, the list
+// focused; then one keypad-8 step per iteration.
+void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvane::ViewOptions& View, double Ratio = 1)
 {
     quorvane_bench::QuietDesktop desktop;
     quorvane::dlgMain window(desktop, "/nonexistent-settings-folder");
@@ -52,6 +71,9 @@ void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvan
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window))
         state.SkipWithError("the window was not shown");
+    auto* area = window.findChild<quorvane::PlotArea*>(QStringLiteral("picPlot"));
+    if (!MoveToRatio(window, *area, Ratio))
+        state.SkipWithError("no screen of that device pixel ratio");
     quorvane::CPlotFunction& plot = window.Plotter();
     quorvane::PlotLook look = plot.Look();  // start-up found no settings and left every option off
     look.View = View;
@@ -61,7 +83,6 @@ void RunWindowKeypad8(benchmark::State& state, int32_t Resolution, const quorvan
     plot.SetFormula(kFormula);
     window.Repaint();
     auto* list = window.findChild<QListView*>(QStringLiteral("lvwCollection"));
-    auto* area = window.findChild<quorvane::PlotArea*>(QStringLiteral("picPlot"));
     list->setFocus();
     QApplication::processEvents();
 
@@ -88,6 +109,14 @@ BENCHMARK(BM_WindowKeypad8View)
     ->ArgNames({"res", "view"})
     ->Unit(benchmark::kMicrosecond);
 
+// Arguments: the resolution and the device pixel ratio.
+void BM_WindowKeypad8Ratio(benchmark::State& state)
+{
+    RunWindowKeypad8(state, static_cast<int32_t>(state.range(0)), ViewFor(BV_Plain),
+                     static_cast<double>(state.range(1)));
+}
+BENCHMARK(BM_WindowKeypad8Ratio)->Args({40, 2})->ArgNames({"res", "ratio"})->Unit(benchmark::kMicrosecond);
+
 void BM_CoreStep(benchmark::State& state)
 {
     const auto resolution = static_cast<int32_t>(state.range(0));
@@ -107,4 +136,7 @@ BENCHMARK(BM_CoreStep)->Arg(30)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return quorvane_bench::RunWindowBenchmarks(argc, argv); }
+int main(int argc, char* argv[])
+{
+    return quorvane_bench::RunWindowBenchmarks(argc, argv, "offscreen:configfile=" QUORVANE_BENCH_TWO_SCREENS);
+}

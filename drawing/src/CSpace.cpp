@@ -26,6 +26,57 @@ double Divide(double a, double b)
     return a / b;
 }
 
+// Oblique projection: depth moves a vertex by z / sx along x and z / sy along
+// y, then the view port is mapped onto Width x Height pixels, world (Left, Top)
+// to pixel (0, 0) and (Right, Bottom) to (Width, Height). The operations keep
+// exactly this order; a failure raises and leaves Points as they were.
+void ProjectVertices(const std::vector<POINT3D>& Vertices, const RECT& vp, double Angle, int32_t Width, int32_t Height,
+                     std::vector<POINTAPI>& Points)
+{
+    const double sx = vp.Left < vp.Right ? Angle : -Angle;
+    const double sy = vp.Top > vp.Bottom ? Angle : -Angle;
+    const double kx = Divide(double(Width), double(vp.Right) - double(vp.Left));
+    const double ky = Divide(double(Height), double(vp.Bottom) - double(vp.Top));
+    const double left = vp.Left;
+    const double top = vp.Top;
+
+    if (sx != 0 && sy != 0) {
+        // The common case, without a branch per vertex: every depth division is a plain
+        // one, and a point fails only by not rounding into 32 bits. The rounding is that of
+        // TryNearest; a rounded value inside the 32-bit range implies the value's own range
+        // test. A strip with a failing point goes through the loop below, which raises at
+        // the first failure as always.
+        constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, as in TryNearest
+        const double leftK = left * kx;
+        const double topK = top * ky;
+        std::vector<POINTAPI> points;
+        points.reserve(Vertices.size());
+        bool fits = true;
+        for (const POINT3D& v : Vertices) {
+            const double rx = (((v.z / sx + v.x) * kx - leftK) + kShift) - kShift;
+            const double ry = (((v.z / sy + v.y) * ky - topK) + kShift) - kShift;
+            const bool ok = (rx >= -2147483648.0) & (rx <= 2147483647.0) & (ry >= -2147483648.0) & (ry <= 2147483647.0);
+            fits &= ok;
+            points.push_back(POINTAPI{static_cast<int32_t>(ok ? rx : 0.0), static_cast<int32_t>(ok ? ry : 0.0)});
+        }
+        if (fits) {
+            Points = std::move(points);
+            return;
+        }
+    }
+    std::vector<POINTAPI> points(Vertices.size());
+    for (size_t i = 0; i < Vertices.size(); ++i) {
+        const POINT3D& v = Vertices[i];
+        const double px = (Divide(v.z, sx) + v.x) * kx - left * kx;
+        const double py = (Divide(v.z, sy) + v.y) * ky - top * ky;
+        int32_t x, y;
+        if (!TryNearest(px, x) || !TryNearest(py, y))
+            throw RaisedError::Overflow(kSource);
+        points[i] = POINTAPI{x, y};
+    }
+    Points = std::move(points);
+}
+
 }  // namespace
 
 CSpace::CSpace() : m_Slots(kGrowth + 1) {}
@@ -88,6 +139,13 @@ void CSpace::Create3DSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour)
     m_dAngle = 2.5;
     m_lWidth = m_Target->Width();
     m_lHeight = m_Target->Height();
+}
+
+void CSpace::SetSize(int32_t Width, int32_t Height)
+{
+    m_lWidth = Width;
+    m_lHeight = Height;
+    ProjectAll();
 }
 
 HANDLE CSpace::FindFreeSlot()
@@ -165,55 +223,9 @@ void CSpace::Rotate(HANDLE Index, int32_t Alpha, int32_t Beta, int32_t Gamma)
     ProjectStrip(slot);
 }
 
-// Oblique projection: depth moves a vertex by z / sx along x and z / sy along
-// y, then the view port is mapped onto the surface, world (Left, Top) to pixel
-// (0, 0) and (Right, Bottom) to (Width, Height). The operations keep exactly
-// this order; a failure leaves the slot's previous points in place.
 void CSpace::ProjectStrip(StripSlot& Slot) const
 {
-    const RECT& vp = m_ViewPort;
-    const double sx = vp.Left < vp.Right ? m_dAngle : -m_dAngle;
-    const double sy = vp.Top > vp.Bottom ? m_dAngle : -m_dAngle;
-    const double kx = Divide(double(m_lWidth), double(vp.Right) - double(vp.Left));
-    const double ky = Divide(double(m_lHeight), double(vp.Bottom) - double(vp.Top));
-    const double left = vp.Left;
-    const double top = vp.Top;
-
-    if (sx != 0 && sy != 0) {
-        // The common case, without a branch per vertex: every depth division is a plain
-        // one, and a point fails only by not rounding into 32 bits. The rounding is that of
-        // TryNearest; a rounded value inside the 32-bit range implies the value's own range
-        // test. A strip with a failing point goes through the loop below, which raises at
-        // the first failure as always.
-        constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, as in TryNearest
-        const double leftK = left * kx;
-        const double topK = top * ky;
-        std::vector<POINTAPI> points;
-        points.reserve(Slot.Vertices.size());
-        bool fits = true;
-        for (const POINT3D& v : Slot.Vertices) {
-            const double rx = (((v.z / sx + v.x) * kx - leftK) + kShift) - kShift;
-            const double ry = (((v.z / sy + v.y) * ky - topK) + kShift) - kShift;
-            const bool ok = (rx >= -2147483648.0) & (rx <= 2147483647.0) & (ry >= -2147483648.0) & (ry <= 2147483647.0);
-            fits &= ok;
-            points.push_back(POINTAPI{static_cast<int32_t>(ok ? rx : 0.0), static_cast<int32_t>(ok ? ry : 0.0)});
-        }
-        if (fits) {
-            Slot.Points = std::move(points);
-            return;
-        }
-    }
-    std::vector<POINTAPI> points(Slot.Vertices.size());
-    for (size_t i = 0; i < Slot.Vertices.size(); ++i) {
-        const POINT3D& v = Slot.Vertices[i];
-        const double px = (Divide(v.z, sx) + v.x) * kx - left * kx;
-        const double py = (Divide(v.z, sy) + v.y) * ky - top * ky;
-        int32_t x, y;
-        if (!TryNearest(px, x) || !TryNearest(py, y))
-            throw RaisedError::Overflow(kSource);
-        points[i] = POINTAPI{x, y};
-    }
-    Slot.Points = std::move(points);
+    ProjectVertices(Slot.Vertices, m_ViewPort, m_dAngle, m_lWidth, m_lHeight, Slot.Points);
 }
 
 void CSpace::ProjectAll()
@@ -248,10 +260,15 @@ const std::vector<POINTAPI>& CSpace::Points(HANDLE Index) const
 
 std::vector<POINTAPI> CSpace::Project(const std::vector<POINT3D>& Vertices) const
 {
-    StripSlot slot;
-    slot.Vertices = Vertices;
-    ProjectStrip(slot);
-    return std::move(slot.Points);
+    return Project(Vertices, m_ViewPort, m_lWidth, m_lHeight);
+}
+
+std::vector<POINTAPI> CSpace::Project(const std::vector<POINT3D>& Vertices, const RECT& ViewPort, int32_t Width,
+                                      int32_t Height) const
+{
+    std::vector<POINTAPI> points;
+    ProjectVertices(Vertices, ViewPort, m_dAngle, Width, Height, points);
+    return points;
 }
 
 HANDLE CSpace::Pen() const { return m_hPen; }

@@ -522,6 +522,7 @@ TEST(RenderOptions, EveryViewOptionHasAFlagThatReachesThePlot)
         {"--fit-heights", &ViewOptions::FitHeights},
         {"--fit", &ViewOptions::FitPicture},
         {"--holes", &ViewOptions::Holes},
+        {"--smooth", &ViewOptions::Smooth},
     };
     for (const ViewOptionRow& row : ViewOptionRows)
         EXPECT_EQ(

@@ -1130,7 +1130,7 @@ TEST_F(MainWindowTest, ViewSettingsGroupLiesBelowTheOtherControlsWithEveryOption
     const std::pair<const char*, const char*> expected[] = {
         {"chkHiddenLines", "Hide Hidden Lines"}, {"chkTicks", "Show Scale on Axes"},
         {"chkFitHeights", "Fit Heights"},        {"chkFitPicture", "Fit Picture to Plot"},
-        {"chkHoles", "Leave Out Failed Points"},
+        {"chkHoles", "Leave Out Failed Points"}, {"chkSmooth", "Smooth Lines"},
     };
     bool seen = false;
     WhenModal([&](QDialog& dialog) {

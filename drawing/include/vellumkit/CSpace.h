@@ -48,6 +48,10 @@ public:
     // (-10, 10, 10, -10), Angle 2.5, and reads the target's size once.
     // A null Target fails with error 91.
     void Create3DSpace(std::shared_ptr<CDraw> Target, OLE_COLOR WireColour = 16777215);
+    // Maps the view port onto Width x Height pixels from now on instead of the size
+    // Create3DSpace read (a target bound again at another size, a picture drawn at
+    // another size), then projects every strip again; fails as SetViewPort does.
+    void SetSize(int32_t Width, int32_t Height);
     // An empty sequence fails with error 9; a strip that cannot be projected
     // fails with the projection's error. In both cases no slot is taken.
     HANDLE Add(const std::vector<POINT3D>& TriangleStrip);
@@ -75,6 +79,9 @@ public:
     // The points a strip of these vertices would get in the current projection, without
     // storing it; fails as the projection of an added strip does.
     std::vector<POINTAPI> Project(const std::vector<POINT3D>& Vertices) const;
+    // The same with ViewPort mapped onto Width x Height pixels (and the space's Angle).
+    std::vector<POINTAPI> Project(const std::vector<POINT3D>& Vertices, const RECT& ViewPort, int32_t Width,
+                                  int32_t Height) const;
     // The pen's slot in the target's pen table.
     HANDLE Pen() const;
 
