@@ -17,6 +17,45 @@ namespace {
 constexpr HANDLE kNoStrip = 0;  // NULL_HANDLE
 
 [[noreturn]] void RaiseOutOfRange() { throw RaisedError(ERR_RANGE, "CLandScape", "Subscript out of range"); }
+
+// Calls quad(c, r) for the quads of a Width x Height grid in the strip's order.
+template <typename Quad>
+void ForEachQuad(int32_t width, int32_t height, Quad quad)
+{
+    for (int32_t i = 0; i <= width - 3; i += 2) {
+        for (int32_t r = 0; r <= height - 2; ++r)
+            quad(i, r);
+        for (int32_t r = height - 2; r >= 0; --r)
+            quad(i + 1, r);
+    }
+}
+
+// Strip, five values per quad in the strip's order, cut into the runs of the quads without a
+// failed corner (failed: the marks of a column-major Width x Height grid).
+template <typename T>
+std::vector<std::vector<T>> CutAtFailedQuads(const std::vector<T>& strip, int32_t width, int32_t height,
+                                             const std::vector<uint8_t>& failed)
+{
+    std::vector<std::vector<T>> pieces;
+    std::size_t quad = 0;
+    bool open = false;  // whether the last quad went into the last piece
+    const auto marked = [&](int32_t x, int32_t y) {
+        return failed[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)] != 0;
+    };
+    ForEachQuad(width, height, [&](int32_t c, int32_t r) {
+        if (marked(c, r) || marked(c + 1, r) || marked(c + 1, r + 1) || marked(c, r + 1)) {
+            open = false;
+        } else {
+            if (!open)
+                pieces.emplace_back();
+            const auto first = strip.begin() + static_cast<std::ptrdiff_t>(5 * quad);
+            pieces.back().insert(pieces.back().end(), first, first + 5);
+            open = true;
+        }
+        ++quad;
+    });
+    return pieces;
+}
 }  // namespace
 
 vellumkit::CSpace& CLandScape::Space() const
@@ -44,6 +83,25 @@ void CLandScape::SetFailed(int32_t X, int32_t Y, bool Value)
     uint8_t& mark = m_Failed[IndexOf(X, Y)];
     m_lFailed += int32_t(Value) - int32_t(mark);
     mark = Value ? 1 : 0;
+}
+
+bool CLandScape::SampledHeightRange(double& Low, double& High) const
+{
+    bool any = false;
+    double low = 0, high = 0;
+    for (size_t i = 0; i < m_Grid.size(); ++i) {
+        const double z = m_Grid[i];
+        if (m_Failed[i] != 0 || !std::isfinite(z))
+            continue;
+        low = any ? std::min(low, z) : z;
+        high = any ? std::max(high, z) : z;
+        any = true;
+    }
+    if (any) {
+        Low = low;
+        High = high;
+    }
+    return any;
 }
 
 bool CLandScape::DrawnHeightRange(double& Low, double& High) const
@@ -159,31 +217,26 @@ std::vector<std::vector<POINT3D>> CLandScape::BuildPieces(const POINT3D& Offset)
             pieces.push_back(strip);
         return pieces;
     }
-    // The quads in the strip's order, with the column and row of each.
-    std::size_t quad = 0;
-    bool open = false;  // whether the last quad went into the last piece
-    const auto take = [&](int32_t c, int32_t r) {
-        const auto failed = [this](int32_t x, int32_t y) {
-            return m_Failed[static_cast<size_t>(x) * static_cast<size_t>(m_lHeight) + static_cast<size_t>(y)] != 0;
-        };
-        if (failed(c, r) || failed(c + 1, r) || failed(c + 1, r + 1) || failed(c, r + 1)) {
-            open = false;
-        } else {
-            if (!open)
-                pieces.emplace_back();
-            const auto first = strip.begin() + static_cast<std::ptrdiff_t>(5 * quad);
-            pieces.back().insert(pieces.back().end(), first, first + 5);
-            open = true;
-        }
-        ++quad;
-    };
-    for (int32_t i = 0; i <= m_lWidth - 3; i += 2) {
-        for (int32_t r = 0; r <= m_lHeight - 2; ++r)
-            take(i, r);
-        for (int32_t r = m_lHeight - 2; r >= 0; --r)
-            take(i + 1, r);
+    return CutAtFailedQuads(strip, m_lWidth, m_lHeight, m_Failed);
+}
+
+std::vector<std::vector<uint32_t>> CLandScape::PieceGridPoints() const
+{
+    std::vector<uint32_t> strip;
+    if (m_lWidth >= 3 && m_lHeight >= 2)
+        strip.reserve(5 * static_cast<size_t>(m_lHeight - 1) * static_cast<size_t>(2 * ((m_lWidth - 1) / 2)));
+    const auto at = [this](int32_t x, int32_t y) { return static_cast<uint32_t>(x * m_lHeight + y); };
+    // The corners in the order of BuildStrip's quads.
+    ForEachQuad(m_lWidth, m_lHeight, [&](int32_t c, int32_t r) {
+        strip.insert(strip.end(), {at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1), at(c, r)});
+    });
+    std::vector<std::vector<uint32_t>> pieces;
+    if (m_lFailed == 0) {
+        if (!strip.empty())
+            pieces.push_back(std::move(strip));
+        return pieces;
     }
-    return pieces;
+    return CutAtFailedQuads(strip, m_lWidth, m_lHeight, m_Failed);
 }
 
 HANDLE CLandScape::CreateStrip() { return CreateStrip(POINT3D{0, 0, 0}); }

@@ -45,6 +45,10 @@ public:
     // and nothing set, for an empty grid or when one of them is not finite.
     bool DrawnHeightRange(double& Low, double& High) const;
 
+    // The lowest and highest of the finite heights of the points not marked failed, as sampled
+    // (without HeightScale); false, and nothing set, when there is none.
+    bool SampledHeightRange(double& Low, double& High) const;
+
     // The factor the heights are drawn with; takes effect with the next CreateStrip.
     double HeightScale() const { return m_dHeightScale; }
     void SetHeightScale(double Value) { m_dHeightScale = Value; }
@@ -90,6 +94,9 @@ public:
     std::vector<std::vector<vellumkit::POINT3D>> BuildPieces() const;
     // Both moved by Offset as CreateStrip(Offset) moves them.
     std::vector<std::vector<vellumkit::POINT3D>> BuildPieces(const vellumkit::POINT3D& Offset) const;
+    // The grid point of each vertex of BuildPieces, piece by piece and vertex by vertex, as
+    // X * Height + Y: what colours the mesh by its heights as sampled, whatever its moves and turns.
+    std::vector<std::vector<uint32_t>> PieceGridPoints() const;
 
 private:
     size_t IndexOf(int32_t X, int32_t Y) const;  // raises the range error outside the grid

@@ -8,10 +8,12 @@
 
 #include <calcwright/ParseErrors.h>
 #include <vellumkit/CConstructors.h>
+#include <vellumkit/CDrawingObjects.h>
 #include <vellumkit/CEnums.h>
 #include <vellumkit/RaisedError.h>
 #include <vellumkit/gdi.h>
 
+#include "plot/ColourMap.h"
 #include "plot/modPlot.h"
 
 namespace quorvane {
@@ -133,6 +135,7 @@ void CPlotFunction::RecreateGrid()
 {
     if (!m_Landscape)
         return;
+    m_bColoured = false;
     m_Companions.clear();
     RemoveTicks();
     m_Landscape->Destroy();
@@ -146,6 +149,12 @@ void CPlotFunction::CreateAxes()
         m_Space->Remove(m_Axes.hAxisY);
         m_Space->Remove(m_Axes.hAxisZ);
     }
+    RemoveBoxCorners();
+    if (m_Look.View.Box) {
+        m_Axes.Created = false;
+        CreateBoxCorners();
+        return;
+    }
     using vellumkit::POINT3D;
     m_Axes.hAxisX = m_Space->Add(std::vector<POINT3D>{{-1000, 0, 0}, {1000, 0, 0}});
     m_Axes.hAxisY = m_Space->Add(std::vector<POINT3D>{{0, -1000, 0}, {0, 1000, 0}});
@@ -158,8 +167,13 @@ void CPlotFunction::Initialise(const vellumkit::ViewTarget& Target)
     m_Drawing = CConstructors::NewCDraw(Target);
     m_hBackBrush = -1;  // a brush of the surface before, if any, went with it
     m_PictureFit.reset();
+    m_hMapPens.fill(-1);
+    m_hEdgePens.fill(-1);
+    m_hFillBrushes.fill(-1);
     m_Space = CConstructors::NewCSpace(m_Drawing, m_Look.LineColour);
     m_Axes = AxisState{};  // a space made afresh holds no axes yet
+    m_BoxScales = BoxScales{};
+    m_hGridPen = -1;  // went with the surface before, if any
     m_Companions.clear();
     m_Ticks.clear();
     m_AxisNames.clear();
@@ -184,9 +198,18 @@ void CPlotFunction::SetRenderLimits(double MinX, double MaxX, double MinY, doubl
 void CPlotFunction::Render()
 {
     m_Painters = PaintersPicture{};
+    m_bMeshColoured = false;
+    m_Bar = ColourBar{};
     const uint32_t backColour = m_Look.BackColour;
     m_Drawing->Clear(backColour);
     SelectSmoothing();
+    SelectProjection();
+    const bool coloured = m_bBuilt && m_Look.View.Colour && PrepareColouring();
+    m_BoxLines = AxisBoxLines{};
+    m_BoxEdges = {};
+    m_lSkippedLabels = 0;
+    if (m_bBuilt && m_Look.View.Box && m_Axes.BoxCreated)
+        DrawBoxPanes();  // behind the surface
     if (m_bBuilt && m_Look.View.HiddenLines) {
         // One brush for the fill, made again only when the back colour changes.
         if (m_hBackBrush < 0 || m_lBrushColour != backColour) {
@@ -196,14 +219,37 @@ void CPlotFunction::Render()
             m_hBackBrush = m_Drawing->AddSolidBrush(backColour);
             m_lBrushColour = backColour;
         }
-        m_Painters = PaintersOrder(*m_Space, MeshStrips(), DrawnWidth(), DrawnHeight());
-        DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
+        if (coloured) {
+            MakeCellObjects();
+            m_Painters = PaintersOrder(*m_Space, MeshStrips(), DrawnWidth(), DrawnHeight(), m_Colouring.Cells);
+            DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters, m_hFillBrushes.data(),
+                                m_hEdgePens.data());
+        } else {
+            m_Painters = PaintersOrder(*m_Space, MeshStrips(), DrawnWidth(), DrawnHeight());
+            DrawPaintersPicture(*m_Drawing, m_Space->Pen(), m_hBackBrush, m_Painters);
+        }
+    } else if (m_bBuilt && coloured) {
+        RenderColouredLines();
+        m_bMeshColoured = true;
     } else if (m_bBuilt) {
         m_Space->Render();
     }
     m_Labels.clear();
+    // The colour bar's place and labels first, so that the axes' labels keep off them.
+    std::vector<PlacedLabel> barLabels, reserved;
+    if (coloured && m_Look.View.Ticks && m_Colouring.AnyHeight) {
+        m_Bar = ColourBarOf(DrawnWidth(), DrawnHeight(), m_Colouring.Low, m_Colouring.High);
+        if (!m_Bar.Empty()) {
+            barLabels = ColourBarLabels(m_Bar, vellumkit::DrawnFace(vellumkit::LF_Sans),
+                                        vellumkit::LabelPixelSize(DrawnWidth(), DrawnHeight()));
+            reserved = barLabels;
+            reserved.push_back(ColourBarBox(m_Bar));
+        }
+    }
     if (m_bBuilt && m_Look.View.Ticks)
-        DrawLabels();
+        DrawLabels(reserved);
+    if (!m_Bar.Empty())
+        DrawColourBar(barLabels);
     if (m_lDrawnWidth == 0)  // a picture drawn at another size leaves the window as it is
         m_Drawing->Flip();
 }
@@ -233,8 +279,15 @@ void CPlotFunction::DrawAtPictureSize(const std::function<void()>& Draw)
         Draw();
         return;
     }
+    // What the window's last Render drew, which the picture's Render replaces.
     PaintersPicture painters = std::move(m_Painters);
     std::vector<PlacedLabel> labels = std::move(m_Labels);
+    const ColourBar bar = m_Bar;
+    const bool meshColoured = m_bMeshColoured;
+    AxisBoxLines boxLines = std::move(m_BoxLines);
+    const BoxView boxView = m_BoxView;
+    const std::array<BoxEdge, 3> boxEdges = m_BoxEdges;
+    const int32_t skipped = m_lSkippedLabels;
     std::exception_ptr failure;
     try {
         m_lDrawnWidth = width;
@@ -250,6 +303,12 @@ void CPlotFunction::DrawAtPictureSize(const std::function<void()>& Draw)
     m_lDrawnHeight = 0;
     m_Painters = std::move(painters);
     m_Labels = std::move(labels);
+    m_Bar = bar;
+    m_bMeshColoured = meshColoured;
+    m_BoxLines = std::move(boxLines);
+    m_BoxView = boxView;
+    m_BoxEdges = boxEdges;
+    m_lSkippedLabels = skipped;
     // The same projection as before the picture: it cannot fail where it did not.
     if (refit)
         m_Space->SetViewPort(shown);
@@ -275,6 +334,127 @@ void CPlotFunction::SelectSmoothing()
     } else if (m_hSmoothContext == context) {
         vellumkit::gdi::SetSmoothingMode(context, vellumkit::gdi::SM_ALIASED);
         m_hSmoothContext = 0;
+    }
+}
+
+DrawnColours CPlotFunction::ColoursDrawn() const
+{
+    return DrawnColours{m_bMeshColoured ? &m_Colouring : nullptr, m_Bar.Empty() ? nullptr : &m_Bar,
+                        m_BoxLines.Empty() ? nullptr : &m_BoxLines};
+}
+
+bool CPlotFunction::PrepareColouring()
+{
+    const std::vector<vellumkit::HANDLE> strips = MeshStrips();
+    if (!m_bColoured || m_Colouring.Strips != strips) {
+        m_bColoured = true;
+        std::vector<std::size_t> sizes;
+        sizes.reserve(strips.size());
+        for (const vellumkit::HANDLE strip : strips)
+            sizes.push_back(m_Space->Vertices(strip).size());
+        m_Colouring = ColourByHeight(*m_Landscape, strips, sizes);
+        m_Colouring.Strips = strips;  // also where they are not the landscape's: not tried again
+    }
+    return !m_Colouring.Cells.empty();
+}
+
+vellumkit::HANDLE CPlotFunction::MapPen(int32_t Index)
+{
+    vellumkit::HANDLE& pen = m_hMapPens[static_cast<std::size_t>(Index)];
+    if (pen < 0)
+        pen = m_Drawing->AddPen(vellumkit::PS_SOLID, 1, ColourMapColour(Index));
+    return pen;
+}
+
+void CPlotFunction::MakeCellObjects()
+{
+    for (int32_t i = 0; i < kColourMapSize; ++i) {
+        if (!m_Colouring.CellEntries.test(static_cast<std::size_t>(i)))
+            continue;
+        const uint32_t colour = ColourMapColour(i);
+        vellumkit::HANDLE& fill = m_hFillBrushes[static_cast<std::size_t>(i)];
+        if (fill < 0)
+            fill = m_Drawing->AddSolidBrush(colour);
+        vellumkit::HANDLE& edge = m_hEdgePens[static_cast<std::size_t>(i)];
+        if (edge < 0)
+            edge = m_Drawing->AddPen(vellumkit::PS_SOLID, 1, EdgeShade(colour));
+    }
+}
+
+// The strips in slot order as CSpace::Render draws them, the mesh's in their entries' pens where
+// its first strip stands.
+void CPlotFunction::RenderColouredLines()
+{
+    const vellumkit::CSpace& space = *m_Space;
+    const vellumkit::HANDLE linePen = space.Pen();
+    const vellumkit::hDC context = m_Drawing->DC();
+    const std::shared_ptr<vellumkit::CDrawingObjects> drawing = m_Drawing->Drawing();
+    std::vector<uint8_t> mesh(static_cast<std::size_t>(std::max(space.HighestSlot(), 0)) + 1, 0);
+    for (const vellumkit::HANDLE strip : m_Colouring.Strips)
+        if (strip >= 0 && static_cast<std::size_t>(strip) < mesh.size())
+            mesh[static_cast<std::size_t>(strip)] = 1;
+    m_Drawing->SetPen(linePen);
+    bool meshDrawn = false;
+    for (vellumkit::HANDLE slot = 0; slot <= space.HighestSlot(); ++slot) {
+        if (!space.InUse(slot))
+            continue;
+        if (mesh[static_cast<std::size_t>(slot)] == 0) {
+            drawing->Polyline(space.Points(slot));
+            continue;
+        }
+        if (meshDrawn)
+            continue;
+        meshDrawn = true;
+        std::vector<const std::vector<vellumkit::POINTAPI>*> strips;
+        strips.reserve(m_Colouring.Strips.size());
+        for (const vellumkit::HANDLE strip : m_Colouring.Strips)
+            strips.push_back(&space.Points(strip));
+        int32_t selected = -1;
+        for (const HeightColouring::Run& run : m_Colouring.Runs) {
+            const std::vector<vellumkit::POINTAPI>& points = *strips[run.Strip];
+            if (std::size_t(run.First) + run.Count > points.size())
+                continue;
+            if (run.Index != selected) {
+                selected = run.Index;
+                m_Drawing->SetPen(MapPen(selected));
+            }
+            vellumkit::gdi::Polyline(context, points.data() + run.First, static_cast<int32_t>(run.Count));
+        }
+        m_Drawing->SetPen(linePen);
+    }
+}
+
+// The frame and the ticks in the line colour, the bands in their entries' colours, then the
+// labels on their boxes: the same pixels as ColourBarRects fills.
+void CPlotFunction::DrawColourBar(const std::vector<PlacedLabel>& Labels)
+{
+    using vellumkit::POINTAPI;
+    const ColourBar& bar = m_Bar;
+    const vellumkit::hDC context = m_Drawing->DC();
+    m_Drawing->SetPen(m_Space->Pen());
+    const POINTAPI frame[] = {{bar.Left - 1, bar.Top - 1},
+                              {bar.Right, bar.Top - 1},
+                              {bar.Right, bar.Bottom},
+                              {bar.Left - 1, bar.Bottom},
+                              {bar.Left - 1, bar.Top - 1}};
+    vellumkit::gdi::Polyline(context, frame, 5);
+    for (const ColourBar::Band& band : bar.Bands) {
+        m_Drawing->SetPen(MapPen(band.Index));
+        for (int32_t y = band.Top; y < band.Bottom; ++y) {
+            const POINTAPI row[] = {{bar.Left, y}, {bar.Right, y}};
+            vellumkit::gdi::Polyline(context, row, 2);
+        }
+    }
+    m_Drawing->SetPen(m_Space->Pen());
+    for (const ColourBar::Mark& mark : bar.Marks) {
+        const POINTAPI tick[] = {{bar.Left - 1 - bar.TickLength, mark.Row}, {bar.Left - 1, mark.Row}};
+        vellumkit::gdi::Polyline(context, tick, 2);
+    }
+    const uint32_t colour = m_Space->Colour();
+    for (const PlacedLabel& label : Labels) {
+        vellumkit::DrawLabelText(context, label.Left, label.Top, label.Text, colour, m_Look.BackColour, label.Face,
+                                 label.Size);
+        m_Labels.push_back(label);
     }
 }
 
@@ -330,13 +510,17 @@ void CPlotFunction::CreateTicks(bool AnyHeight, double LowHeight, double HighHei
     m_AxisNames.push_back({1, top + kNameBeyond * length, "z"});
 }
 
-void CPlotFunction::DrawLabels()
+void CPlotFunction::DrawLabels(const std::vector<PlacedLabel>& Reserved)
 {
+    if (m_Look.View.Box && m_Axes.BoxCreated)
+        return DrawBoxScale(Reserved);
     using vellumkit::POINT3D;
-    const auto overlaps = [this](const PlacedLabel& label) {
+    const auto overlaps = [this, &Reserved](const PlacedLabel& label) {
         for (const PlacedLabel& other : m_Labels)
-            if (label.Left <= other.Left + other.Width && other.Left <= label.Left + label.Width &&
-                label.Top <= other.Top + other.Height && other.Top <= label.Top + label.Height)
+            if (LabelsOverlap(label, other))
+                return true;
+        for (const PlacedLabel& other : Reserved)
+            if (LabelsOverlap(label, other))
                 return true;
         return false;
     };
@@ -377,14 +561,152 @@ void CPlotFunction::DrawLabels()
                                  label.Size);
 }
 
+void CPlotFunction::RemoveBoxCorners()
+{
+    if (!m_Axes.BoxCreated)
+        return;
+    m_Axes.BoxCreated = false;
+    for (const vellumkit::HANDLE corner : m_Axes.hBoxCorners)
+        m_Space->Remove(corner);
+}
+
+void CPlotFunction::CreateBoxCorners()
+{
+    using vellumkit::POINT3D;
+    // The grid's columns and rows where the rebuild centres them, the heights as drawn; a flat
+    // surface gets a box of a tenth of the grid's larger side.
+    const double width = std::max(m_Landscape->Width(), 1), height = std::max(m_Landscape->Height(), 1);
+    const double left = -(m_lResX / 2), front = -(m_lResY / 2);
+    double low = 0, high = 0;
+    if (!m_Landscape->DrawnHeightRange(low, high))
+        low = high = 0;
+    if (!(high > low)) {
+        const double half = std::max(m_lResX, m_lResY) / 20.0;
+        low -= half;
+        high += half;
+    }
+    m_dBoxLow = low;
+    m_dBoxHigh = high;
+    const BoxCorners corners =
+        BoxCornersOf(POINT3D{left, low, front}, POINT3D{left + width - 1, high, front + height - 1});
+    std::size_t added = 0;
+    try {
+        for (; added < corners.size(); ++added)
+            m_Axes.hBoxCorners[added] = m_Space->Add(std::vector<POINT3D>{corners[added]});
+    } catch (...) {
+        while (added > 0)
+            m_Space->Remove(m_Axes.hBoxCorners[--added]);
+        throw;
+    }
+    m_Axes.BoxCreated = true;
+}
+
+void CPlotFunction::MakeBoxScales(bool AnyHeight, double LowHeight, double HighHeight)
+{
+    m_BoxScales = BoxScales{};
+    // A value's place between the ends of the axis, halved first so that no difference overflows.
+    const auto add = [](BoxScale& scale, const TickScale& ticks, double low, double high, double factor) {
+        for (const double value : ticks.Values) {
+            const double at = (value * factor / 2 - low / 2) / (high / 2 - low / 2);
+            if (!std::isfinite(at))
+                continue;
+            scale.At.push_back(std::clamp(at, 0.0, 1.0));
+            scale.Text.push_back(TickText(value, ticks.Step));
+        }
+    };
+    if (m_dMinX != m_dMaxX)
+        add(m_BoxScales[0], ChooseTicks(m_dMinX, m_dMaxX), m_dMinX, m_dMaxX, 1);
+    if (m_dMinY != m_dMaxY)
+        add(m_BoxScales[2], ChooseTicks(m_dMinY, m_dMaxY), m_dMinY, m_dMaxY, 1);
+    if (AnyHeight)
+        add(m_BoxScales[1], ChooseTicks(LowHeight, HighHeight), m_dBoxLow, m_dBoxHigh, m_Landscape->HeightScale());
+}
+
+bool CPlotFunction::BoxCornersNow(BoxCorners& Corners, BoxPoints& Points) const
+{
+    if (!m_Axes.BoxCreated)
+        return false;
+    BoxCorners corners;
+    BoxPoints points;
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        const vellumkit::HANDLE h = m_Axes.hBoxCorners[c];
+        if (!m_Space->InUse(h) || m_Space->Vertices(h).size() != 1 || m_Space->Points(h).size() != 1)
+            return false;
+        corners[c] = m_Space->Vertices(h).front();
+        points[c] = m_Space->Points(h).front();
+    }
+    Corners = corners;
+    Points = points;
+    return true;
+}
+
+void CPlotFunction::DrawBoxPanes()
+{
+    BoxCorners corners;
+    BoxPoints points;
+    if (!BoxCornersNow(corners, points))
+        return;
+    m_BoxView = ViewOfBox(corners, points, *m_Space);
+    MakeBoxPanes(*m_Space, corners, points, m_BoxView, m_BoxScales, m_BoxLines);
+    // One pen for the grid, made again only when its colour changes.
+    const uint32_t colour = BoxGridColour(m_Space->Colour(), m_Look.BackColour);
+    m_BoxLines.GridColour = colour;
+    if (m_hGridPen < 0 || m_lGridColour != colour) {
+        if (m_hGridPen >= 0)
+            m_Drawing->RemovePen(m_hGridPen);
+        m_hGridPen = -1;
+        m_hGridPen = m_Drawing->AddPen(vellumkit::PS_SOLID, 1, colour);
+        m_lGridColour = colour;
+    }
+    const vellumkit::hDC context = m_Drawing->DC();
+    const auto draw = [context](const std::vector<std::vector<vellumkit::POINTAPI>>& lines) {
+        for (const std::vector<vellumkit::POINTAPI>& line : lines)
+            vellumkit::gdi::Polyline(context, line.data(), static_cast<int32_t>(line.size()));
+    };
+    m_Drawing->SetPen(m_hGridPen);
+    draw(m_BoxLines.Grid);
+    m_Drawing->SetPen(m_Space->Pen());
+    draw(m_BoxLines.Edges);
+}
+
+void CPlotFunction::DrawBoxScale(const std::vector<PlacedLabel>& Reserved)
+{
+    BoxCorners corners;
+    BoxPoints points;
+    if (!BoxCornersNow(corners, points))
+        return;
+    const BoxScaleDrawing scale = PlaceBoxScale(*m_Space, corners, points, m_BoxView, m_BoxScales,
+                                                BoxLabelStyleOf(DrawnWidth(), DrawnHeight()), Reserved);
+    m_BoxEdges = scale.Edges;
+    m_lSkippedLabels = scale.Skipped;
+    m_BoxLines.Ticks = scale.Ticks;
+    m_Labels = scale.Labels;
+    const vellumkit::hDC context = m_Drawing->DC();
+    m_Drawing->SetPen(m_Space->Pen());
+    for (const std::vector<vellumkit::POINTAPI>& tick : m_BoxLines.Ticks)
+        vellumkit::gdi::Polyline(context, tick.data(), static_cast<int32_t>(tick.size()));
+    const uint32_t colour = m_Space->Colour();
+    for (const PlacedLabel& label : m_Labels)
+        vellumkit::DrawLabelText(context, label.Left, label.Top, label.Text, colour, m_Look.BackColour, label.Face,
+                                 label.Size);
+}
+
 void CPlotFunction::RaiseError(const char* Source, int32_t Code)
 {
     if (Error)
         Error(Source, "Error in function: " + ParseErrorText(Code));
 }
 
+void CPlotFunction::SelectProjection()
+{
+    if (m_Space->Camera() != m_Look.View.Camera)
+        m_Space->SetCamera(m_Look.View.Camera);
+}
+
 void CPlotFunction::Rebuild()
 {
+    m_bColoured = false;  // the heights change
+    SelectProjection();
     m_FirstFailedSample.reset();
     m_lFailedSamples = 0;
     // The empty formula takes the mesh off the screen and leaves the axes. hGrid keeps the
@@ -396,6 +718,7 @@ void CPlotFunction::Rebuild()
         m_Landscape->RemovePieces();
         RemoveTicks();
         m_Companions.clear();
+        m_BoxScales = BoxScales{};
         return;
     }
 
@@ -409,7 +732,7 @@ void CPlotFunction::Rebuild()
     bool anyHeight = false;
     double lowHeight = 0, highHeight = 0;
     const ViewOptions& view = m_Look.View;
-    if (view.FitHeights || view.Ticks)
+    if (view.FitHeights || view.Ticks || view.Box)
         for (int32_t i = 0; i < m_lResX; ++i)
             for (int32_t j = 0; j < m_lResY; ++j) {
                 const double z = m_Landscape->LandData(i, j);
@@ -443,7 +766,9 @@ void CPlotFunction::Rebuild()
         m_Companions = m_Landscape->hPieces();
     }
     CreateAxes();
-    if (view.Ticks) {
+    if (view.Box) {
+        MakeBoxScales(anyHeight, lowHeight, highHeight);
+    } else if (view.Ticks) {
         CreateTicks(anyHeight, lowHeight, highHeight);
         m_Companions = m_Landscape->hPieces();
         for (const AxisTick& tick : m_Ticks)
@@ -452,9 +777,11 @@ void CPlotFunction::Rebuild()
     m_bBuilt = true;
     if (view.FitPicture) {
         m_PictureFit.reset();
-        FitPlotToPicture(*m_Space, MeshStrips(), m_Drawing->Width(), m_Drawing->Height());
+        FitPlotToPicture(*this, m_Drawing->Width(), m_Drawing->Height());
         RecordPictureFit();
     }
+    if (view.Colour)
+        PrepareColouring();  // once per rebuild: the heights do not change with a move or turn
 }
 
 // The fit over the picture size as FitPlotToPicture makes it, without changing the space: the

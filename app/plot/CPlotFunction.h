@@ -10,14 +10,16 @@
 //   are not caught and reach the caller of Formula, SetRenderLimits or Render.
 // - Draws with its own look (PlotLook): LineColour when the space is made, BackColour on every
 //   Render, Notation on every rebuild, View on every rebuild (Holes, FitHeights, Ticks,
-//   FitPicture) and Render (HiddenLines, Smooth, and Ticks for the labels). It reads no program-wide
-//   state, so plots in different threads share nothing.
-// - Owns its axes and the further strips that move with its mesh.
+//   FitPicture, Camera, Colour, Box) and Render (HiddenLines, Smooth, Camera, Colour, Box, and
+//   Ticks for the labels). It reads no program-wide state, so plots in different threads share
+//   nothing.
+// - Owns its axes (or its axis box) and the further strips that move with its mesh.
 //
 // Calling order: construct; SetLook; SetResX/SetResY; Initialise; CreateAxes; then any number
 // of SetFormula, SetRenderLimits, SetResX/SetResY followed by SetFormula again, and Render.
 // MakePlot does the first steps from one PlotSettings.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,8 +32,12 @@
 #include <vellumkit/CSpace.h>
 #include <vellumkit/ViewTarget.h>
 
+#include "plot/AxisBox.h"
 #include "plot/CLandScape.h"
+#include "plot/ColourBar.h"
+#include "plot/HeightColours.h"
 #include "plot/PaintersOrder.h"
+#include "plot/PlotLines.h"
 #include "plot/PlotSettings.h"
 #include "plot/modPlot.h"
 #include "plot/modTicks.h"
@@ -88,7 +94,9 @@ public:
     void Initialise(const vellumkit::ViewTarget& Target);
 
     // Removes the plot's three axes (x, y, z) if it created them, then adds them afresh,
-    // untransformed, in that order. Needs Initialise; space failures reach the caller.
+    // untransformed, in that order. With View.Box the axis box's corners (for the grid and
+    // heights as they are now) take the axes' place: each call removes the axes or the corners
+    // it made before. Needs Initialise; space failures reach the caller.
     void CreateAxes();
     // The axis handles as the last CreateAxes left them.
     const AxisState& Axes() const { return m_Axes; }
@@ -131,6 +139,44 @@ public:
     // rebuild stay, nothing is refitted. Needs Initialise; failures of the surface and the space
     // reach the caller.
     void Resize(const vellumkit::ViewTarget& Target);
+
+    // Colour by height (View.Colour): the mesh in the colours of its heights as sampled (so moves
+    // and turns never recolour it), the axes, the scale and its labels in the line colour.
+    // - Without HiddenLines each grid edge of the mesh is drawn once, in the entry of its ends'
+    //   mean height, colour by colour from the lowest entry (HeightColours.h), one pen per entry
+    //   made once per plot; the strips before the mesh's first slot are drawn before it, the
+    //   others after.
+    // - With HiddenLines each cell is filled in the entry of its corners' mean height and outlined
+    //   in its EdgeShade, in the painter's order (the items of HiddenLinePicture carry the entries).
+    // - With Ticks a colour bar (ColourBar.h) of the function's values stands at the right edge,
+    //   drawn after the surface and the axes' labels, which keep off it; its labels follow the
+    //   axes' in TickLabels.
+    // The colouring of the mesh in the space: worked out by the rebuild (or the first Render that
+    // asks for it after one); no Cells when there is none.
+    const HeightColouring& MeshColouring() const { return m_Colouring; }
+    // The colour bar the last Render drew; Empty when it drew none.
+    const ColourBar& DrawnColourBar() const { return m_Bar; }
+    // What colouring the last Render drew beyond the painter's order, for the vector encoders.
+    DrawnColours ColoursDrawn() const;
+
+    // The axis box (View.Box, read at every rebuild and Render; AxisBox.h).
+    // - CreateAxes makes it in the axes' place: its eight corners, strips of one vertex each, take
+    //   the axes' lowest slots (Axes().hBoxCorners) and move with the mesh; the three central
+    //   axes are not made, and the rebuild makes no ticks on them.
+    // - Render draws the box's back faces with their grid (BoxGridColour) and edges before the
+    //   surface, and with View.Ticks the scale on the box's outline edges after it (PlaceBoxScale,
+    //   the edges chosen afresh for the view of each Render): TickLabels are then the box's.
+    // The box's scales as the last rebuild made them (their ticks' places and labels).
+    const BoxScales& AxisBoxScales() const { return m_BoxScales; }
+    // The box's lines the last Render drew; empty when it drew no box.
+    const AxisBoxLines& BoxLinesDrawn() const { return m_BoxLines; }
+    // The view of the box the last Render drew, and the edges its scale stood on.
+    const BoxView& BoxViewDrawn() const { return m_BoxView; }
+    const std::array<BoxEdge, 3>& BoxScaleEdges() const { return m_BoxEdges; }
+    // The box's labels the last Render left out (PlaceBoxScale's rule); 0 without a box.
+    int32_t SkippedLabels() const { return m_lSkippedLabels; }
+    // The box's corners as the space holds them now; false, and nothing set, without a box.
+    bool BoxCornersNow(BoxCorners& Corners, BoxPoints& Points) const;
 
     // The factor the last rebuild drew the heights with: with View.FitHeights the one that makes
     // the range of the heights (of the points that did not fail) span half of the grid's larger
@@ -194,9 +240,26 @@ private:
     void Rebuild();
     calcwright::ParseErrors Parse();  // the formula in the look's Notation
     void SelectSmoothing();
+    // The space's camera on or off as View.Camera says (at the space's default angles when it
+    // turns on); an unchanged choice keeps the space's projection as it is.
+    void SelectProjection();
     void RemoveTicks();
     void CreateTicks(bool AnyHeight, double LowHeight, double HighHeight);
-    void DrawLabels();
+    // The axes' labels, leaving out one that would cover one before it or a box of Reserved.
+    void DrawLabels(const std::vector<PlacedLabel>& Reserved);
+    // Works out m_Colouring for the mesh now in the space unless it is already; false when the
+    // mesh has no strip to colour.
+    bool PrepareColouring();
+    void RenderColouredLines();
+    void DrawColourBar(const std::vector<PlacedLabel>& Labels);
+    void CreateBoxCorners();
+    void RemoveBoxCorners();
+    void MakeBoxScales(bool AnyHeight, double LowHeight, double HighHeight);
+    void DrawBoxPanes();
+    void DrawBoxScale(const std::vector<PlacedLabel>& Reserved);
+    // The pens and brushes of the colour map's entries, each made on the surface when first needed.
+    vellumkit::HANDLE MapPen(int32_t Index);
+    void MakeCellObjects();
     void RecordPictureFit();
     // The size Render draws at: the picture's inside DrawAtPictureSize, else the surface's.
     int32_t DrawnWidth() const { return m_lDrawnWidth != 0 ? m_lDrawnWidth : m_Drawing->Width(); }
@@ -246,6 +309,22 @@ private:
         vellumkit::RECT Picture;
     };
     std::optional<PictureFit> m_PictureFit;
+    HeightColouring m_Colouring;
+    bool m_bColoured = false;      // whether m_Colouring was worked out for the mesh of the last rebuild
+    bool m_bMeshColoured = false;  // whether the last Render drew the mesh's lines by m_Colouring
+    ColourBar m_Bar;
+    // Slots of m_Drawing's tables per map entry; -1: not made yet.
+    std::array<vellumkit::HANDLE, kColourMapSize> m_hMapPens{};
+    std::array<vellumkit::HANDLE, kColourMapSize> m_hEdgePens{};
+    std::array<vellumkit::HANDLE, kColourMapSize> m_hFillBrushes{};
+    BoxScales m_BoxScales;
+    double m_dBoxLow = 0, m_dBoxHigh = 0;  // the box's extent along the space's y, as CreateBoxCorners made it
+    AxisBoxLines m_BoxLines;
+    BoxView m_BoxView;
+    std::array<BoxEdge, 3> m_BoxEdges{};
+    int32_t m_lSkippedLabels = 0;
+    vellumkit::HANDLE m_hGridPen = -1;  // the box's grid pen, made for m_lGridColour; -1: none yet
+    uint32_t m_lGridColour = 0;
 };
 
 // Makes Plot ready on Area as Settings say, in the order the program always used: the look, the

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include <vellumkit/CDrawingObjects.h>
+#include <vellumkit/gdi.h>
 
 namespace quorvane {
 
@@ -71,14 +72,23 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE 
 PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<vellumkit::HANDLE>& mesh, int32_t width,
                               int32_t height)
 {
+    static const std::vector<std::vector<uint8_t>> uncoloured;
+    return PaintersOrder(space, mesh, width, height, uncoloured);
+}
+
+PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<vellumkit::HANDLE>& mesh, int32_t width,
+                              int32_t height, const std::vector<std::vector<uint8_t>>& cellColours)
+{
     PaintersPicture unsorted;
     std::vector<double> depths;
     double cellEdge = 1;  // the length a piece of a line should have, in world units
     bool edgeFound = false;
 
-    for (const vellumkit::HANDLE strip : mesh) {
+    for (std::size_t m = 0; m < mesh.size(); ++m) {
+        const vellumkit::HANDLE strip = mesh[m];
         if (!space.InUse(strip))
             continue;
+        const std::vector<uint8_t>* colours = m < cellColours.size() ? &cellColours[m] : nullptr;
         const std::vector<POINT3D>& vertices = space.Vertices(strip);
         const std::vector<POINTAPI>& points = space.Points(strip);
         const std::size_t cells = vertices.size() / kQuadVertices;
@@ -87,11 +97,13 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<
         depths.reserve(depths.size() + cells);
         for (std::size_t c = 0; c < cells; ++c) {
             const std::size_t first = c * kQuadVertices;
-            unsorted.items.push_back({static_cast<uint32_t>(unsorted.points.size()), true});
+            unsorted.items.push_back({static_cast<uint32_t>(unsorted.points.size()), true,
+                                      colours && c < colours->size() ? int16_t((*colours)[c]) : int16_t(-1)});
             unsorted.points.insert(unsorted.points.end(), points.begin() + static_cast<std::ptrdiff_t>(first),
                                    points.begin() + static_cast<std::ptrdiff_t>(first + 4));
-            depths.push_back(
-                (vertices[first].z + vertices[first + 1].z + vertices[first + 2].z + vertices[first + 3].z) / 4);
+            depths.push_back((space.DepthOf(vertices[first]) + space.DepthOf(vertices[first + 1]) +
+                              space.DepthOf(vertices[first + 2]) + space.DepthOf(vertices[first + 3])) /
+                             4);
         }
         if (!edgeFound && cells > 0) {
             edgeFound = true;
@@ -124,7 +136,7 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<
                 unsorted.items.push_back({static_cast<uint32_t>(unsorted.points.size()), false});
                 unsorted.points.push_back(projected[i]);
                 unsorted.points.push_back(projected[i + 1]);
-                depths.push_back((ends[i].z + ends[i + 1].z) / 2);
+                depths.push_back((space.DepthOf(ends[i]) + space.DepthOf(ends[i + 1])) / 2);
             }
         }
     }
@@ -152,6 +164,36 @@ void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellu
         else
             objects->Polyline(shape);
     }
+}
+
+void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::HANDLE brush,
+                         const PaintersPicture& picture, const vellumkit::HANDLE* fills, const vellumkit::HANDLE* edges)
+{
+    const vellumkit::hDC context = drawing.DC();
+    vellumkit::HANDLE selectedPen = -1, selectedBrush = -1;
+    const auto select = [&](vellumkit::HANDLE wantedPen, vellumkit::HANDLE wantedBrush) {
+        if (wantedPen != selectedPen)
+            drawing.SetPen(selectedPen = wantedPen);
+        if (wantedBrush != selectedBrush)
+            drawing.SetBrush(selectedBrush = wantedBrush);
+    };
+    for (const PaintersPicture::Item& item : picture.items) {
+        const POINTAPI* first = picture.points.data() + item.first;
+        const auto count = static_cast<int32_t>(item.Count());
+        if (!item.cell) {
+            if (pen != selectedPen)
+                drawing.SetPen(selectedPen = pen);
+            vellumkit::gdi::Polyline(context, first, count);
+        } else {
+            if (item.colour >= 0)
+                select(edges[item.colour], fills[item.colour]);
+            else
+                select(pen, brush);
+            vellumkit::gdi::Polygon(context, first, count);
+        }
+    }
+    // As the plain drawing leaves them.
+    select(pen, brush);
 }
 
 }  // namespace quorvane

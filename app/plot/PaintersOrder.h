@@ -5,9 +5,10 @@
 // what lies behind it. The other strips (the axes) are cut into pieces about one cell long that
 // take their places in the same order, so an axis shows in front of the surface and not behind.
 //
-// Depth is the world z of the space: its oblique projection moves a point up and to the right
-// by z / Angle, so a larger z lies farther from the viewer. A cell's depth is the mean z of its
-// four corners, a piece's the mean of its two ends.
+// Depth is the space's DepthOf, larger = farther from the viewer: the world z under the oblique
+// projection (which moves a point up and to the right by z / Angle), the distance along the
+// line of sight under the camera. A cell's depth is the mean depth of its four corners, a
+// piece's the mean of its two ends.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,9 @@ namespace quorvane {
 
 struct PaintersPicture {
     struct Item {
-        uint32_t first;  // index of its first point
-        bool cell;       // a cell: four corners, closed and filled; else a piece: two ends, open
+        uint32_t first;       // index of its first point
+        bool cell;            // a cell: four corners, closed and filled; else a piece: two ends, open
+        int16_t colour = -1;  // a cell's entry of the colour map (ColourMap.h); -1: the plain look
         uint32_t Count() const { return cell ? 4 : 2; }
     };
     std::vector<vellumkit::POINTAPI> points;
@@ -37,11 +39,21 @@ PaintersPicture PaintersOrder(const vellumkit::CSpace& space, vellumkit::HANDLE 
 // The same for a mesh of several such strips (a mesh with holes), each a set of cells.
 PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<vellumkit::HANDLE>& mesh, int32_t width,
                               int32_t height);
+// The same with the cells coloured: cellColours[s][c] is the entry of cell c of mesh[s] (a cell
+// it has no entry for keeps -1).
+PaintersPicture PaintersOrder(const vellumkit::CSpace& space, const std::vector<vellumkit::HANDLE>& mesh, int32_t width,
+                              int32_t height, const std::vector<std::vector<uint8_t>>& cellColours);
 
 // Draws the items in order with pen and brush (a solid brush of the back colour), which stay
 // selected.
 void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::HANDLE brush,
                          const PaintersPicture& picture);
+// The same with coloured cells: a cell of entry i is filled with fills[i] and outlined with
+// edges[i] (both kColourMapSize long, the entries of the picture's cells made); a pen or brush is
+// selected only when it changes from one item to the next.
+void DrawPaintersPicture(vellumkit::CDraw& drawing, vellumkit::HANDLE pen, vellumkit::HANDLE brush,
+                         const PaintersPicture& picture, const vellumkit::HANDLE* fills,
+                         const vellumkit::HANDLE* edges);
 
 // The positions 0..n-1 of depths ordered from the largest depth to the smallest; equal depths
 // keep their order. Linear in n (a radix sort of the depths' bits). Depths are finite.

@@ -30,6 +30,9 @@ struct ViewOptions {
     bool FitPicture = false;   // the view port chosen at each rebuild so the surface fills the plot
     bool Holes = false;        // failed points left out instead of drawn at 0
     bool Smooth = false;       // lines and cell edges drawn anti-aliased
+    bool Colour = false;       // the mesh coloured by height from a colour map
+    bool Box = false;          // an axis box around the surface, carrying the scale
+    bool Camera = false;       // a camera's parallel projection in place of the oblique one
 
     bool operator==(const ViewOptions&) const = default;
 };

@@ -7,6 +7,7 @@
 // before any mesh, they hold the space's lowest slots, so a mesh never receives slot 0 and
 // NULL_HANDLE (0) can mean "no mesh".
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,10 +25,15 @@ struct AxisState {
     vellumkit::HANDLE hAxisY = 0;
     vellumkit::HANDLE hAxisZ = 0;
     bool Created = false;
+    // With View.Box the axis box's eight corners take the axes' place (AxisBox.h), each a strip
+    // of one vertex; Created is then false.
+    std::array<vellumkit::HANDLE, 8> hBoxCorners{};
+    bool BoxCreated = false;
 };
 
 // Each helper transforms the plot's mesh (hGrid) first, then its companion strips in use, then
-// its x, y and z axis, with the same arguments, all in the plot's space.
+// its x, y and z axis, then the axis box's corners, with the same arguments, all in the plot's
+// space.
 // - A mesh handle of NULL_HANDLE means no mesh: only the axes move. Axes not created yet are
 //   left out.
 // - A mesh handle the space no longer holds (after an empty formula removed the mesh, or a
@@ -53,5 +59,15 @@ void FitPlotToPicture(vellumkit::CSpace& Space, vellumkit::HANDLE hMesh, int32_t
 // The same for a mesh of several strips, fitted as one; none in use: kDefaultViewPort.
 void FitPlotToPicture(vellumkit::CSpace& Space, const std::vector<vellumkit::HANDLE>& Mesh, int32_t Width,
                       int32_t Height);
+// The same for Plot: its mesh (MeshStrips), or where it has an axis box (View.Box, the box made)
+// the box's corners, with room beyond them for the box's scale (BoxLabelRoom) where View.Ticks.
+void FitPlotToPicture(CPlotFunction& Plot, int32_t Width, int32_t Height);
+
+// FitViewPort with RoomX pixels kept free left and right of the fitted extent and RoomY above
+// and below it: the extent with its margin fills at most the rest, at one scale along x and y,
+// about the picture's middle. With no room it is FitViewPort; a room that leaves less than a
+// pixel is taken as none.
+bool FitViewPortWithRoom(const std::vector<vellumkit::POINTAPI>& points, int32_t width, int32_t height, int32_t roomX,
+                         int32_t roomY, vellumkit::RECT& viewPort);
 
 }  // namespace quorvane

@@ -131,4 +131,29 @@ PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From,
     return label;
 }
 
+PlacedLabel PlaceLabelBeyond(const std::string& Text, const vellumkit::POINTAPI& End, double DirX, double DirY,
+                             vellumkit::LabelFace Face, int32_t Size)
+{
+    PlacedLabel label;
+    label.Text = Text;
+    label.Face = vellumkit::DrawnFace(Face);
+    label.Size = label.Face == vellumkit::LF_Pixel ? 0 : Size;
+    label.Width = vellumkit::LabelWidth(Text, label.Face, label.Size);
+    label.Height = vellumkit::LabelHeight(label.Face, label.Size);
+    label.Ascent = vellumkit::LabelAscent(label.Face, label.Size);
+    const double length = std::hypot(DirX, DirY);
+    double dx = 0, dy = 1;
+    if (length > 0 && std::isfinite(length)) {
+        dx = DirX / length;
+        dy = DirY / length;
+    }
+    // From End's centre half a pixel to its edge, the gap, then half the box as seen along the
+    // direction (its support), to the box's centre.
+    const double reach = 0.5 + kLabelGap + label.Width / 2.0 * std::abs(dx) + label.Height / 2.0 * std::abs(dy);
+    const double centreX = End.x + 0.5 + dx * reach, centreY = End.y + 0.5 + dy * reach;
+    label.Left = static_cast<int32_t>(std::floor(centreX - label.Width / 2.0 + 0.5));
+    label.Top = static_cast<int32_t>(std::floor(centreY - label.Height / 2.0 + 0.5));
+    return label;
+}
+
 }  // namespace quorvane

@@ -53,4 +53,13 @@ struct PlacedLabel {
 PlacedLabel PlaceLabel(const std::string& Text, const vellumkit::POINTAPI& From, const vellumkit::POINTAPI& End,
                        vellumkit::LabelFace Face = vellumkit::LF_Pixel, int32_t Size = 0);
 
+// A label beyond the pixel End in the direction (DirX, DirY) on the picture (y down; of any
+// length, none taken as down), as the axis box places its labels: its box's centre on the ray
+// from End's centre, its box's nearest point kLabelGap pixels past End's pixel along the
+// direction, before the box is rounded to whole pixels. So the whole box lies past the line
+// through End's centre across the direction, by kLabelGap - 1/4 pixels at least. Face and Size
+// as in PlaceLabel.
+PlacedLabel PlaceLabelBeyond(const std::string& Text, const vellumkit::POINTAPI& End, double DirX, double DirY,
+                             vellumkit::LabelFace Face = vellumkit::LF_Pixel, int32_t Size = 0);
+
 }  // namespace quorvane

@@ -43,7 +43,7 @@ std::string Listed(const std::vector<std::string>& texts, std::string_view separ
 vellumkit::LinePicture LinePictureOf(const DrawnPicture& picture)
 {
     return quorvane::LinePictureOf(DrawnLines{picture.width, picture.height, picture.lineColour, picture.backColour,
-                                              picture.space, picture.painters, picture.labels});
+                                              picture.space, picture.painters, picture.labels, picture.colours});
 }
 
 const std::vector<PictureFormatInfo>& PictureFormats()

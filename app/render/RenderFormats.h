@@ -39,6 +39,7 @@ struct DrawnPicture {
     const vellumkit::CSpace* space = nullptr;          // its strips as Render drew them; nullptr: none drawn
     const PaintersPicture* painters = nullptr;         // the painter's order, when that drew the plot
     const std::vector<PlacedLabel>* labels = nullptr;  // the scale's labels drawn over it; nullptr: none
+    DrawnColours colours = {};                         // what colouring by height drew; none: plain lines
 };
 
 // The whole file; empty when there was not enough memory for it. Raises vellumkit::RaisedError

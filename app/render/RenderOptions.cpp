@@ -195,6 +195,21 @@ std::vector<RenderOption> MakeOptionTable()
          SetFlag<&RenderOptions::holes>},
         {"--smooth", nullptr, "", "", "draw the mesh, the axes, ticks and cell edges anti-aliased",
          SetFlag<&RenderOptions::smooth>},
+        {"--colour", nullptr, "", "",
+         "colour the mesh by height (viridis), with a colour bar\nbeside it when --ticks is given",
+         SetFlag<&RenderOptions::colour>},
+        {"--box", nullptr, "", "",
+         "an axis box around the surface; with --ticks the scale\nstands on its edges, outside the surface",
+         SetFlag<&RenderOptions::box>},
+        {"--camera", nullptr, "", "",
+         "look through a camera (30 degrees elevation, -60 azimuth)\nin place of the oblique projection",
+         SetFlag<&RenderOptions::camera>},
+        {"--title", nullptr, "TEXT", "",
+         "a title centred above the picture; auto for \"z = \"\nand the picture's formula",
+         [](OptionParse& p, const Values& v) -> std::string {
+             p.outcome.options.title = v[0];
+             return {};
+         }},
         {"--size", nullptr, "WxH", "457x455", "picture size in pixels",
          [](OptionParse& p, const Values& v) -> std::string {
              RenderOptions& o = p.outcome.options;

@@ -38,6 +38,7 @@ constexpr int32_t kMaxJobs = 256;
 
 // The output name that stands for standard output.
 constexpr const char* kStandardOutput = "-";
+constexpr const char* kAutoTitle = "auto";  // --title auto: "z = " and the formula
 // The formula that stands for the formulas on standard input.
 constexpr const char* kStandardInput = "-";
 
@@ -54,6 +55,7 @@ struct RenderOptions {
     std::string formula;     // as given on the command line (UTF-8)
     std::string output;      // kStandardOutput for standard output; the folder of a batch
     std::string collection;  // the collection file of a batch; empty for standard input
+    std::string title;       // above the picture (UTF-8); kAutoTitle for each picture's formula
     PictureFormat format = PF_Png;
     bool fit = false;         // the view port from the mesh's extent, in place of the given one
     bool hidden = false;      // the painter's order: cells filled with the back colour, farthest first
@@ -61,6 +63,9 @@ struct RenderOptions {
     bool holes = false;       // failed points left out of the mesh instead of drawn at 0
     bool ticks = false;       // a scale of ticks and labels on the axes
     bool smooth = false;      // lines and cell edges drawn anti-aliased
+    bool colour = false;      // the mesh coloured by height
+    bool box = false;         // an axis box carrying the scale
+    bool camera = false;      // a camera's parallel projection in place of the oblique one
     bool fitHeights = false;  // heights scaled to half the grid's larger side for drawing
     bool postfix = false;
     bool quiet = false;            // no warnings about the formula or the resolution

@@ -184,6 +184,9 @@ PlotSettings PlotSettingsOf(const RenderOptions& options)
     settings.Look.View.Holes = options.holes;
     settings.Look.View.Ticks = options.ticks;
     settings.Look.View.Smooth = options.smooth;
+    settings.Look.View.Colour = options.colour;
+    settings.Look.View.Box = options.box;
+    settings.Look.View.Camera = options.camera;
     settings.Look.View.FitHeights = options.fitHeights;
     settings.ResX = options.resX;
     settings.ResY = options.resY;
@@ -196,6 +199,36 @@ PlotSettings PlotSettingsOf(const RenderOptions& options)
                                     : vellumkit::CConstructors::MakeRect(options.viewLeft, options.viewTop,
                                                                          options.viewRight, options.viewBottom);
     return settings;
+}
+
+int32_t TitlePixelSize(int32_t width, int32_t height)
+{
+    const double shorter = std::min(width, height);
+    return std::max(12, static_cast<int32_t>(std::lround(16 * shorter / 455)));
+}
+
+std::string TitleText(const RenderOptions& options)
+{
+    const std::string& title = options.title == kAutoTitle ? "z = " + options.formula : options.title;
+    return AnsiFromUtf8(PrintableText(title));
+}
+
+PlacedLabel PlacedTitle(const RenderOptions& options)
+{
+    PlacedLabel title;
+    title.Text = TitleText(options);
+    title.Size = TitlePixelSize(options.width, options.height);
+    title.Face = vellumkit::DrawnFace(vellumkit::LF_Sans);
+    title.Width = vellumkit::LabelWidth(title.Text, vellumkit::LF_Sans, title.Size);
+    title.Height = vellumkit::LabelHeight(vellumkit::LF_Sans, title.Size);
+    title.Ascent = vellumkit::LabelAscent(vellumkit::LF_Sans, title.Size);
+    if (title.Face != vellumkit::LF_Sans)
+        title.Size = 0;
+    // Centred, a third of its height below the picture's top edge; a title wider than the
+    // picture loses as much on either side.
+    title.Left = (options.width - title.Width) / 2;
+    title.Top = title.Height / 3;
+    return title;
 }
 
 std::string FormulaTooLong(std::size_t bytes)
@@ -234,7 +267,8 @@ std::string NoFaceWarning()
 
 bool TakeNoFaceWarning(const RenderOptions& options)
 {
-    return options.ticks && !options.quiet && !vellumkit::SansFaceFound() && !g_SaidNoFace.exchange(true);
+    return (options.ticks || !options.title.empty()) && !options.quiet && !vellumkit::SansFaceFound() &&
+           !g_SaidNoFace.exchange(true);
 }
 
 ExitStatus RenderRequest(const RenderOptions& options, std::ostream& out, std::ostream& err, RequestFailure* failure)
@@ -361,7 +395,7 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
                                ApplyTransform(plot, t);
                            // The rebuild fitted the picture to the mesh as built; the turned mesh is fitted again.
                            if (options.fit)
-                               FitPlotToPicture(*plot.m_Space, plot.MeshStrips(), options.width, options.height);
+                               FitPlotToPicture(plot, options.width, options.height);
                        });
     std::vector<std::string> warnings;
     if (const auto& stop = plot.FirstFailedSample()) {
@@ -392,8 +426,19 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
         plot.m_Drawing->Clear(options.backColour);
         plot.m_Drawing->Flip();
     }
+    // The title over everything the plot drew, in the label face at a larger size.
+    std::vector<PlacedLabel> labels;
+    if (drawn && plot.Built() && options.ticks)
+        labels = plot.TickLabels();
+    if (drawn && !options.title.empty()) {
+        const PlacedLabel title = PlacedTitle(options);
+        vellumkit::DrawLabelText(plot.m_Drawing->DC(), title.Left, title.Top, title.Text, options.lineColour,
+                                 options.backColour, title.Face, title.Size);
+        plot.m_Drawing->Flip();
+        labels.push_back(title);
+    }
     // Labels without their TrueType face are drawn in the pixel face: said once per process.
-    if (drawn && plot.Built() && TakeNoFaceWarning(options))
+    if (drawn && (plot.Built() || !options.title.empty()) && TakeNoFaceWarning(options))
         warnings.push_back(NoFaceWarning());
 
     for (const std::string& line : warnings)
@@ -409,7 +454,9 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
     picture.area = &area;
     picture.space = drawn && plot.Built() ? plot.m_Space.get() : nullptr;
     picture.painters = painters && drawn ? &*painters : nullptr;
-    picture.labels = drawn && plot.Built() && options.ticks ? &plot.TickLabels() : nullptr;
+    picture.labels = labels.empty() ? nullptr : &labels;
+    if (picture.space)
+        picture.colours = plot.ColoursDrawn();
     try {
         bytes = format.write(picture);
     } catch (const vellumkit::RaisedError& e) {

@@ -47,7 +47,7 @@ enum RequestFailure : int32_t {
 std::string FormulaTooLong(std::size_t bytes);
 
 // The warning that the scale's labels are drawn in the pixel font, no TrueType face being found;
-// TakeNoFaceWarning says whether it is due for options: the scale asked for and warnings not
+// TakeNoFaceWarning says whether it is due for options: the scale or a title asked for, warnings not
 // left out, no face found, and the warning not yet taken in this process. A batch takes it before
 // its pictures, so that its place does not depend on which thread draws first.
 std::string NoFaceWarning();

@@ -57,7 +57,8 @@ std::vector<uint8_t> FileBytes(const CPlotFunction& Plot, const vellumkit::gdi::
                            Plot.Look().BackColour,
                            built ? Plot.m_Space.get() : nullptr,
                            built && Plot.Look().View.HiddenLines ? &Plot.HiddenLinePicture() : nullptr,
-                           built && Plot.Look().View.Ticks ? &Plot.TickLabels() : nullptr};
+                           built && Plot.Look().View.Ticks ? &Plot.TickLabels() : nullptr,
+                           built ? Plot.ColoursDrawn() : DrawnColours{}};
     const vellumkit::LinePicture lines = LinePictureOf(drawn);
     return Format == EF_Svg ? vellumkit::SvgFileBytes(lines) : vellumkit::PdfFileBytes(lines);
 }

@@ -53,6 +53,9 @@ inline constexpr ViewOptionRow ViewOptionRows[] = {
     {&ViewOptions::FitPicture, "chkFitPicture", "Fit Picture to Plot", "Settings\\View\\FitPicture"},
     {&ViewOptions::Holes, "chkHoles", "Leave Out Failed Points", "Settings\\View\\Holes"},
     {&ViewOptions::Smooth, "chkSmooth", "Smooth Lines", "Settings\\View\\Smooth"},
+    {&ViewOptions::Colour, "chkColour", "Colour by Height", "Settings\\View\\Colour"},
+    {&ViewOptions::Box, "chkBox", "Draw Axis Box", "Settings\\View\\Box"},
+    {&ViewOptions::Camera, "chkCamera", "Camera View", "Settings\\View\\Camera"},
 };
 
 // A settings file larger than this is not read (the defaults apply): the program writes a few

@@ -21,9 +21,9 @@ namespace {
 
 constexpr int kRows[] = {121, 146, 169, 193};  // the four rows of the view port and limits groups
 
-// The view options' group, below the resolution and the buttons: three rows in two columns,
+// The view options' group, below the resolution and the buttons: five rows in two columns,
 // the longer captions on the left. In the order of ViewOptionRows.
-constexpr QRect kViewFrame{8, 284, 273, 93};
+constexpr QRect kViewFrame{8, 284, 273, 133};
 constexpr QPoint kViewHeading{12, 288};
 constexpr QRect kViewPlaces[] = {
     {16, 316, 146, 17},   // Hide Hidden Lines
@@ -32,10 +32,13 @@ constexpr QRect kViewPlaces[] = {
     {164, 336, 113, 17},  // Fit Picture to Plot
     {16, 356, 146, 17},   // Leave Out Failed Points
     {164, 356, 113, 17},  // Smooth Lines
+    {16, 376, 146, 17},   // Colour by Height
+    {164, 376, 113, 17},  // Draw Axis Box
+    {16, 396, 146, 17},   // Camera View
 };
 static_assert(std::size(kViewPlaces) == std::size(ViewOptionRows), "a place for every view option");
 // The tab order through the group: down the left column, then the right one.
-constexpr std::size_t kViewTabOrder[] = {0, 1, 4, 2, 3, 5};
+constexpr std::size_t kViewTabOrder[] = {0, 1, 4, 6, 8, 2, 3, 5, 7};
 static_assert(std::size(kViewTabOrder) == std::size(ViewOptionRows), "every view option in the tab order");
 
 QLineEdit* MakeNumberBox(QWidget* Parent, const char* Name, QRect Place)

@@ -33,7 +33,7 @@ public:
 
     static constexpr int32_t WindowWidth = 289;
     // The dialog without the view options' group was 285 high; the group lies below the rest.
-    static constexpr int32_t WindowHeight = 385;
+    static constexpr int32_t WindowHeight = 425;
 
     // Leaves without Apply or Cancel: ChangeUpdates keeps its value (the close box).
     void reject() override;

@@ -1,5 +1,8 @@
 #include "vellumkit/CSpace.h"
 
+#include <array>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "Rounding.h"
@@ -77,6 +80,63 @@ void ProjectVertices(const std::vector<POINT3D>& Vertices, const RECT& vp, doubl
     Points = std::move(points);
 }
 
+// Sine and cosine of an angle in degrees, exact where they are 0, +-1/2 or +-1 (whole multiples
+// of 30 degrees), so that level, upright and the default views put points on whole pixels
+// where exact arithmetic does. A non-finite angle gives NaN.
+void SinCosDegrees(double Degrees, double& Sine, double& Cosine)
+{
+    double turn = std::fmod(Degrees, 360.0);
+    if (turn < 0)
+        turn += 360.0;
+    constexpr double h = std::numbers::sqrt3 / 2;
+    constexpr std::array<double, 12> kSine{0, 0.5, h, 1, h, 0.5, 0, -0.5, -h, -1, -h, -0.5};
+    if (std::fmod(turn, 30.0) == 0) {
+        const auto step = static_cast<std::size_t>(turn / 30.0) % 12;
+        Sine = kSine[step];
+        Cosine = kSine[(step + 3) % 12];
+        return;
+    }
+    const double radians = turn * (std::numbers::pi / 180.0);
+    Sine = std::sin(radians);
+    Cosine = std::cos(radians);
+}
+
+// The camera's parallel projection: each vertex's place on the picture plane (the plane's six
+// coefficients, Plane), then the view port mapped onto Width x Height pixels as for the oblique
+// one; a failure raises and leaves Points as they were.
+void ProjectVerticesByCamera(const std::vector<POINT3D>& Vertices, const std::array<double, 6>& Plane, const RECT& vp,
+                             int32_t Width, int32_t Height, std::vector<POINTAPI>& Points)
+{
+    const double kx = Divide(double(Width), double(vp.Right) - double(vp.Left));
+    const double ky = Divide(double(Height), double(vp.Bottom) - double(vp.Top));
+    const double leftK = double(vp.Left) * kx;
+    const double topK = double(vp.Top) * ky;
+    // The plane's coefficients scaled to pixels once, so a vertex costs six products.
+    const double ax = Plane[0] * kx, ay = Plane[1] * kx, az = Plane[2] * kx;
+    const double bx = Plane[3] * ky, by = Plane[4] * ky, bz = Plane[5] * ky;
+
+    // As in the oblique path: the rounding of TryNearest without a branch per vertex, and a
+    // strip with a point off the range (or NaN) goes through TryNearest to raise.
+    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, as in TryNearest
+    std::vector<POINTAPI> points;
+    points.reserve(Vertices.size());
+    bool fits = true;
+    for (const POINT3D& v : Vertices) {
+        const double rx = (((ax * v.x + ay * v.y + az * v.z) - leftK) + kShift) - kShift;
+        const double ry = (((bx * v.x + by * v.y + bz * v.z) - topK) + kShift) - kShift;
+        const bool ok = (rx >= -2147483648.0) & (rx <= 2147483647.0) & (ry >= -2147483648.0) & (ry <= 2147483647.0);
+        fits &= ok;
+        points.push_back(POINTAPI{static_cast<int32_t>(ok ? rx : 0.0), static_cast<int32_t>(ok ? ry : 0.0)});
+    }
+    for (std::size_t i = 0; !fits && i < points.size(); ++i) {
+        const POINT3D& v = Vertices[i];
+        if (!TryNearest((ax * v.x + ay * v.y + az * v.z) - leftK, points[i].x) ||
+            !TryNearest((bx * v.x + by * v.y + bz * v.z) - topK, points[i].y))
+            throw RaisedError::Overflow(kSource);
+    }
+    Points = std::move(points);
+}
+
 }  // namespace
 
 CSpace::CSpace() : m_Slots(kGrowth + 1) {}
@@ -118,6 +178,29 @@ RECT CSpace::ViewPort() const { return m_ViewPort; }
 void CSpace::SetViewPort(const RECT& ViewPort)
 {
     m_ViewPort = ViewPort;
+    ProjectAll();
+}
+
+void CSpace::SetCamera(bool On, double ElevationDegrees, double AzimuthDegrees)
+{
+    m_bCamera = On;
+    if (On) {
+        m_dElevation = ElevationDegrees;
+        m_dAzimuth = AzimuthDegrees;
+        double sinE, cosE, sinA, cosA;
+        SinCosDegrees(ElevationDegrees, sinE, cosE);
+        SinCosDegrees(AzimuthDegrees, sinA, cosA);
+        // Right, then up, then the depth -e (see the header).
+        m_Plane[0] = -sinA;
+        m_Plane[1] = 0;
+        m_Plane[2] = cosA;
+        m_Plane[3] = -sinE * cosA;
+        m_Plane[4] = cosE;
+        m_Plane[5] = -sinE * sinA;
+        m_Depth[0] = -cosE * cosA;
+        m_Depth[1] = -sinE;
+        m_Depth[2] = -cosE * sinA;
+    }
     ProjectAll();
 }
 
@@ -225,9 +308,15 @@ void CSpace::Rotate(HANDLE Index, int32_t Alpha, int32_t Beta, int32_t Gamma)
 
 void CSpace::ProjectStrip(StripSlot& Slot) const
 {
-    ProjectVertices(Slot.Vertices, m_ViewPort, m_dAngle, m_lWidth, m_lHeight, Slot.Points);
+    if (m_bCamera)
+        ProjectVerticesByCamera(Slot.Vertices, m_Plane, m_ViewPort, m_lWidth, m_lHeight, Slot.Points);
+    else
+        ProjectVertices(Slot.Vertices, m_ViewPort, m_dAngle, m_lWidth, m_lHeight, Slot.Points);
 }
 
+// The camera's projection: a vertex's place in the picture plane, (p . right, p . up), mapped
+// onto the surface as the oblique path maps its plane z = 0, with the same rounding and the
+// same failures (error 11 or 6 from the view port, 6 for a point off the 32-bit range).
 void CSpace::ProjectAll()
 {
     for (StripSlot& slot : m_Slots)
@@ -267,7 +356,10 @@ std::vector<POINTAPI> CSpace::Project(const std::vector<POINT3D>& Vertices, cons
                                       int32_t Height) const
 {
     std::vector<POINTAPI> points;
-    ProjectVertices(Vertices, ViewPort, m_dAngle, Width, Height, points);
+    if (m_bCamera)
+        ProjectVerticesByCamera(Vertices, m_Plane, ViewPort, Width, Height, points);
+    else
+        ProjectVertices(Vertices, ViewPort, m_dAngle, Width, Height, points);
     return points;
 }
 

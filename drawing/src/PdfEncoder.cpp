@@ -148,11 +148,19 @@ void Draw(const Cairo& api, cairo_t* cr, const LinePicture& picture)
             api.LineTo(cr, run.Points[i].x + 0.5, run.Points[i].y + 0.5);
         if (run.Filled) {
             api.ClosePath(cr);
-            SetColour(api, cr, picture.BackColour);
+            SetColour(api, cr, run.Fill.value_or(picture.BackColour));
             api.FillPreserve(cr);
         }
-        SetColour(api, cr, picture.LineColour);
+        SetColour(api, cr, run.Stroke.value_or(picture.LineColour));
         api.Stroke(cr);
+    }
+
+    for (const LineRect& rect : picture.Rects) {
+        if (rect.Width <= 0 || rect.Height <= 0)
+            continue;
+        SetColour(api, cr, rect.Colour);
+        api.Rectangle(cr, rect.Left, rect.Top, rect.Width, rect.Height);
+        api.Fill(cr);
     }
 
     for (const LabelBox& label : picture.Labels) {

@@ -50,7 +50,7 @@ std::string HexColour(uint32_t colour)
 // A guess at the document's length, so that it grows once or not at all.
 std::size_t ExpectedSize(const LinePicture& picture)
 {
-    std::size_t size = 320 + picture.Labels.size() * 200;
+    std::size_t size = 320 + picture.Labels.size() * 200 + picture.Rects.size() * 80;
     for (const LineRun& run : picture.Runs)
         size += 80 + run.Points.size() * 16;
     return size;
@@ -92,7 +92,30 @@ void WriteSvg(const LinePicture& picture, Out& out)
             Put(out, " ");
             PutNumber(out, run.Points[i].y + 0.5);
         }
-        Put(out, run.Filled ? filledEnd : openEnd);
+        if (!run.Stroke && !run.Fill) {
+            Put(out, run.Filled ? filledEnd : openEnd);
+            continue;
+        }
+        // A run of its own colours.
+        Put(out, run.Filled ? " Z" : "");
+        Put(out, "\" stroke=\"" + HexColour(run.Stroke.value_or(picture.LineColour)) + "\" stroke-width=\"1\" fill=\"");
+        Put(out, run.Filled ? HexColour(run.Fill.value_or(picture.BackColour)) : "none");
+        Put(out, "\"/>\n");
+    }
+
+    // The rectangles, filled without an outline.
+    for (const LineRect& rect : picture.Rects) {
+        if (rect.Width <= 0 || rect.Height <= 0)
+            continue;
+        Put(out, "<rect x=\"");
+        PutInt(out, rect.Left);
+        Put(out, "\" y=\"");
+        PutInt(out, rect.Top);
+        Put(out, "\" width=\"");
+        PutInt(out, rect.Width);
+        Put(out, "\" height=\"");
+        PutInt(out, rect.Height);
+        Put(out, "\" fill=\"" + HexColour(rect.Colour) + "\"/>\n");
     }
 
     // The labels, each on its box.

@@ -92,6 +92,64 @@ TEST(PictureEncoders, SvgNamesTheFaceAndSizeOfATrueTypeLabel)
     EXPECT_EQ(SvgDocument(picture), expected);
 }
 
+// A run of its own colours writes them in place of the picture's (a stroke alone leaves the fill
+// the back colour, a fill alone the stroke the line colour); rectangles follow the runs, before
+// the labels, and one that covers no pixel is left out.
+TEST(PictureEncoders, SvgWritesTheRunsOwnColoursAndTheRectanglesByteForByte)
+{
+    const std::vector<POINTAPI> points = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+    struct Case {
+        const char* name;
+        LineRun run;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"plain",
+         {{points.data(), 2}, false},
+         "<path d=\"M1.5 1.5 L5.5 1.5\" stroke=\"#FF8000\" stroke-width=\"1\" fill=\"none\"/>\n"},
+        {"a stroke of its own",
+         {{points.data(), 2}, false, 0x8C9121},
+         "<path d=\"M1.5 1.5 L5.5 1.5\" stroke=\"#21918C\" stroke-width=\"1\" fill=\"none\"/>\n"},
+        {"an open run keeps no fill",
+         {{points.data(), 2}, false, {}, 0x8C9121},
+         "<path d=\"M1.5 1.5 L5.5 1.5\" stroke=\"#FF8000\" stroke-width=\"1\" fill=\"none\"/>\n"},
+        {"a cell of its own colours",
+         {points, true, 0x540144, 0x25E7FD},
+         "<path d=\"M1.5 1.5 L5.5 1.5 L5.5 4.5 L1.5 4.5 Z\" stroke=\"#440154\" stroke-width=\"1\" "
+         "fill=\"#FDE725\"/>\n"},
+        {"a cell of its own fill",
+         {points, true, {}, 0x25E7FD},
+         "<path d=\"M1.5 1.5 L5.5 1.5 L5.5 4.5 L1.5 4.5 Z\" stroke=\"#FF8000\" stroke-width=\"1\" "
+         "fill=\"#FDE725\"/>\n"},
+        {"a cell of its own stroke",
+         {points, true, 0x540144},
+         "<path d=\"M1.5 1.5 L5.5 1.5 L5.5 4.5 L1.5 4.5 Z\" stroke=\"#440154\" stroke-width=\"1\" "
+         "fill=\"#201F30\"/>\n"},
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\" viewBox=\"0 0 8 6\" "
+                             "shape-rendering=\"crispEdges\">\n"
+                             "<rect x=\"0\" y=\"0\" width=\"8\" height=\"6\" fill=\"#201F30\"/>\n";
+    for (const Case& c : cases) {
+        LinePicture picture;
+        picture.Width = 8;
+        picture.Height = 6;
+        picture.LineColour = 0x0080FF;
+        picture.BackColour = 0x301F20;
+        picture.Runs = {c.run};
+        picture.Rects = {{6, 1, 2, 3, 0x25E7FD}, {0, 0, 0, 5, 0xFFFFFF}, {-1, 5, 9, 1, 0x0080FF}};
+        picture.Labels = {{"1", 2, 2, 3, 7}};
+        EXPECT_EQ(SvgDocument(picture), head + c.path +
+                                            "<rect x=\"6\" y=\"1\" width=\"2\" height=\"3\" fill=\"#FDE725\"/>\n"
+                                            "<rect x=\"-1\" y=\"5\" width=\"9\" height=\"1\" fill=\"#FF8000\"/>\n"
+                                            "<rect x=\"1\" y=\"1\" width=\"5\" height=\"9\" fill=\"#201F30\"/>\n"
+                                            "<text x=\"2\" y=\"9\" font-family=\"sans-serif\" font-size=\"9\" "
+                                            "fill=\"#FF8000\">1</text>\n"
+                                            "</svg>\n")
+            << c.name;
+    }
+}
+
 TEST(PictureEncoders, SvgOfNothingIsTheBackgroundAlone)
 {
     LinePicture picture;

@@ -523,6 +523,9 @@ TEST(RenderOptions, EveryViewOptionHasAFlagThatReachesThePlot)
         {"--fit", &ViewOptions::FitPicture},
         {"--holes", &ViewOptions::Holes},
         {"--smooth", &ViewOptions::Smooth},
+        {"--colour", &ViewOptions::Colour},
+        {"--box", &ViewOptions::Box},
+        {"--camera", &ViewOptions::Camera},
     };
     for (const ViewOptionRow& row : ViewOptionRows)
         EXPECT_EQ(

@@ -989,7 +989,7 @@ TEST_F(MainWindowTest, SettingsDialogShowsTheValuesTheWindowGaveIt)
     WhenModal([&](QDialog& dialog) {
         seen = true;
         EXPECT_EQ(dialog.windowTitle(), "Settings");
-        EXPECT_EQ(dialog.size(), QSize(289, 385)) << "285 high, and the view options' group below";
+        EXPECT_EQ(dialog.size(), QSize(289, 425)) << "285 high, and the view options' group below";
         const std::pair<const char*, const char*> boxes[] = {
             {"txtLeft", "-50"}, {"txtTop", "50"},  {"txtRight", "50"}, {"txtBottom", "-50"}, {"txtMinX", "-5"},
             {"txtMaxX", "5"},   {"txtMinY", "-5"}, {"txtMaxY", "5"},   {"txtResX", "30"},    {"txtResY", "30"}};
@@ -1128,15 +1128,21 @@ std::vector<QCheckBox*> ViewBoxes(QDialog& Dialog)
 TEST_F(MainWindowTest, ViewSettingsGroupLiesBelowTheOtherControlsWithEveryOptionOff)
 {
     const std::pair<const char*, const char*> expected[] = {
-        {"chkHiddenLines", "Hide Hidden Lines"}, {"chkTicks", "Show Scale on Axes"},
-        {"chkFitHeights", "Fit Heights"},        {"chkFitPicture", "Fit Picture to Plot"},
-        {"chkHoles", "Leave Out Failed Points"}, {"chkSmooth", "Smooth Lines"},
+        {"chkHiddenLines", "Hide Hidden Lines"},
+        {"chkTicks", "Show Scale on Axes"},
+        {"chkFitHeights", "Fit Heights"},
+        {"chkFitPicture", "Fit Picture to Plot"},
+        {"chkHoles", "Leave Out Failed Points"},
+        {"chkSmooth", "Smooth Lines"},
+        {"chkColour", "Colour by Height"},
+        {"chkBox", "Draw Axis Box"},
+        {"chkCamera", "Camera View"},
     };
     bool seen = false;
     WhenModal([&](QDialog& dialog) {
         seen = true;
         // Every control of the dialog as it was stays above the group, ending by row 277.
-        const QRect group(8, 284, 273, 93);
+        const QRect group(8, 284, 273, 133);
         int below = 0;
         for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (child->geometry().top() < group.top()) {
@@ -1197,7 +1203,12 @@ TEST_F(MainWindowTest, ViewSettingsApplyTakesEachOptionAndRebuilds)
         ViewOptions wanted;
         wanted.*ViewOptionRows[i].Option = true;
         EXPECT_EQ(View, wanted);
-        ExpectVertex(AxisX()[0], -1000, 0, 0);  // rebuilt: the move is undone
+        // rebuilt: the move is undone (the axis box takes the axes' place: its first corner at
+        // the grid's first column and row and the lowest height of x*y)
+        if (wanted.Box)
+            ExpectVertex(Plotter().m_Space->Vertices(Plotter().Axes().hBoxCorners[0])[0], -15, -25, -15);
+        else
+            ExpectVertex(AxisX()[0], -1000, 0, 0);
     }
 }
 

@@ -2,6 +2,9 @@
 // place and drawn as a wireframe on a drawing surface through an oblique
 // parallel projection: depth shifts a point toward the upper right by the
 // depth divided by Angle, then the world ViewPort is stretched onto the surface.
+// A camera (SetCamera) may take the oblique projection's place: a parallel
+// projection along the camera's line of sight, mapped onto the surface through
+// the same ViewPort.
 //
 // Strips
 // - Add copies the caller's vertices and returns the lowest free slot number;
@@ -12,6 +15,7 @@
 // - Transforms work about the world origin and change the stored vertices for good.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +45,45 @@ public:
     RECT ViewPort() const;
     // Stores the value, then projects every strip again.
     void SetViewPort(const RECT& ViewPort);
+
+    // The camera
+    // - World y is up (the heights), x and z span the ground plane; the oblique
+    //   projection's depth is z, away from the viewer.
+    // - Azimuth turns about the vertical y axis: at azimuth 0 the camera looks from
+    //   +x toward the origin, and a positive azimuth moves it from +x toward +z
+    //   (at 90 it looks from +z, at -90 from -z, the oblique view's side): seen from
+    //   above, with x to the right and z up the page, counter-clockwise. Elevation
+    //   is the angle above the ground plane: 0 looks level, 90 straight down.
+    // - These are matplotlib's azim and elev with its x, y, z as our x, z, y: the same
+    //   two angles give the same picture.
+    // - Toward the viewer is e = (cos E cos A, sin E, cos E sin A); a point's
+    //   place in the picture plane is (p . r, p . u) with right r = (-sin A, 0, cos A)
+    //   and up u = (-sin E cos A, cos E, -sin E sin A), which the ViewPort maps
+    //   onto the surface as it maps the oblique projection's plane z = 0. At
+    //   elevation 0, azimuth -90 the picture is the oblique one without the depth shift.
+    // - The default 30, -60 is the customary view of a 3D plot: x runs to the
+    //   lower right, toward the viewer, and depth z recedes to the upper right.
+    // - Nothing skews: a circle of radius r in a plane whose normal makes the angle
+    //   t with e projects to an ellipse with the axes r and r |cos t|.
+    // On: stores the angles and projects every strip again; Off: the oblique
+    // projection again (the angles stay stored). Angle is not used while the camera
+    // is on, so an Angle of 0 does not fail; the ViewPort's failures stay (error
+    // 11, or 6 where zero is divided by zero), and a non-finite angle fails as
+    // a point off the 32-bit range does (error 6). Strips not yet projected keep
+    // their old points.
+    void SetCamera(bool On, double ElevationDegrees = 30, double AzimuthDegrees = -60);
+    bool Camera() const { return m_bCamera; }
+    double CameraElevation() const { return m_dElevation; }
+    double CameraAzimuth() const { return m_dAzimuth; }
+    // The depth of a point along the current view, larger = farther from the viewer:
+    // the world z under the oblique projection (exactly), the distance behind the
+    // picture plane through the origin, -(p . e), under the camera.
+    double DepthOf(const POINT3D& Point) const
+    {
+        if (!m_bCamera)
+            return Point.z;
+        return m_Depth[0] * Point.x + m_Depth[1] * Point.y + m_Depth[2] * Point.z;
+    }
 
     // Discards every strip; slots 0 to 10 afresh. Pen and settings stay.
     void Clear();
@@ -104,6 +147,13 @@ private:
     int32_t m_lWidth = 0;
     int32_t m_lHeight = 0;
     std::vector<StripSlot> m_Slots;
+    bool m_bCamera = false;
+    double m_dElevation = 30;
+    double m_dAzimuth = -60;
+    // Made by SetCamera from the angles, read only while the camera is on: the picture
+    // plane's right (x, y, z) and up (x, y, z), and -e, whose dot product is a point's depth.
+    std::array<double, 6> m_Plane{1, 0, 0, 0, 1, 0};
+    double m_Depth[3] = {0, 0, 1};
 };
 
 }  // namespace vellumkit

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,9 +32,18 @@ std::vector<uint8_t> PngFileBytes(const gdi::Picture& Picture);
 
 // One polyline through Points, in the line colour. Filled closes it and fills it with the
 // back colour (a cell that hides what lies behind it); else it stays open and unfilled.
+// Stroke and Fill, where given, take the place of the line and the back colour (0x00BBGGRR).
 struct LineRun {
     std::span<const POINTAPI> Points;
     bool Filled = false;
+    std::optional<uint32_t> Stroke = {};
+    std::optional<uint32_t> Fill = {};
+};
+
+// Width x Height pixels from (Left, Top) filled with Colour (0x00BBGGRR), without an outline.
+struct LineRect {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    uint32_t Colour = 0;
 };
 
 // A label's text and the box its pixels take (LabelWidth x LabelHeight of its face). Family
@@ -52,14 +62,16 @@ struct LinePicture {
     int32_t Width = 0, Height = 0;
     uint32_t LineColour = 0, BackColour = 0;
     std::vector<LineRun> Runs;     // in drawing order
-    std::vector<LabelBox> Labels;  // drawn over the runs, in order
+    std::vector<LabelBox> Labels;  // drawn over the runs and the rectangles, in order
+    std::vector<LineRect> Rects;   // drawn over the runs, in order
 };
 
 // The SVG document of Picture: a rectangle of the back colour, then one path per run (a run
-// without points is left out), then per label a rectangle of the back colour one pixel wider
-// than its box all round and a <text> in the line colour: for the pixel face in a sans-serif
-// font of the box's height + 2 with its baseline at the bottom of the box, for a TrueType face
-// in its Family (escaped alike) at PixelSize "px" with its baseline Ascent below the box's top. The label's
+// without points is left out; its stroke and fill its own where it has them), then one
+// rectangle per rectangle (one left out when it covers no pixel), then per label a rectangle of the back colour one
+// pixel wider than its box all round and a <text> in the line colour: for the pixel face in a sans-serif font of the
+// box's height + 2 with its baseline at the bottom of the box, for a TrueType face in its Family (escaped alike) at
+// PixelSize "px" with its baseline Ascent below the box's top. The label's
 // "<", ">" and "&" are escaped, its other bytes written as they are.
 std::string SvgDocument(const LinePicture& Picture);
 // The same document as the bytes of an .svg file.
@@ -68,7 +80,8 @@ std::vector<uint8_t> SvgFileBytes(const LinePicture& Picture);
 // The .pdf file of Picture: one page of Width x Height points (one point per pixel, so the
 // page shows at 72 dpi as the bitmap does), drawn as the SVG document is: the background, every
 // run stroked one unit wide through the pixel centres (a filled run filled with the back colour
-// first), then the labels on their boxes in DejaVu Sans. Empty for an empty picture or when
+// first; both in the run's own colours where it has them), then the rectangles, then the labels
+// on their boxes in DejaVu Sans. Empty for an empty picture or when
 // cairo failed. cairo (libcairo.so.2) is opened on the first call; raises RaisedError
 // (ERR_LIBRARY, "PdfFileBytes", "cannot write PDF: the cairo library (libcairo.so.2) could not
 // be opened") where it cannot be.
