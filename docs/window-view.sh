@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/window-view.png as a person would: starts quorvane on a virtual X display, types
-# SQR(25-x*x-y*y)+SIN(x*2), adds and displays it, opens Settings (F3), ticks the six view
+# SQR(25-x*x-y*y)+SIN(x*2), adds and displays it, opens Settings (F3), ticks the nine view
 # options, applies, turns the picture with keypad 8 and keypad 4, and takes a screenshot of the
 # window. With a SCALE of 2 the window runs at Qt's scale factor 2 (QT_SCALE_FACTOR), as on a
 # high-density screen, and every click lands at twice the place.
@@ -53,8 +53,8 @@ sleep 0.3
 xdotool key F3
 place_of Settings
 dx=$X dy=$Y
-# The six check boxes of "View Settings:", then Apply.
-for place in 24,324 24,344 24,364 172,324 172,344 172,364 240,236; do
+# The nine check boxes of "View Settings:", then Apply.
+for place in 24,324 24,344 24,364 172,324 172,344 172,364 24,384 172,384 24,404 240,236; do
     xdotool mousemove $((dx + ${place%,*} * scale)) $((dy + ${place#*,} * scale)) click 1
     sleep 0.2
 done
