@@ -868,7 +868,7 @@ void CPlotFunction::SampleGrid()
                     continue;
                 }
                 if (!m_FirstFailedSample)
-                    m_FirstFailedSample = SampleFailure{i, j, x, y, failure};
+                    m_FirstFailedSample = SampleFailure{i, j, x, y, failure, calcwright::LastExecuteFailure(*m_Parser)};
                 ++m_lFailedSamples;
                 if (holes) {
                     m_Landscape->SetLandData(i, j, 0);

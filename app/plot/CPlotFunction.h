@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <calcwright/CParser.h>
+#include <calcwright/EvaluationFailure.h>
 #include <vellumkit/CDraw.h>
 #include <vellumkit/CSpace.h>
 #include <vellumkit/ViewTarget.h>
@@ -219,13 +220,15 @@ public:
     // formula is parsed again after each failed point, the sweep goes on, and the failed points
     // are marked in the landscape and left out of the mesh. Empty before the first rebuild,
     // after an empty formula, when the formula did not parse (nothing was evaluated) and when
-    // every point was evaluated.
+    // every point was evaluated. Detail: which operation failed there with which operands, as
+    // the parser tells it right after the failed evaluation (EF_None where it cannot).
     struct SampleFailure {
         int32_t Column;
         int32_t Row;
         double X;
         double Y;
         calcwright::ParseErrors Code;
+        calcwright::EvaluationFailure Detail = {};
     };
     const std::optional<SampleFailure>& FirstFailedSample() const { return m_FirstFailedSample; }
     // The number of grid points whose evaluation failed in the last rebuild: 0 exactly when

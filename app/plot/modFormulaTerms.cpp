@@ -40,13 +40,28 @@ const std::vector<FormulaTerm>& Terms()
     return terms;
 }
 
-// Names from other languages for functions the evaluator has under another name.
-struct Alias {
-    std::string_view name;
-    std::string_view function;
-};
-constexpr Alias kAliases[] = {
-    {"SQRT", "SQR"}, {"ATAN", "ATN"}, {"ARCTAN", "ATN"}, {"SIGN", "SGN"}, {"INT", "FIX"}, {"TRUNC", "FIX"},
+// Rewrites of other tools' functions (OtherFunction). Exponential forms take 1/EXP(x) for
+// EXP(-x): a sign in front of a bracket would go to its first term only.
+constexpr OtherFunction kOtherFunctions[] = {
+    {"SQRT", 1, "SQR@", "@ SQR", ""},
+    {"ATAN", 1, "ATN@", "@ ATN", ""},
+    {"ARCTAN", 1, "ATN@", "@ ATN", ""},
+    {"SIGN", 1, "SGN@", "@ SGN", ""},
+    {"TRUNC", 1, "FIX@", "@ FIX", ""},
+    {"INT", 1, "FIX@", "@ FIX",
+     "FIX cuts towards zero, as int does in C and Python; where x is negative and not whole, INT of BASIC and "
+     "floor go down instead: INT(-1.5) is -2 there, FIX(-1.5) is -1"},
+    {"FLOOR", 1, "FIX@", "@ FIX",
+     "the same for x of at least 0 and for whole x; where x is negative and not whole, FIX goes up, not down: "
+     "floor(-1.5) is -2, FIX(-1.5) is -1"},
+    {"LOG10", 1, "LOG@", "@ LOG", ""},
+    {"LOG2", 1, "LOG@/LOG(2)", "@ LOG 2 LOG /", ""},
+    {"SINH", 1, "(EXP@-1/EXP@)/2", "@ EXP 1 @ EXP / - 2 /", ""},
+    {"COSH", 1, "(EXP@+1/EXP@)/2", "@ EXP 1 @ EXP / + 2 /", ""},
+    {"TANH", 1, "(EXP@-1/EXP@)/(EXP@+1/EXP@)", "@ EXP 1 @ EXP / - @ EXP 1 @ EXP / + /", ""},
+    {"MAX", 2, "(@+#+ABS(@-#))/2", "", "the larger of the two"},
+    {"MIN", 2, "(@+#-ABS(@-#))/2", "", "the smaller of the two"},
+    {"POW", 2, "@^#", "", ""},
 };
 
 std::string Upper(std::string_view text)
@@ -105,13 +120,15 @@ bool IsKnownFunction(std::string_view Name)
     return false;
 }
 
-std::string_view FunctionAlias(std::string_view Name)
+std::span<const OtherFunction> OtherFunctions() { return kOtherFunctions; }
+
+const OtherFunction* OtherFunctionNamed(std::string_view Name)
 {
     const std::string upper = Upper(Name);
-    for (const Alias& alias : kAliases)
-        if (upper == alias.name)
-            return alias.function;
-    return {};
+    for (const OtherFunction& function : kOtherFunctions)
+        if (upper == function.Name)
+            return &function;
+    return nullptr;
 }
 
 }  // namespace quorvane

@@ -39,8 +39,23 @@ int32_t OperatorLevel(char Op);
 const std::string& FunctionList();
 // Whether Name (in any letter case) names a function of the table.
 bool IsKnownFunction(std::string_view Name);
-// The function of the table that another language's name (any letter case) stands for ("SQRT":
-// "SQR"), or empty.
-std::string_view FunctionAlias(std::string_view Name);
+// A function of other tools and how the formula language writes it.
+struct OtherFunction {
+    std::string_view Name;  // in upper case: "TANH"
+    int32_t Arguments;      // 1, or 2 ("MAX(a,b)")
+    // A call written in the language: for one argument "@" stands for the argument with its brackets
+    // ("SQR@", "LOG@/LOG(2)"); for two, "@" and "#" stand for the first and the second argument.
+    std::string_view Infix;
+    // For one argument, postfix: "@" stands for the operand's tokens ("@ LOG 2 LOG /").
+    std::string_view Postfix;
+    // Where the rewrite differs from the other tool's function, or what it gives; empty when it is the same.
+    std::string_view Note;
+};
+
+// The function of other tools named Name (any letter case), or nullptr: the aliases above and
+// the functions the language writes otherwise (TANH, LOG2, MAX, POW, ...).
+const OtherFunction* OtherFunctionNamed(std::string_view Name);
+// All of them, in the table's order.
+std::span<const OtherFunction> OtherFunctions();
 
 }  // namespace quorvane

@@ -5,7 +5,7 @@
 
 namespace quorvane {
 
-std::string QuotedPieces(std::initializer_list<std::string_view> Pieces)
+std::string QuotedPieces(std::span<const std::string_view> Pieces)
 {
     std::size_t total = 0;
     for (const std::string_view piece : Pieces)
@@ -32,6 +32,11 @@ std::string QuotedPieces(std::initializer_list<std::string_view> Pieces)
         wanted -= taken;
     }
     return quote;
+}
+
+std::string QuotedPieces(std::initializer_list<std::string_view> Pieces)
+{
+    return QuotedPieces(std::span<const std::string_view>(Pieces.begin(), Pieces.size()));
 }
 
 std::string QuotedPiece(std::string_view Piece) { return QuotedPieces({Piece}); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,6 @@ std::string QuotedPiece(std::string_view Piece);
 // joined. Only the characters shown are copied, so a quote of a million characters costs no
 // more than one of a few.
 std::string QuotedPieces(std::initializer_list<std::string_view> Pieces);
+std::string QuotedPieces(std::span<const std::string_view> Pieces);
 
 }  // namespace quorvane

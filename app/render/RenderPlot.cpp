@@ -399,6 +399,9 @@ ExitStatus DrawPictureAsIs(const RenderOptions& options, std::ostream& err, std:
                        });
     std::vector<std::string> warnings;
     if (const auto& stop = plot.FirstFailedSample()) {
+        // Which operation failed, with which operands, as the window's hint line says it.
+        if (const std::string failed = FailureText(*stop); !failed.empty() && !options.quiet)
+            warnings.push_back(kPrefix + std::string("warning: ") + failed);
         if (!options.holes)
             problems.push_back(kPrefix + std::string("evaluation error: ") + CPlotFunction::ParseErrorText(stop->Code) +
                                " Evaluation stopped at x = " + NumberText(stop->X) + ", y = " + NumberText(stop->Y) +

@@ -123,6 +123,23 @@ PlotStep StepForKey(int32_t KeyCode)
     return {};
 }
 
+int32_t WheelNotches::Add(int32_t Delta)
+{
+    if ((Delta > 0 && m_lRest < 0) || (Delta < 0 && m_lRest > 0))
+        m_lRest = 0;
+    const int64_t sum = int64_t{m_lRest} + Delta;
+    const int64_t notches = sum / WheelNotch;  // truncates toward zero: the rest keeps the sign
+    m_lRest = static_cast<int32_t>(sum % WheelNotch);
+    return static_cast<int32_t>(std::clamp<int64_t>(notches, -kMaxWheelNotches, kMaxWheelNotches));
+}
+
+PlotStep StepForWheelNotch(int32_t Notch)
+{
+    if (Notch == 0)
+        return {};
+    return StepForKey(Notch > 0 ? VK_MULTIPLY : VK_DIVIDE);
+}
+
 int32_t ReduceDegrees(int64_t Degrees)
 {
     const int64_t rest = Degrees % 360;

@@ -1,8 +1,8 @@
 #pragma once
 // modMainWindow: the main window's rules that need no widget — its commands (toolbar buttons
-// and the keys that run them), the key and drag tables that move, turn and zoom the plot, the
-// list entries' texts and keys, and the error message. The window translates its toolkit's
-// events into the codes below and carries out the steps.
+// and the keys that run them), the key and drag tables and the wheel's notches that move, turn
+// and zoom the plot, the list entries' texts and keys, and the error message. The window
+// translates its toolkit's events into the codes below and carries out the steps.
 
 #include <cstddef>
 #include <cstdint>
@@ -118,6 +118,32 @@ PlotStep StepForKey(int32_t KeyCode);
 //   left and right together: turn about z by that distance;
 // - no button or any other combination: PS_None, and the last position stays where it was.
 PlotStep StepForDrag(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y, int32_t LastX, int32_t LastY);
+
+// The vertical wheel over the plot, counted in notches. Deltas are the toolkit's angle deltas
+// in eighths of a degree (positive: the wheel turned away from the user); a notch is
+// WheelNotch of them, as an ordinary wheel reports it in one event.
+// - A high-resolution wheel's smaller deltas add up; each whole notch they reach counts and
+//   the rest is kept for the next event.
+// - A delta against the direction of the rest drops the rest: a turn back starts from 0.
+// - One event counts at most kMaxWheelNotches notches, so that a device reporting an absurd
+//   delta cannot hold the window in thousands of steps; the excess is dropped.
+inline constexpr int32_t WheelNotch = 120;
+inline constexpr int32_t kMaxWheelNotches = 10;
+class WheelNotches {
+public:
+    // Adds Delta to the rest; the whole notches reached, positive away from the user, negative
+    // toward; 0 while the rest is short of a notch (and for a Delta of 0).
+    int32_t Add(int32_t Delta);
+    // The part of a notch kept, -119..119, with the sign of its direction.
+    int32_t Rest() const { return m_lRest; }
+
+private:
+    int32_t m_lRest = 0;
+};
+
+// The step of one notch of the wheel: keypad *'s (zoom in) for a notch away from the user
+// (Notch > 0), keypad /'s for one toward the user; PS_None for 0.
+PlotStep StepForWheelNotch(int32_t Notch);
 
 // A difference in degrees as a turn of 0..359 degrees, also below -360.
 int32_t ReduceDegrees(int64_t Degrees);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <vellumkit/gdi.h>
 
@@ -123,6 +124,20 @@ void PlotArea::mouseMoveEvent(QMouseEvent* Event)
     if (Moved)
         Moved(ButtonsOf(Event->buttons()), ModifiersOf(Event->modifiers()), Pixel(Event->position().x()),
               Pixel(Event->position().y()));
+}
+
+void PlotArea::wheelEvent(QWheelEvent* Event)
+{
+    // Qt gives every wheel, touchpads and high-resolution wheels included, an angle delta; a
+    // pixel delta has no notch to count in.
+    const int32_t delta = Event->angleDelta().y();
+    if (delta == 0) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    if (WheelTurned)
+        WheelTurned(delta);
 }
 
 }  // namespace quorvane

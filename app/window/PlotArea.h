@@ -1,7 +1,8 @@
 #pragma once
 // PlotArea: the plot area picPlot. It is a window of Vellumkit's platform layer: the drawing
 // surface bound to it draws into the window's front image, and the paint event only puts that
-// image on the screen. Pointer presses and moves go to the main window as pixels.
+// image on the screen. Pointer presses and moves go to the main window as pixels, turns of the
+// vertical wheel as the toolkit's angle deltas.
 //
 // - Its place and size on the window are device-independent (logical) pixels; its front image
 //   has the screen's own pixels: the logical size times the device pixel ratio, rounded up so
@@ -47,12 +48,16 @@ public:
     // Run when the device pixel ratio changed (the window went to another screen) and the front
     // image took the new size, black: the surface is to be bound again and the plot drawn.
     std::function<void()> Rescaled;
+    // The vertical wheel: eighths of a degree, positive away from the user (as the system's
+    // scrolling setting has it); never called for a horizontal turn or a delta of pixels only.
+    std::function<void(int32_t Delta)> WheelTurned;
 
 protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     // Gives the front image the size of the current device pixel ratio, if that changed.

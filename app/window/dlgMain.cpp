@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -194,6 +195,11 @@ void dlgMain::CreateControls()
     lblPlot = MakeLabel(this, "lblPlot", QStringLiteral("Plot:"), {292, 40, 29, 17}, HeadingFont());
     // The rest of the heading row, inside the plot's frame.
     lblHint = MakeLabel(this, "lblHint", QString(), {HintLeft, 40, HintWidth, 17}, FormFont());
+    // At the line's right end, a pixel above and below it, as high as the formula box; shown
+    // only while the line offers a rewrite.
+    cmdUseHint =
+        MakeButton(this, "cmdUseHint", "Use", {HintLeft + HintWidth - UseHintWidth, 39, UseHintWidth, UseHintHeight});
+    cmdUseHint->hide();
     picPlot = new PlotArea(PlotWidth, PlotHeight, this);
     picPlot->setObjectName(QStringLiteral("picPlot"));
     picPlot->move(294, 64);
@@ -203,10 +209,12 @@ void dlgMain::CreateControls()
         PlotMoved(Buttons, Modifiers, X, Y);
     };
     picPlot->Rescaled = [this] { AtEdge("dlgMain::picPlot", [this] { FollowPlotArea(); }); };
+    picPlot->WheelTurned = [this](int32_t Delta) { PlotWheel(Delta); };
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdAdd", [this] { Add(); }); });
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdDisplay", [this] { Display(); }); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdRemove", [this] { Remove(); }); });
+    connect(cmdUseHint, &QPushButton::clicked, this, [this] { AtEdge("dlgMain::cmdUseHint", [this] { UseHint(); }); });
     connect(lvwCollection, &QListView::doubleClicked, this,
             [this] { AtEdge("dlgMain::lvwCollection", [this] { Display(); }); });
 
@@ -279,10 +287,19 @@ void dlgMain::UpdateHint()
         line.EvaluationStop = m_Plotter->Look().View.Holes
                                   ? FailedPointsText(formula, *first, m_Plotter->FailedSampleCount())
                                   : EvaluationStopText(formula, *first);
-    if (formula.find_first_not_of(' ') != std::string::npos)
-        line.FormulaHints = FormulaHints(formula, m_Plotter->Look().Notation == NT_Postfix);
+    if (formula.find_first_not_of(' ') != std::string::npos) {
+        const bool postfix = m_Plotter->Look().Notation == NT_Postfix;
+        line.FormulaHints = FormulaHints(formula, postfix);
+        // A rewrite is offered by a hint: a formula without any is not read a second time.
+        if (!line.FormulaHints.empty())
+            line.Rewrite = WholeFormulaRewrite(formula, postfix);
+    }
     line.Resolution = m_sResolutionHint;
     line.DrawingFailure = m_sDrawingFailure;
+    m_sHintRewrite = line.Rewrite;
+    const bool useShown = !m_sHintRewrite.empty();
+    cmdUseHint->setVisible(useShown);
+    lblHint->resize(useShown ? HintWidth - UseHintWidth - UseHintGap : HintWidth, lblHint->height());
     QStringList parts;
     for (const std::string& part : line.Parts())
         parts.push_back(QString::fromStdString(part));
@@ -467,6 +484,33 @@ void dlgMain::PlotMoved(int32_t Buttons, int32_t Modifiers, int32_t X, int32_t Y
         ApplyStep(*m_Plotter, step);
         Repaint();
     });
+}
+
+void dlgMain::PlotWheel(int32_t Delta)
+{
+    if (!m_Plotter->m_Space)
+        return;
+    const int32_t notches = m_Wheel.Add(Delta);
+    const PlotStep step = StepForWheelNotch(notches);
+    // A notch is a key press of keypad * or /: its step, then its repaint.
+    try {
+        for (int32_t i = 0; i < std::abs(notches); ++i) {
+            ApplyStep(*m_Plotter, step);
+            Repaint();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void dlgMain::UseHint()
+{
+    if (m_sHintRewrite.empty())
+        return;
+    // Over the box's whole text, so that undo brings the formula typed back.
+    txtFormula->setFocus(Qt::OtherFocusReason);
+    txtFormula->selectAll();
+    txtFormula->insert(QStringFromAnsi(m_sHintRewrite));
+    txtFormula->selectAll();
 }
 
 void dlgMain::RunCommand(WindowCommand Command)

@@ -1,7 +1,7 @@
 #pragma once
 // dlgMain: the program's main window. It holds the formula box, the list of collected
-// formulas, the plot area and the toolbar, owns the one plot function and turns keys and
-// pointer drags over the plot into moves, turns and zooms.
+// formulas, the plot area and the toolbar, owns the one plot function and turns keys, pointer
+// drags and the wheel over the plot into moves, turns and zooms.
 //
 // - The rules it follows (key and drag tables, entry keys, messages) live in modMainWindow, the
 //   collection commands in modCollectionCommands; the window only connects them to widgets.
@@ -69,6 +69,11 @@ public:
     // The hint line, right of "Plot:" to the plot frame's inner edge.
     static constexpr int32_t HintLeft = 326;
     static constexpr int32_t HintWidth = 427;
+    // The Use button at the hint line's right end; while it shows, the line is narrower by its
+    // width and the gap before it.
+    static constexpr int32_t UseHintWidth = 41;
+    static constexpr int32_t UseHintHeight = 19;
+    static constexpr int32_t UseHintGap = 4;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -93,6 +98,12 @@ private:
     // The plot area's pixels changed with the screen's device pixel ratio: the plot is bound to
     // them and drawn again (unless nothing was drawn yet); moves, turns and zooms stay.
     void FollowPlotArea();
+    // The wheel over the plot: each whole notch does what keypad * (away from the user) or
+    // keypad / (toward) does, whatever has the focus; a failure ends it silently, as a key's.
+    void PlotWheel(int32_t Delta);
+    // Use: the hint line's rewrite into the formula box, selected, with the focus; nothing is
+    // added or displayed.
+    void UseHint();
     // Runs a command of the toolbar or of a key (modMainWindow's WindowCommands).
     void RunCommand(WindowCommand Command);
     void ShowError(const std::string& Source, const std::string& Description);
@@ -139,6 +150,8 @@ private:
     bool m_bShown = false;
     std::string m_sResolutionHint;  // what the last applied settings' resolution became
     std::string m_sDrawingFailure;  // the last failure of the drawing library, in plain words
+    std::string m_sHintRewrite;     // what Use puts into the formula box (Windows-1252)
+    WheelNotches m_Wheel;
 
     dlgSettings* m_Settings = nullptr;  // made on first use, kept for the run
 
@@ -155,6 +168,7 @@ private:
     QPushButton* cmdRemove = nullptr;
     QLabel* lblPlot = nullptr;
     QLabel* lblHint = nullptr;
+    QPushButton* cmdUseHint = nullptr;
     PlotArea* picPlot = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "calcwright/EvaluationFailure.h"
 #include "calcwright/RaisedError.h"
 
 // The arithmetic of operators and functions, shared by CDoubleStack and the compiled
@@ -216,20 +217,22 @@ struct FunctionEntry {
     std::string_view Description;                  // what it gives, for the program's hints and help
     bool (*Kernel)(double X, double& R) noexcept;  // f(x) in R; false where it is an error
     int32_t Error;                                 // the error raised where Kernel fails
+    FailureCause Cause;                            // why, for LastExecuteFailure
 };
 inline constexpr FunctionEntry kFunctionTable[] = {
-    {"SIN", "sine, x in radians", SinOk, 0},
-    {"COS", "cosine, x in radians", CosOk, 0},
-    {"TAN", "tangent, x in radians", TanOk, 0},
-    {"ATN", "arctangent, in radians from -pi/2 to pi/2", AtnOk, 0},
-    {"EXP", "e in full raised to x; fails above about 709.78", ExpOk, ERR_OVERFLOW},
-    {"LN", "natural logarithm; fails for x <= 0", LnOk, ERR_INVALID_ARGUMENT},
-    {"LOG", "logarithm to base 10; fails for x <= 0", LogOk, ERR_INVALID_ARGUMENT},
-    {"SGN", "-1, 0 or 1 by the sign of x", SgnOk, 0},
-    {"FIX", "x cut towards zero: FIX(-2.7) is -2", FixOk, 0},
-    {"ABS", "absolute value", AbsOk, 0},
-    {"SQR", "square root; fails for x < 0", SqrOk, ERR_INVALID_ARGUMENT},
-    {"NOT", "bitwise complement of x rounded to a 32-bit integer: NOT(5) is -6, NOT(0) is -1", NotOk, ERR_OVERFLOW},
+    {"SIN", "sine, x in radians", SinOk, 0, FC_None},
+    {"COS", "cosine, x in radians", CosOk, 0, FC_None},
+    {"TAN", "tangent, x in radians", TanOk, 0, FC_None},
+    {"ATN", "arctangent, in radians from -pi/2 to pi/2", AtnOk, 0, FC_None},
+    {"EXP", "e in full raised to x; fails above about 709.78", ExpOk, ERR_OVERFLOW, FC_Overflow},
+    {"LN", "natural logarithm; fails for x <= 0", LnOk, ERR_INVALID_ARGUMENT, FC_NotPositive},
+    {"LOG", "logarithm to base 10; fails for x <= 0", LogOk, ERR_INVALID_ARGUMENT, FC_NotPositive},
+    {"SGN", "-1, 0 or 1 by the sign of x", SgnOk, 0, FC_None},
+    {"FIX", "x cut towards zero: FIX(-2.7) is -2", FixOk, 0, FC_None},
+    {"ABS", "absolute value", AbsOk, 0, FC_None},
+    {"SQR", "square root; fails for x < 0", SqrOk, ERR_INVALID_ARGUMENT, FC_Negative},
+    {"NOT", "bitwise complement of x rounded to a 32-bit integer: NOT(5) is -6, NOT(0) is -1", NotOk, ERR_OVERFLOW,
+     FC_Outside32Bits},
 };
 inline constexpr UnaryFn FN_Unknown = static_cast<UnaryFn>(std::size(kFunctionTable));
 

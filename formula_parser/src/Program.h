@@ -86,6 +86,9 @@ public:
     {
         return Postfix == m_bPostfix && Formula == m_sFormula && Delimiter == m_sDelimiter;
     }
+    const std::string& Formula() const noexcept { return m_sFormula; }
+    bool Postfix() const noexcept { return m_bPostfix; }
+    const std::string& Delimiter() const noexcept { return m_sDelimiter; }
 
     // Whether the instructions point at the current slots of Variables, looking the
     // variables up again if the table changed; false when one is missing.

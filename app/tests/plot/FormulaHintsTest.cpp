@@ -117,7 +117,8 @@ const std::vector<LintCase>& Cases()
         // a function name the evaluator does not know
         {"SINH(x)",
          false,
-         {"SINH(x) is read as (x): SINH is no function the evaluator knows, and " + kPasses + kFunctions},
+         {"SINH(x) is read as (x): SINH is no function the evaluator knows, and " + kPasses +
+          "; write (EXP(x)-1/EXP(x))/2"},
          kNotMeant},
         {"sqrt(x*y)",
          false,
@@ -140,7 +141,8 @@ const std::vector<LintCase>& Cases()
          kNotMeant},
         {"x -SINH",
          true,
-         {"-SINH takes its argument unchanged: SINH is no function the evaluator knows, and " + kPasses + kFunctions},
+         {"-SINH takes its argument unchanged: SINH is no function the evaluator knows, and " + kPasses +
+          "; write x EXP 1 x EXP / - 2 / -1 * for x -SINH"},
          kNotMeant},
     };
     return cases;
@@ -236,7 +238,9 @@ TEST(FormulaHints, ShowsTheFormulaInUtf8AndStopsAtAnInvalidTerm)
     const std::vector<std::string> lines = FormulaHints("FOO(x^^y)", false);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("FOO(x\xC2\xB0y) is read as (x\xC2\xB0y): ", 0), 0u) << lines[0];
-    EXPECT_TRUE(FormulaHints("xy+SINH(x)", false).empty()) << "the parser gives up at xy";
+    const std::vector<std::string> failed = FormulaHints("xy+SINH(x)", false);
+    ASSERT_EQ(failed.size(), 1u) << "the parser gives up at xy: no hint of SINH";
+    EXPECT_EQ(failed[0].rfind("xy+SINH(x) does not parse at character 1 (\"xy\"): ", 0), 0u) << failed[0];
 }
 
 // A warning quotes the formula with its control characters escaped; the Windows-1252 bytes
@@ -432,7 +436,12 @@ const std::vector<HintCase>& HintCases()
          [](double x, double) { return x; },
          true},
         // the other notation
-        {"xy*", false, {}, nullptr, false},
+        {"xy*",
+         false,
+         {"xy* does not parse at character 1 (\"xy\"): variables and constants have one letter, and side by side "
+          "they are not multiplied"},
+         nullptr,
+         false},
         {"x y *", false, {kLooksPostfix}, [](double x, double y) { return x * y; }, true},
         {"2 x * y SIN +", false, {kLooksPostfix}, [](double x, double y) { return 2 * x + std::sin(y); }, true},
         {"x LN", false, {kLooksPostfix}, [](double x, double) { return x > 0 ? std::log(x) : kNotMeant; }, true},
@@ -574,7 +583,7 @@ HintParts Parts(const std::string& line)
     HintParts parts;
     std::size_t end = std::string::npos;
     for (const char* marker :
-         {" is read as ", " computes nothing", " is no ", " has no operator", " takes its argument"})
+         {" is read as ", " computes nothing", " is no ", " has no operator", " takes its argument", " does not parse"})
         end = std::min(end, line.find(marker));
     parts.piece = line.substr(0, end);
     if (line.compare(end, 12, " is read as ") == 0)
@@ -713,17 +722,18 @@ TEST(FormulaHints, OrdinaryFormulasGetNone)
 }
 
 // A formula that does not parse, or whose evaluation fails everywhere, gets only the hints
-// that name the likely cause of the failure; none that describe what it computes.
+// that name the likely cause of the failure (the spellings, where the parse failed); none that
+// describe what it computes.
 TEST(FormulaHints, FailingFormulasGetOnlyTheSpellingHints)
 {
     const struct {
         const char* formula;
         std::vector<std::string> starts;
     } cases[] = {
-        {"x y", {}},
-        {"SINH(x)+x y", {}},
-        {"-SIN(x)+ab", {}},
-        {"xy^2", {}},
+        {"x y", {"xy does not parse at character 1 (\"xy\")"}},
+        {"SINH(x)+x y", {"SINH(x)+xy does not parse at character 9 (\"xy\")"}},
+        {"-SIN(x)+ab", {"-SIN(x)+ab does not parse at character 9 (\"ab\")"}},
+        {"xy^2", {"xy^2 does not parse at character 1 (\"xy\")"}},
         {"z*x", {}},
         {"LN(0-x-10)", {}},
         {"2-", {}},
@@ -844,7 +854,13 @@ TEST(FormulaHints, LongAndDeepFormulasAreReadInTheirLength)
             calls += "SINH(";
         calls += "x" + std::string(kDepth / 4, ')');
         EXPECT_EQ(FormulaHints(calls, false).size(), kMaxFormulaHints);
-        EXPECT_TRUE(FormulaHints("x*" + std::string(kDepth, '1'), false).empty());
+        const std::vector<std::string> number = FormulaHints("x*" + std::string(kDepth, '1'), false);
+        ASSERT_EQ(number.size(), 1u);
+        EXPECT_EQ(number[0].rfind("x*" + std::string(48, '1') + "\u2026 does not parse at character 3 (\"" +
+                                      std::string(48, '1') + "\u2026" + std::string(48, '1') + "\"): the number is",
+                                  0),
+                  0u)
+            << number[0].substr(0, 300);
     });
 }
 

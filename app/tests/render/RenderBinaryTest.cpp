@@ -36,6 +36,10 @@ using quorvane::SvgDocument;
 using quorvane::Quoted;
 using quorvane::RunResult;
 
+// The hint of "x y", the formula the tests take for one that does not parse.
+const std::string kXyHint = "warning: xy does not parse at character 1 (\"xy\"): variables and constants have one "
+                            "letter, and side by side they are not multiplied; write x*y";
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -163,7 +167,8 @@ TEST_F(RenderBinary, FormulaErrorReportsAndStillWritesTheFlatMesh)
     args.insert(args.end(), kColours.begin(), kColours.end());
     const RunResult r = Run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quorvane-render: parse error: Function contains invalid term.\n");
+    EXPECT_EQ(r.err,
+              "quorvane-render: " + kXyHint + "\nquorvane-render: parse error: Function contains invalid term.\n");
     ExpectLinesOverBackground(QImage(QString::fromStdString(out.string())), 500);
 }
 
@@ -272,22 +277,34 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
     };
     const Case cases[] = {
         {{"x*y"}, 0, {}, true},
-        {{"x y"}, 1, {"quorvane-render: parse error: Function contains invalid term."}, true},
+        {{"x y"}, 1, {kXyHint, "quorvane-render: parse error: Function contains invalid term."}, true},
+        // An evaluation that stops: which operation failed, then where the evaluation stopped.
         {{"LOG(x)"},
          1,
-         {"quorvane-render: evaluation error: Function contains stack error. Evaluation stopped at x = -5, "
+         {"quorvane-render: warning: LOG of -5 at x = -5, y = -5 fails (a logarithm needs a number above 0)",
+          "quorvane-render: evaluation error: Function contains stack error. Evaluation stopped at x = -5, "
           "y = -5; every later point is drawn at 0."},
          true},
         {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10"},
          1,
-         {"evaluation error: Function contains stack error. Evaluation stopped at x = -2, y = 0;"},
+         {"warning: \"/\" of 1 and 0 at x = -2, y = 0 fails (a division needs a divisor other than 0)",
+          "evaluation error: Function contains stack error. Evaluation stopped at x = -2, y = 0;"},
          true},
-        {{"LN(0-x)"}, 1, {"Evaluation stopped at x = 0.17241379310344"}, true},
+        {{"LN(0-x)"},
+         1,
+         {"warning: LN of -0.17 at x = 0.1724137931034", "Evaluation stopped at x = 0.17241379310344"},
+         true},
         {{"x LN", "--postfix"},
          1,
-         {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"},
+         {"warning: LN of -5 at x = -5, y = -5 fails",
+          "evaluation error: Function contains stack error. Evaluation stopped at x = -5,"},
          true},
-        {{"x*z"}, 1, {"evaluation error: Function contains stack error. Evaluation stopped at x = -5,"}, true},
+        {{"x*z"},
+         1,
+         {"warning: z at x = -5, y = -5 fails (there is no variable z; the variables are x and y)",
+          "evaluation error: Function contains stack error. Evaluation stopped at x = -5,"},
+         true},
+        {{"LOG(x)", "--quiet"}, 1, {"evaluation error: Function contains stack error."}, true},
         {{"1", "--limits", "-1e308", "1e308", "-5", "5"},
          1,
          {"quorvane-render: evaluation error: sampling stopped, the limits give grid points beyond the range "
@@ -300,7 +317,7 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
          false},
         {{"x+\xF0\x9F\x98\x80"}, 2, {"holds U+1F600,"}, false},
         // "é" and "€" have their bytes, and are names without a value like "z"
-        {{"x*\xC3\xA9+\xE2\x82\xAC"}, 1, {"evaluation error"}, true},
+        {{"x*\xC3\xA9+\xE2\x82\xAC"}, 1, {"warning: \xC3\xA9 at x = -5", "evaluation error"}, true},
         {{""}, 2, {"quorvane-render: empty formula: there is nothing to draw"}, false},
         {{"   "}, 2, {"empty formula"}, false},
         {{"x*y", "--res", "50"},
@@ -318,24 +335,29 @@ TEST_F(RenderBinary, EveryOutcomeHasItsStatusAndOneLineEach)
         {{"-SIN(x)"}, 0, {"quorvane-render: warning: -SIN(x) is read as (x): "}, true},
         {{"SIN(-(x+y))"}, 0, {"warning: -(x+y) is read as (-x+y): "}, true},
         {{"SINH(x)", "--res", "8"}, 0, {"warning: resolution 8", "warning: SINH(x) is read as (x): "}, true},
-        {{"-SIN(LOG(x))"}, 1, {"warning: -SIN(LOG(x)) is read as (LOG(x))", "evaluation error: "}, true},
+        {{"-SIN(LOG(x))"},
+         1,
+         {"warning: -SIN(LOG(x)) is read as (LOG(x))", "warning: LOG of -5 at", "evaluation error: "},
+         true},
         {{"x -SIN", "--postfix"}, 0, {"warning: -SIN takes its argument unchanged: "}, true},
-        {{"SINH(x)+x y"}, 1, {"parse error"}, true},
+        {{"SINH(x)+x y"}, 1, {"warning: SINH(x)+xy does not parse at character 9", "parse error"}, true},
         {{"-SIN(x)", "--res", "50", "--quiet"}, 0, {}, true},
         {{"-SIN(LOG(x))", "--quiet"}, 1, {"evaluation error"}, true},
         // --holes: the failed points are left out as asked, with a warning and 0.
         {{"LOG(x)", "--holes"},
          0,
-         {"quorvane-render: warning: Function contains stack error. 450 of 900 points failed, the first at "
+         {"quorvane-render: warning: LOG of -5 at x = -5, y = -5 fails (a logarithm needs a number above 0)",
+          "quorvane-render: warning: Function contains stack error. 450 of 900 points failed, the first at "
           "x = -5, y = -5; they are left out."},
          true},
         {{"1/(x*y)", "--limits", "-2", "7", "-2", "7", "--res", "10", "--holes", "--hidden"},
          0,
-         {"warning: Function contains stack error. 19 of 100 points failed, the first at x = -2, y = 0;"},
+         {"warning: \"/\" of 1 and 0 at x = -2, y = 0 fails",
+          "warning: Function contains stack error. 19 of 100 points failed, the first at x = -2, y = 0;"},
          true},
         {{"LOG(x)", "--holes", "--quiet"}, 0, {}, true},
         {{"x*y", "--holes"}, 0, {}, true},
-        {{"x y", "--holes"}, 1, {"parse error"}, true},
+        {{"x y", "--holes"}, 1, {kXyHint, "parse error"}, true},
         {{"1", "--limits", "-1e308", "1e308", "-5", "5", "--holes"}, 1, {"evaluation error: sampling stopped"}, true},
         {{"x*y", "--frobnicate"}, 2, {"quorvane-render: unknown option --frobnicate (try --help)"}, false},
         {{"x*y", "--res"}, 2, {"quorvane-render: --res needs 1 value (try --help)"}, false},
@@ -934,12 +956,27 @@ TEST_F(RenderBinary, FormulaHintsAreWarningsThatLeaveStatusAndPictureAlone)
          1,
          {warning + "the formula looks like infix notation, which the postfix notation selected cannot compute; leave "
                     "out --postfix",
+          warning + "\"x*y/4\" of nothing at x = -5, y = -5 fails (it is no function the evaluator knows, and "
+                    "finds no value to pass on)",
           "quorvane-render: evaluation error: "},
          nullptr},
         {{"pi*x"}, 1, {warning + "pi is no constant: ", "quorvane-render: parse error: "}, nullptr},
-        {{"x**2"}, 1, {warning + "x**2 is no power: ", "quorvane-render: evaluation error: "}, nullptr},
+        {{"x**2"},
+         1,
+         {warning + "x**2 is no power: ",
+          warning + "\"*\" of -5 at x = -5, y = -5 fails (it takes two operands, and the formula gives it one)",
+          "quorvane-render: evaluation error: "},
+         nullptr},
         {{"x 2 **", "--postfix"}, 0, {warning + "** takes its argument unchanged: "}, "2"},
         {{"x y *", "--postfix"}, 0, {}, "x y *"},
+        {{"tanh(x)"}, 0, {warning + "tanh(x) is read as (x): tanh is no function the evaluator knows, "}, "x"},
+        {{"max(x,y)"},
+         1,
+         {warning + "max(x,y) does not parse at character 6 (\",\"): the language has no functions of two arguments; "
+                    "write (x+y+ABS(x-y))/2 (the larger of the two)",
+          "quorvane-render: parse error: "},
+         nullptr},
+        {{"max(x,y)", "--quiet"}, 1, {"quorvane-render: parse error: "}, nullptr},
         {{"-x^2", "--quiet"}, 0, {}, "x^2"},
         {{"x y *", "--quiet"}, 1, {"quorvane-render: parse error: "}, nullptr},
     };
@@ -1022,28 +1059,32 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
          {},
          {"1-x_y.png", "2-x_y.png", "4-SIN_x__COS_y_.png"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
-         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+         {"quorvane-render: formula 2: " + kXyHint, "quorvane-render: formula 2: " + parseError,
+          "quorvane-render: formula 3: warning: empty formula, skipped"}},
         {"collection as SVG",
          {"--collection", collection.string()},
          "",
          {"--format", "svg", "--res", "12", "--rotate", "20,30,0", "--fit"},
          {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
-         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+         {"quorvane-render: formula 2: " + kXyHint, "quorvane-render: formula 2: " + parseError,
+          "quorvane-render: formula 3: warning: empty formula, skipped"}},
         {"collection with every view option, as SVG",
          {"--collection", collection.string()},
          "",
          {"--format", "svg", "--hidden", "--ticks", "--fit-heights", "--holes", "--fit", "--rotate", "20,30,0"},
          {"1-x_y.svg", "2-x_y.svg", "4-SIN_x__COS_y_.svg"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
-         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+         {"quorvane-render: formula 2: " + kXyHint, "quorvane-render: formula 2: " + parseError,
+          "quorvane-render: formula 3: warning: empty formula, skipped"}},
         {"collection with the scale and fitted heights",
          {"--collection", collection.string()},
          "",
          {"--ticks", "--fit-heights"},
          {"1-x_y.png", "2-x_y.png", "4-SIN_x__COS_y_.png"},
          {"x*y", "x y", "SIN(x)*COS(y)"},
-         {"quorvane-render: formula 2: " + parseError, "quorvane-render: formula 3: warning: empty formula, skipped"}},
+         {"quorvane-render: formula 2: " + kXyHint, "quorvane-render: formula 2: " + parseError,
+          "quorvane-render: formula 3: warning: empty formula, skipped"}},
         {"collection, quiet",
          {"--collection", collection.string()},
          "",
@@ -1061,7 +1102,7 @@ TEST_F(RenderBinary, BatchWritesTheFilesOfOneRunEach)
           "400)",
           "quorvane-render: formula 2: warning: resolution 50 is outside 10 to 40; drawn with 40 (--fine allows up to "
           "400)",
-          "quorvane-render: formula 2: " + parseError,
+          "quorvane-render: formula 2: " + kXyHint, "quorvane-render: formula 2: " + parseError,
           "quorvane-render: formula 3: warning: resolution 50 is outside 10 to 40; drawn with 40 (--fine allows up to "
           "400)"}},
     };
@@ -1110,9 +1151,11 @@ TEST_F(RenderBinary, BatchWithHolesWarnsOfFailedPointsAndExitsWithZero)
     const fs::path out = dir / "batch";
     RunResult r = Run({"-", "-o", out.string() + "/", "--holes"}, "<" + Quoted(input) + " ");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"quorvane-render: formula 1: warning: Function contains stack "
-                                                     "error. 450 of 900 points failed, the first at x = -5, y = -5; "
-                                                     "they are left out."});
+    EXPECT_EQ(Lines(r.err), (std::vector<std::string>{"quorvane-render: formula 1: warning: LN of -5 at x = -5, y = -5 "
+                                                      "fails (a logarithm needs a number above 0)",
+                                                      "quorvane-render: formula 1: warning: Function contains stack "
+                                                      "error. 450 of 900 points failed, the first at x = -5, y = -5; "
+                                                      "they are left out."}));
     fs::remove_all(out);
     r = Run({"-", "-o", out.string() + "/"}, "<" + Quoted(input) + " ");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -1399,10 +1442,11 @@ TEST_F(RenderBinary, BatchWithAPictureThatCannotBeWrittenExitsWithTwo)
     const RunResult r = Run({"-", "-o", out.string()}, "<" + Quoted(input.string()) + " ");
     EXPECT_EQ(r.status, 2) << r.err;
     const std::vector<std::string> lines = Lines(r.err);
-    ASSERT_EQ(lines.size(), 2u) << r.err;
+    ASSERT_EQ(lines.size(), 3u) << r.err;
     EXPECT_EQ(lines[0].rfind("quorvane-render: formula 1: cannot write " + (out / "1-x_y.png").string() + ": ", 0), 0u)
         << lines[0];
-    EXPECT_EQ(lines[1], "quorvane-render: formula 2: parse error: Function contains invalid term.");
+    EXPECT_EQ(lines[1], "quorvane-render: formula 2: " + kXyHint);
+    EXPECT_EQ(lines[2], "quorvane-render: formula 2: parse error: Function contains invalid term.");
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{(out / "2-x_y.png").string(), (out / "3-x+y.png").string()}));
 }
 
@@ -1426,8 +1470,9 @@ TEST_F(RenderBinary, NotEnoughMemoryForThePictureIsSaid)
         Run({"-", "--size", "16384x16384", "-o", (dir / "out/").string()}, limit + "<" + Quoted(input.string()) + " ");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(Lines(r.err),
-              (std::vector<std::string>{"quorvane-render: formula 1: " + line, "quorvane-render: formula 2: " + line}))
-        << "nothing is built for a picture that cannot be drawn";
+              (std::vector<std::string>{"quorvane-render: formula 1: " + line, "quorvane-render: formula 2: " + kXyHint,
+                                        "quorvane-render: formula 2: " + line}))
+        << "nothing is built for a picture that cannot be drawn; the formula's hints are said before";
     EXPECT_EQ(r.out, "");
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/modCodePage.h"
 #include "shell/modMainWindow.h"
@@ -267,6 +268,60 @@ TEST(PlotDrag, DegreesAreReducedIntoOneTurnAlsoBelowMinus360)
                                                  {-360, 0}, {-725, 355}, {725, 5},   {-2147483649LL, 231}};
     for (const auto& [degrees, reduced] : cases)
         EXPECT_EQ(ReduceDegrees(degrees), reduced) << degrees;
+}
+
+// --- The wheel over the plot --------------------------------------------------------------------
+
+TEST(PlotWheel, ANotchAwayIsKeypadStarsZoomAndOneTowardIsKeypadSlashs)
+{
+    const PlotStep in = StepForKey(VK_MULTIPLY), out = StepForKey(VK_DIVIDE);
+    ASSERT_EQ(in.Action, PlotStep::PS_Stretch);
+    ExpectStep(StepForWheelNotch(1), PlotStep::PS_Stretch, {}, in.Factor, 0, 0, 0);
+    ExpectStep(StepForWheelNotch(3), PlotStep::PS_Stretch, {}, in.Factor, 0, 0, 0);
+    ExpectStep(StepForWheelNotch(-1), PlotStep::PS_Stretch, {}, out.Factor, 0, 0, 0);
+    ExpectStep(StepForWheelNotch(-2), PlotStep::PS_Stretch, {}, out.Factor, 0, 0, 0);
+    EXPECT_EQ(StepForWheelNotch(0).Action, PlotStep::PS_None);
+}
+
+TEST(PlotWheel, SmallDeltasAddUpToNotchesAndTheRestWaitsForTheNextEvent)
+{
+    const struct {
+        const char* Name;
+        std::vector<int32_t> Deltas;   // one event each, eighths of a degree
+        std::vector<int32_t> Notches;  // what each event counts
+        int32_t Rest;                  // kept after the last
+    } cases[] = {
+        // an ordinary wheel: a notch an event
+        {"a notch away", {120}, {1}, 0},
+        {"a notch toward", {-120}, {-1}, 0},
+        {"two notches in one event", {240}, {2}, 0},
+        {"a notch and a half", {180}, {1}, 60},
+        // a high-resolution wheel
+        {"four steps of 30 make a notch", {30, 30, 30, 30}, {0, 0, 0, 1}, 0},
+        {"three steps of 30 make none", {30, 30, 30}, {0, 0, 0}, 90},
+        {"four steps of -30 make a notch toward", {-30, -30, -30, -30}, {0, 0, 0, -1}, 0},
+        {"eight steps of 15", {15, 15, 15, 15, 15, 15, 15, 15}, {0, 0, 0, 0, 0, 0, 0, 1}, 0},
+        {"the rest counts in the next notch", {90, 60, 90}, {0, 1, 1}, 0},
+        {"no delta keeps the rest", {90, 0}, {0, 0}, 90},
+        // a turn back starts from 0
+        {"back by 30 after 90 away", {90, -30}, {0, 0}, -30},
+        {"back by a notch after 90 away", {90, -120}, {0, -1}, 0},
+        {"away again after 90 back", {-90, 30, 30, 30, 30}, {0, 0, 0, 0, 1}, 0},
+        {"a notch and back", {120, -120}, {1, -1}, 0},
+        // a device gone wrong
+        {"the largest delta", {INT32_MAX}, {kMaxWheelNotches}, INT32_MAX % WheelNotch},
+        {"the smallest delta", {INT32_MIN}, {-kMaxWheelNotches}, INT32_MIN % WheelNotch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(c.Deltas.size(), c.Notches.size());
+        WheelNotches wheel;
+        std::vector<int32_t> notches;
+        for (int32_t delta : c.Deltas)
+            notches.push_back(wheel.Add(delta));
+        EXPECT_EQ(notches, c.Notches);
+        EXPECT_EQ(wheel.Rest(), c.Rest);
+    }
 }
 
 TEST(ListEntries, TextIsTheFormulaAfterZEquals)

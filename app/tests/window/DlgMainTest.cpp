@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +33,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <vellumkit/CSpace.h>
 #include <vellumkit/gdi.h>
@@ -1393,19 +1395,22 @@ TEST_F(WindowViewTest, FailedPointsAreLeftOutAsTheRendererLeavesThemOut)
          {},
          leftHalf,
          {},
-         "LN(x) fails at 450 points, the first at x = -5, y = -5 (Function contains stack error); they are left out"},
+         "LN of -5 at x = -5, y = -5 fails (a logarithm needs a number above 0), the first of 450 points where LN(x) "
+         "fails; they are left out"},
         {"SQR(x)",
          {},
          {},
          leftHalf,
          {},
-         "SQR(x) fails at 450 points, the first at x = -5, y = -5 (Function contains stack error); they are left out"},
+         "SQR of -5 at x = -5, y = -5 fails (a square root needs a number of at least 0), the first of 450 points "
+         "where SQR(x) fails; they are left out"},
         {"1/(x*y)",
          {{"txtResX", "20"}, {"txtResY", "20"}, {"txtMinX", "-4.5"}, {"txtMinY", "-4.5"}},
          {"--res", "20", "--limits", "-4.5", "5", "-4.5", "5"},
          {-1},
          {-1},
-         "1/(x*y) fails at 39 points, the first at x = -4.5, y = 0 (Function contains stack error); they are left out"},
+         "\"/\" of 1 and 0 at x = -4.5, y = 0 fails (a division needs a divisor other than 0), the first of 39 points "
+         "where 1/(x*y) fails; they are left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Formula);
@@ -1442,7 +1447,7 @@ TEST_F(WindowViewTest, FailedPointsAreLeftOutAsTheRendererLeavesThemOut)
     AddAndSelect("LN(x)");
     DisplaySelected();
     EXPECT_EQ(Control<QLabel>("lblHint")->toolTip().toStdString(),
-              "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at 0");
+              "LN of -5 at x = -5, y = -5 fails (a logarithm needs a number above 0); later points are drawn at 0");
     EXPECT_EQ(DifferingPixels(Rendered("LN(x)", {})), 0);
 }
 
@@ -1669,7 +1674,7 @@ TEST_F(HintLineTest, SaysWhatIsWorthSayingAfterEachDisplayAndNoNewBox)
         {"x*y", false, "", {}},
         {"LN(x)",
          false,
-         "LN(x) stops at x = -5, y = -5 (Function contains stack error); later points are drawn at 0",
+         "LN of -5 at x = -5, y = -5 fails (a logarithm needs a number above 0); later points are drawn at 0",
          {}},
         {"x*y/4", true, "Settings: Use Infix Notation", {}},
         {"-x^2", false, "(-x)^2", {}},
@@ -1811,6 +1816,264 @@ TEST_F(MainWindowTest, AFormulaOfTheLongestLengthIsDisplayedAndPutIntoTheBoxWhol
     EXPECT_EQ(Plotter().Formula().size(), kMaxFormulaBytes);
     EXPECT_GT(LitPixels(), 1000);
     EXPECT_EQ(Formula()->text(), longest) << "Add after Display adds the formula displayed";
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// --- The wheel over the plot --------------------------------------------------------------------
+
+class PlotWheelTest : public MainWindowTest {
+protected:
+    // What the plot shows: the mesh's and the axes' vertices, and the plot area's picture.
+    struct Picture {
+        std::vector<double> Coordinates;
+        std::vector<uint32_t> Pixels;
+        bool operator==(const Picture&) const = default;
+    };
+    Picture Shown()
+    {
+        Picture picture;
+        const AxisState& axes = Plotter().Axes();
+        for (vellumkit::HANDLE strip : {Plotter().hGrid(), axes.hAxisX, axes.hAxisY, axes.hAxisZ})
+            for (const POINT3D& vertex : Plotter().m_Space->Vertices(strip))
+                picture.Coordinates.insert(picture.Coordinates.end(), {vertex.x, vertex.y, vertex.z});
+        const vellumkit::gdi::ImageView image = vellumkit::gdi::FrontImage(Plot()->WindowHandle());
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x)
+                picture.Pixels.push_back(image.At(x, y));
+        return picture;
+    }
+    // One turn of the wheel over the middle of the plot: Angle in eighths of a degree (y positive
+    // away from the user), Pixels as a touchpad may also give.
+    void Wheel(QPoint Angle, QPoint Pixels = {})
+    {
+        const QPointF at(228, 227);
+        QWheelEvent event(at, Plot()->mapToGlobal(at), Pixels, Angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(Plot(), &event);
+    }
+    void Wheel(int DeltaY) { Wheel(QPoint(0, DeltaY)); }
+    // The picture after Keys of the keypad, from the picture as first drawn.
+    Picture AfterKeypad(std::initializer_list<Qt::Key> Keys)
+    {
+        FocusOn(List());
+        Key(Qt::Key_5, Qt::KeypadModifier);
+        for (Qt::Key key : Keys)
+            Key(key, Qt::KeypadModifier);
+        return Shown();
+    }
+    // The picture after Deltas of the wheel, from the picture as first drawn, with the focus in
+    // the formula box, where the keys would not zoom.
+    Picture AfterWheel(std::initializer_list<int> Deltas)
+    {
+        FocusOn(List());
+        Key(Qt::Key_5, Qt::KeypadModifier);
+        FocusOn(Formula());
+        for (int delta : Deltas)
+            Wheel(delta);
+        return Shown();
+    }
+};
+
+TEST_F(PlotWheelTest, EachNotchZoomsAsKeypadStarAwayAndKeypadSlashTowardTheUser)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    const Picture first = Shown();
+    const Picture in = AfterKeypad({Qt::Key_Asterisk});
+    const Picture out = AfterKeypad({Qt::Key_Slash});
+    const Picture inTwice = AfterKeypad({Qt::Key_Asterisk, Qt::Key_Asterisk});
+    const Picture thereAndBack = AfterKeypad({Qt::Key_Asterisk, Qt::Key_Slash});
+    ASSERT_NE(in, first);
+    ASSERT_NE(out, first);
+    ASSERT_NE(inTwice, in);
+
+    EXPECT_TRUE(AfterWheel({120}) == in) << "a notch away";
+    EXPECT_TRUE(AfterWheel({-120}) == out) << "a notch toward";
+    EXPECT_TRUE(AfterWheel({120, 120}) == inTwice) << "two notches";
+    EXPECT_TRUE(AfterWheel({240}) == inTwice) << "two notches in one event";
+    EXPECT_TRUE(AfterWheel({120, -120}) == thereAndBack) << "there and back";
+    EXPECT_EQ(Plotter().Formula(), "x*y");
+    EXPECT_TRUE(Formula()->hasFocus()) << "the wheel leaves the focus where it is";
+    EXPECT_TRUE(Desktop.Messages().empty());
+}
+
+TEST_F(PlotWheelTest, HighResolutionStepsZoomOnlyOnceTheyMakeANotch)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    const Picture first = Shown();
+    const Picture in = AfterKeypad({Qt::Key_Asterisk});
+    const Picture out = AfterKeypad({Qt::Key_Slash});
+
+    EXPECT_TRUE(AfterWheel({30, 30, 30}) == first) << "three steps of 30: no notch yet";
+    Wheel(30);
+    EXPECT_TRUE(Shown() == in) << "the fourth makes the notch";
+    EXPECT_TRUE(AfterWheel({-40, -40, -40}) == out) << "three steps of -40 toward";
+    EXPECT_TRUE(AfterWheel({90, -30, -30, -30}) == first) << "a turn back starts from 0";
+    Wheel(-30);
+    EXPECT_TRUE(Shown() == out);
+}
+
+TEST_F(PlotWheelTest, HorizontalWheelAndPixelDeltasDoNothing)
+{
+    AddAndSelect("x*y");
+    DisplaySelected();
+    const Picture first = Shown();
+    Wheel(QPoint(120, 0));
+    Wheel(QPoint(-240, 0));
+    EXPECT_TRUE(Shown() == first) << "horizontal";
+    Wheel(QPoint(0, 0), QPoint(0, 500));
+    EXPECT_TRUE(Shown() == first) << "pixels only";
+    EXPECT_TRUE(Desktop.Messages().empty());
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// --- The Use button of the hint line ---------------------------------------------------------------
+
+class HintUseTest : public MainWindowTest {
+protected:
+    QLabel* Hint() { return Control<QLabel>("lblHint"); }
+    QPushButton* Use() { return Control<QPushButton>("cmdUseHint"); }
+    void Show(const QString& Formula)
+    {
+        AddAndSelect(Formula);
+        DisplaySelected();
+    }
+    std::vector<uint32_t> FrontPixels()
+    {
+        const vellumkit::gdi::ImageView image = vellumkit::gdi::FrontImage(Plot()->WindowHandle());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x)
+                pixels.push_back(image.At(x, y));
+        return pixels;
+    }
+};
+
+// Formulas whose hint line offers a rewrite of the whole formula, one of each kind, with it.
+struct RewriteCase {
+    const char* Formula;
+    bool Postfix;
+    const char* Rewrite;
+};
+const RewriteCase kRewrites[] = {
+    // a sign in front of "(", of the base of "^" and of a function's name
+    {"exp(-(x^2+y^2))", false, "exp(0-(x^2+y^2))"},
+    {"-x^2", false, "0-x^2"},
+    {"-x^2+y^2", false, "0-x^2+y^2"},
+    {"-SIN(x)", false, "-1*SIN(x)"},
+    // functions of other tools
+    {"sqrt(x^2+y^2)", false, "SQR(x^2+y^2)"},
+    {"tanh(x)", false, "(EXP(x)-1/EXP(x))/(EXP(x)+1/EXP(x))"},
+    {"log2(x)", false, "LOG(x)/LOG(2)"},
+    {"floor(x)", false, "FIX(x)"},
+    // functions of two arguments
+    {"max(x,y)", false, "(x+y+ABS(x-y))/2"},
+    {"min(x,y)", false, "(x+y-ABS(x-y))/2"},
+    {"pow(x+1,y)", false, "(x+1)^y"},
+    // spellings of other tools
+    {"x**2+y**2", false, "x^2+y^2"},
+    {"sin(pi*x)", false, "sin(P*x)"},
+    {"z = x*y", false, "x*y"},
+    {"xy", false, "x*y"},
+    // postfix
+    {"x sqrt", true, "x SQR"},
+};
+
+TEST_F(HintUseTest, ShowsAtTheLinesRightEndOnlyWhileTheLineOffersARewrite)
+{
+    EXPECT_TRUE(Use()->isHidden()) << "nothing to use at start";
+    EXPECT_EQ(Hint()->geometry(), QRect(326, 40, 427, 17));
+
+    Show("-x^2");
+    ASSERT_TRUE(Use()->isVisible());
+    EXPECT_EQ(Use()->text(), "Use");
+    EXPECT_EQ(Use()->geometry(), QRect(712, 39, 41, 19));
+    EXPECT_EQ(Use()->geometry().right(), QRect(326, 40, 427, 17).right()) << "the line's right end";
+    EXPECT_EQ(Hint()->geometry(), QRect(326, 40, 382, 17)) << "narrower by the button and a gap of 4";
+    EXPECT_TRUE(QRect(288, 36, 469, 489).contains(Use()->geometry())) << "inside the plot's frame";
+    EXPECT_LT(Use()->geometry().bottom(), Plot()->geometry().top()) << "above the plot";
+    EXPECT_GE(Use()->width(), Use()->fontMetrics().horizontalAdvance(Use()->text()) + 8) << "the caption fits";
+    EXPECT_LE(Hint()->fontMetrics().horizontalAdvance(Hint()->text()), Hint()->width()) << "elided to fit";
+    EXPECT_FALSE(Hint()->text().isEmpty());
+
+    const struct {
+        const char* Formula;
+        const char* Why;
+    } without[] = {
+        {"x*y", "no hint at all"},
+        {"LN(x)", "a stop of the evaluation"},
+        {"log(x*y)", "a hint without a rewrite"},
+        {"atan2(y,x)", "a failure without a rewrite"},
+    };
+    for (const auto& c : without) {
+        SCOPED_TRACE(c.Why);
+        Show(c.Formula);
+        EXPECT_TRUE(Use()->isHidden());
+        EXPECT_EQ(Hint()->geometry(), QRect(326, 40, 427, 17)) << "the whole width again";
+        EXPECT_LE(Hint()->fontMetrics().horizontalAdvance(Hint()->text()), Hint()->width());
+    }
+}
+
+TEST_F(HintUseTest, UsePutsTheRewriteIntoTheBoxSelectedWithoutAddingOrDisplayingIt)
+{
+    for (const RewriteCase& c : kRewrites) {
+        SCOPED_TRACE(c.Formula);
+        Notation = c.Postfix ? NT_Postfix : NT_Infix;
+        Plotter().SetLook(ChosenLook());  // as applying the settings hands it on
+        Show(c.Formula);
+        ASSERT_FALSE(Use()->isHidden());
+        const int entries = List()->count();
+        const std::vector<uint32_t> picture = FrontPixels();
+        const int lit = LitPixels();
+        FocusOn(List());
+        Desktop.Calls.clear();
+
+        QTest::mouseClick(Use(), Qt::LeftButton);
+        EXPECT_EQ(Formula()->text().toStdString(), c.Rewrite);
+        EXPECT_EQ(Formula()->selectedText(), Formula()->text()) << "selected whole";
+        EXPECT_TRUE(Formula()->hasFocus());
+        EXPECT_EQ(List()->count(), entries) << "nothing added";
+        EXPECT_EQ(Plotter().Formula(), c.Formula) << "nothing displayed";
+        EXPECT_TRUE(FrontPixels() == picture) << "the picture stays";
+        EXPECT_EQ(LitPixels(), lit);
+        EXPECT_TRUE(Desktop.Messages().empty());
+        EXPECT_FALSE(Use()->isHidden()) << "the line is the displayed formula's still";
+    }
+    Notation = NT_Infix;
+}
+
+TEST_F(HintUseTest, UndoInTheBoxBringsTheTextBeforeUseBack)
+{
+    Show("-x^2");
+    Formula()->setText("x*y+1");
+    QTest::mouseClick(Use(), Qt::LeftButton);
+    ASSERT_EQ(Formula()->text().toStdString(), "0-x^2");
+    QTest::keyClick(Formula(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Formula()->text().toStdString(), "x*y+1");
+}
+
+TEST_F(HintUseTest, TheRewriteUsedDisplaysWithoutTheHint)
+{
+    Show("-x^2");
+    QTest::mouseClick(Use(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("cmdAdd"), Qt::LeftButton);
+    List()->setCurrentRow(List()->count() - 1);
+    EXPECT_EQ(List()->item(List()->count() - 1)->text().toStdString(), "z = 0-x^2");
+    DisplaySelected();
+    EXPECT_EQ(Plotter().Formula(), "0-x^2");
+    EXPECT_TRUE(Use()->isHidden());
+    EXPECT_TRUE(Hint()->toolTip().isEmpty()) << Hint()->toolTip().toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace calcwright {
 
 class CParser;
+struct EvaluationFailure;
 
 namespace detail {
 class Program;
@@ -69,6 +70,8 @@ public:
 
 private:
     friend std::string detail::ProgramListing(const CParser& Parser);
+    // Reads the program's formula and the table (calcwright/EvaluationFailure.h).
+    friend EvaluationFailure LastExecuteFailure(const CParser& Parser);
 
     // Execute without its quick run, or where it gave NaN: checks LastError, sets the quick
     // run up for the program, and evaluates in full.

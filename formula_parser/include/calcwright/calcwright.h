@@ -17,6 +17,7 @@
 #include "calcwright/CParser.h"
 #include "calcwright/CStringStack.h"
 #include "calcwright/CVariables.h"
+#include "calcwright/EvaluationFailure.h"
 #include "calcwright/Functions.h"
 #include "calcwright/ItemType.h"
 #include "calcwright/ParseErrors.h"
