@@ -4,8 +4,8 @@
 //   of its front image;
 // - core: the same turn, render and flip on an off-screen plot area, with no widget at all;
 // - window with view options: the window's step at 40 x 40 with hidden lines alone, with the
-//   first five view options on, and with all nine on, against the plain window step of the same
-//   run;
+//   first five view options on, with all nine on, and with Smooth Lines alone, against the
+//   plain window step of the same run;
 // - window at a device pixel ratio of 2: the plain step at 40 x 40 with the window on a screen
 //   of ratio 2, its plot drawn at 914 x 910 pixels, against the plain step of the same run.
 // Run on Qt's offscreen platform with two screens, of ratio 1 (where the window starts) and of
@@ -36,7 +36,7 @@ namespace {
 constexpr const char* kFormula = "x*y+SIN(x)";
 
 // The view options of BM_WindowKeypad8View's second argument.
-enum BenchView : int64_t { BV_Plain, BV_HiddenLines, BV_AllFive, BV_AllNine };
+enum BenchView : int64_t { BV_Plain, BV_HiddenLines, BV_AllFive, BV_AllNine, BV_Smooth };
 
 quorvane::ViewOptions ViewFor(int64_t Which)
 {
@@ -47,6 +47,8 @@ quorvane::ViewOptions ViewFor(int64_t Which)
         view = quorvane::ViewOptions{true, true, true, true, true};
     else if (Which == BV_AllNine)
         view = quorvane::ViewOptions{true, true, true, true, true, true, true, true, true};
+    else if (Which == BV_Smooth)
+        view.Smooth = true;
     return view;
 }
 
@@ -110,6 +112,7 @@ BENCHMARK(BM_WindowKeypad8View)
     ->Args({40, BV_HiddenLines})
     ->Args({40, BV_AllFive})
     ->Args({40, BV_AllNine})
+    ->Args({40, BV_Smooth})
     ->ArgNames({"res", "view"})
     ->Unit(benchmark::kMicrosecond);
 

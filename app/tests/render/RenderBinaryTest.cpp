@@ -672,7 +672,8 @@ TEST_F(RenderBinary, HolesLeaveTheCellsOfFailedPointsOutOfLinesAndFills)
 
 // Pictures that need no text from the toolkit are drawn without Qt in the process: the
 // dynamic loader's log of a run names every library it opened. --ticks draws its labels with
-// FreeType, so it needs none either, and still draws them; only --ticks opens FreeType.
+// FreeType, so it needs none either, and still draws them; only labels and a title open
+// FreeType, and no option but PDF opens cairo.
 TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
 {
     struct Case {
@@ -688,6 +689,15 @@ TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
         {"hidden png", {"x*y+SIN(x)", "--res", "40", "--hidden", "--fit-heights", "-o", plainPng.string()}, false},
         {"png with ticks", {"x*y+SIN(x)", "--res", "40", "--ticks", "--hidden", "-o", ticksPng.string()}, true},
         {"svg with ticks", {"x*y+SIN(x)", "--res", "40", "--ticks", "-o", (dir / "ticks.svg").string()}, true},
+        {"smooth png", {"x*y+SIN(x)", "--res", "40", "--smooth", "--hidden", "-o", plainPng.string()}, false},
+        {"colour, box and camera",
+         {"x*y+SIN(x)", "--res", "40", "--colour", "--box", "--camera", "--hidden", "-o", plainPng.string()},
+         false},
+        {"every view option and a title",
+         {"x*y+SIN(x)", "--res", "40", "--hidden", "--ticks", "--fit-heights", "--fit", "--holes", "--smooth",
+          "--colour", "--box", "--camera", "--title", "auto", "-o", ticksPng.string()},
+         true},
+        {"a title alone", {"x*y", "--title", "saddle", "-o", (dir / "title.bmp").string()}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -697,6 +707,7 @@ TEST_F(RenderBinary, PicturesAreDrawnWithoutLoadingQt)
         EXPECT_NE(opened.find("libvellumkit.so"), std::string::npos) << "the log names what was opened";
         EXPECT_EQ(opened.find("libQt6"), std::string::npos) << opened.substr(0, 2000);
         EXPECT_EQ(opened.find("libvellumkit-toolkit"), std::string::npos);
+        EXPECT_EQ(opened.find("libcairo"), std::string::npos) << "smooth lines are Vellumkit's own; cairo is PDF's";
         EXPECT_EQ(opened.find("libfreetype.so") != std::string::npos, c.face) << "the labels' face";
         if (!c.face) {
             EXPECT_EQ(opened.find("libfontconfig.so"), std::string::npos) << "no face looked for";
