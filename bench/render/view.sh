@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures that read at a glance, whole process, in one run: quorvane-render with colour by
 # height, hidden lines, the axis box, the scale and the camera against gnuplot drawing the same
-# surface, x*y+sin(x), into a 457 x 455 PNG with pm3d (colour by height) and its hidden-line
-# outline, its border and tics:
+# surface, x*y+sin(x), into a 457 x 455 PNG with pm3d (colour by height) and hidden3d, its
+# border and tics:
 #
 #   - at 40 x 40 (gnuplot: isosamples 40);
 #   - at 400 x 400 (`--fine --res 400`; gnuplot: isosamples 400), RUNS_FINE runs, gnuplot
@@ -27,8 +27,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/pairs.sh"
 
-# gnuplot's script for N isosamples: pm3d coloured by height with its hidden-line outline, over
-# the renderer's limits, with gnuplot's default border and tics; "plain" for lines alone.
+# gnuplot's script for N isosamples: the surface coloured by height (pm3d) under its mesh with
+# hidden3d, over the renderer's limits, with gnuplot's default border, tics and colour box;
+# "plain" for lines alone.
 gnuplot_script() {
     {
         echo "set term png size 457,455"
@@ -39,9 +40,9 @@ gnuplot_script() {
         if [ "${2:-}" = plain ]; then
             echo "splot x*y+sin(x) with lines"
         else
-            echo "set pm3d at s hidden3d 100"
-            echo "set style line 100 lc rgb 'black' lw 0.5"
-            echo "splot x*y+sin(x) with pm3d"
+            echo "set hidden3d"
+            echo "set pm3d at s"
+            echo "splot x*y+sin(x) with lines"
         fi
     } >"$work/plot-$1-${2:-pm3d}.gp"
     echo "$work/plot-$1-${2:-pm3d}.gp"
