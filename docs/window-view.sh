@@ -4,8 +4,6 @@
 # options, applies, turns the picture with keypad 8 and keypad 4, and takes a screenshot of the
 # window. With a SCALE of 2 the window runs at Qt's scale factor 2 (QT_SCALE_FACTOR), as on a
 # high-density screen, and every click lands at twice the place.
-# The program runs from a copy in a scratch folder, so that no settings file is read from or
-# left beside the built one.
 #
 #   docs/window-view.sh [BUILD_DIR] [OUTPUT] [SCALE]   (defaults: build, docs/window-view.png, 1)
 set -euo pipefail
@@ -19,29 +17,7 @@ if [ -z "${QUORVANE_SCREENSHOT_DISPLAY:-}" ]; then
         "$0" "$build" "$output" "$scale"
 fi
 
-scratch=$(mktemp -d)
-trap 'kill "$program" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-cp "$build/app/quorvane" "$scratch/"
-QT_SCALE_FACTOR=$scale "$scratch/quorvane" &
-program=$!
-
-# Waits up to five seconds for the visible window titled $1, then sets id to it and X and Y to
-# its place.
-place_of() {
-    id=
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "window-view.sh: the window '$1' did not appear" >&2; exit 1; }
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-}
-
-place_of Quorvane
-window=$id wx=$X wy=$Y
-
-# A click at (x, y) of the window's client area.
-click() { xdotool mousemove $((wx + $1 * scale)) $((wy + $2 * scale)) click 1; sleep 0.2; }
+. docs/screenshot-steps.sh
 
 click 150 72                                   # the formula box
 xdotool type --delay 20 'SQR(25-x*x-y*y)+SIN(x*2)'

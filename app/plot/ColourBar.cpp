@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "plot/ColourMap.h"
@@ -16,51 +17,22 @@ constexpr int32_t kMostMarks = 6;
 // Nearest, ties to even, for the bar's sizes (small and finite).
 int32_t Rounded(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
-// The multiples of step within low..high, as ChooseTicks counts them: a little slack for the
-// last bits of the quotients.
-TickScale MultiplesOf(double low, double high, double step)
-{
-    TickScale scale;
-    scale.Step = step;
-    const double first = std::ceil(low / step - 1e-9);
-    const double count = std::floor(high / step + 1e-9) - first + 1;
-    for (double k = 0; k < count; ++k) {
-        const double value = (first + k) * step;
-        scale.Values.push_back(value == 0 ? 0.0 : value);
-    }
-    return scale;
-}
-
 }  // namespace
 
 TickScale ColourBarTicks(double Low, double High)
 {
+    if (std::optional<TickScale> fixed = TicksWithoutChoice(Low, High))
+        return *fixed;
     TickScale scale;
-    if (!std::isfinite(Low) || !std::isfinite(High))
-        return scale;
-    if (Low > High)
-        std::swap(Low, High);
-    if (Low == High) {
-        scale.Values.push_back(Low == 0 ? 0.0 : Low);
-        return scale;
-    }
-    // Halves first, so that the span of the widest range still fits in a double.
-    const double span = High / 2 - Low / 2;
-    int32_t exponent = static_cast<int32_t>(std::floor(std::log10(span))) - 1;
     TickScale finer;  // the last step with more than six multiples, when it had at most eight
-    for (int32_t tries = 0; tries < 8; ++tries, ++exponent) {
-        for (const double mantissa : {1.0, 2.0, 5.0}) {
-            const double step = mantissa * std::pow(10.0, exponent);
-            if (step == 0 || !std::isfinite(step))
-                continue;
-            const double count = std::floor(High / step + 1e-9) - std::ceil(Low / step - 1e-9) + 1;
-            if (count > kMostMarks) {
-                finer = count <= kMaxTicks ? MultiplesOf(Low, High, step) : TickScale{};
-                continue;
-            }
-            scale = MultiplesOf(Low, High, step);
-            if (scale.Values.size() >= std::size_t(kFewestMarks) || finer.Values.empty())
-                break;
+    for (const double step : OneTwoFiveSteps(Low, High)) {
+        const double count = std::floor(High / step + 1e-9) - std::ceil(Low / step - 1e-9) + 1;
+        if (count > kMostMarks) {
+            finer = count <= kMaxTicks ? MultiplesOf(Low, High, step) : TickScale{};
+            continue;
+        }
+        scale = MultiplesOf(Low, High, step);
+        if (scale.Values.size() < std::size_t(kFewestMarks) && !finer.Values.empty()) {
             // Too coarse: the finer step, its end ticks nearest the range's ends left out.
             scale = std::move(finer);
             while (scale.Values.size() > std::size_t(kMostMarks)) {
@@ -69,10 +41,8 @@ TickScale ColourBarTicks(double Low, double High)
                 else
                     scale.Values.pop_back();
             }
-            break;
         }
-        if (!scale.Values.empty())
-            break;
+        break;
     }
     if (scale.Values.size() < 2)
         scale.Step = 0;

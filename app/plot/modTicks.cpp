@@ -7,52 +7,62 @@
 
 namespace quorvane {
 
-namespace {
-
-// The number of ticks of step within low..high, whole multiples only; a little slack for the
-// last bits of the quotients.
-double TicksOf(double low, double high, double step, double& firstIndex)
+std::optional<TickScale> TicksWithoutChoice(double& Low, double& High)
 {
-    firstIndex = std::ceil(low / step - 1e-9);
-    return std::floor(high / step + 1e-9) - firstIndex + 1;
-}
-
-}  // namespace
-
-TickScale ChooseTicks(double Low, double High)
-{
-    TickScale scale;
     if (!std::isfinite(Low) || !std::isfinite(High))
-        return scale;
+        return TickScale{};
     if (Low > High)
         std::swap(Low, High);
     if (Low == High) {
+        TickScale scale;
         scale.Values.push_back(Low == 0 ? 0.0 : Low);
         return scale;
     }
+    return std::nullopt;
+}
+
+std::vector<double> OneTwoFiveSteps(double Low, double High)
+{
     // Halves first, so that the span of the widest range still fits in a double.
     const double span = High / 2 - Low / 2;
     int32_t exponent = static_cast<int32_t>(std::floor(std::log10(span))) - 1;
-    for (int32_t tries = 0; tries < 8; ++tries, ++exponent) {
+    std::vector<double> steps;
+    for (int32_t tries = 0; tries < 8; ++tries, ++exponent)
         for (const double mantissa : {1.0, 2.0, 5.0}) {
             const double step = mantissa * std::pow(10.0, exponent);
-            if (step == 0 || !std::isfinite(step))
-                continue;
-            double firstIndex = 0;
-            const double count = TicksOf(Low, High, step, firstIndex);
-            if (count > kMaxTicks)
-                continue;
-            scale.Step = step;
-            for (double k = 0; k < count; ++k) {
-                const double value = (firstIndex + k) * step;
-                scale.Values.push_back(value == 0 ? 0.0 : value);
-            }
-            if (scale.Values.size() < 2)
-                scale.Step = 0;
-            return scale;
+            if (step != 0 && std::isfinite(step))
+                steps.push_back(step);
         }
+    return steps;
+}
+
+TickScale MultiplesOf(double Low, double High, double Step)
+{
+    TickScale scale;
+    scale.Step = Step;
+    const double first = std::ceil(Low / Step - 1e-9);
+    const double count = std::floor(High / Step + 1e-9) - first + 1;
+    for (double k = 0; k < count; ++k) {
+        const double value = (first + k) * Step;
+        scale.Values.push_back(value == 0 ? 0.0 : value);
     }
     return scale;
+}
+
+TickScale ChooseTicks(double Low, double High)
+{
+    if (std::optional<TickScale> fixed = TicksWithoutChoice(Low, High))
+        return *fixed;
+    for (const double step : OneTwoFiveSteps(Low, High)) {
+        const double count = std::floor(High / step + 1e-9) - std::ceil(Low / step - 1e-9) + 1;
+        if (count > kMaxTicks)
+            continue;
+        TickScale scale = MultiplesOf(Low, High, step);
+        if (scale.Values.size() < 2)
+            scale.Step = 0;
+        return scale;
+    }
+    return TickScale{};
 }
 
 std::string TickText(double Value, double Step)

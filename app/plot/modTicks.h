@@ -4,6 +4,7 @@
 // tick. The labels' face, their size and their drawing are Vellumkit's (vellumkit/LabelText.h).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ inline constexpr int32_t kMaxTicks = 8;
 // range (Low == High) has the one tick at its value; a range that is not finite, or whose step
 // a double cannot hold, has none.
 TickScale ChooseTicks(double Low, double High);
+
+// What a choice of ticks is made from, for a scale of other bounds (the colour bar's):
+// - the ticks of a range with no choice to make: none for bounds that are not finite, the one
+//   value of a flat range; nullopt for any other range, whose bounds it puts in order;
+// - the 24 steps of 1, 2 or 5 times a power of ten a choice tries, finest first, from a tenth
+//   of the span's power of ten (those a double cannot hold left out);
+// - the whole multiples of Step within Low..High, with a little slack for the last bits of the
+//   quotients; -0 reads 0.
+std::optional<TickScale> TicksWithoutChoice(double& Low, double& High);
+std::vector<double> OneTwoFiveSteps(double Low, double High);
+TickScale MultiplesOf(double Low, double High, double Step);
 
 // The label of a tick value on a scale of Step: as many decimals as the step needs ("0.5",
 // "-2", "10"), and for very large or very small values the exponent form with as many digits as
