@@ -191,17 +191,34 @@ PaletteImage ManyColours(const Image& image)
     const int h = image.Height();
     uint32_t colours[256];
     int count = 0;
-    auto find = [&](uint32_t p) {
-        for (int i = 0; i < count; ++i)
-            if (colours[i] == p)
-                return i;
-        return -1;
+    // The colours met so far by value, for an anti-aliased picture's hundreds of colours:
+    // open addressing over four times as many slots as a palette holds.
+    constexpr uint32_t kSlots = 1024;
+    uint32_t keys[kSlots];
+    int16_t indices[kSlots];
+    std::fill(indices, indices + kSlots, int16_t(-1));
+    const auto slotOf = [](uint32_t p) { return (p * 2654435761u) >> 22; };  // the top 10 bits
+    auto find = [&](uint32_t p) -> int {
+        for (uint32_t s = slotOf(p);; s = (s + 1) & (kSlots - 1)) {
+            if (indices[s] < 0)
+                return -1;
+            if (keys[s] == p)
+                return indices[s];
+        }
+    };
+    auto add = [&](uint32_t p) {
+        uint32_t s = slotOf(p);
+        while (indices[s] >= 0)
+            s = (s + 1) & (kSlots - 1);
+        keys[s] = p;
+        indices[s] = int16_t(count);
+        colours[count++] = p;
     };
     // Pass 1: the colours. A row holding only the last two colours seen is
     // passed over in one sweep; only other rows are looked at pixel by pixel.
     uint32_t lastA = image.ConstRow(0)[0];
     uint32_t lastB = lastA;
-    colours[count++] = lastA;
+    add(lastA);
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = image.ConstRow(y);
         if (OnlyTwo(row, w, lastA, lastB))
@@ -213,7 +230,7 @@ PaletteImage ManyColours(const Image& image)
             if (find(p) < 0) {
                 if (count == 256)
                     return result;  // too many for a palette
-                colours[count++] = p;
+                add(p);
             }
             lastB = lastA;
             lastA = p;
