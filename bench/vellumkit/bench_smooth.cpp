@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "MeshStrip.h"
 #include "vellumkit/CConstructors.h"
 #include "vellumkit/CDraw.h"
 #include "vellumkit/CSpace.h"
@@ -30,30 +31,6 @@ constexpr int32_t kHeight = 455;
 constexpr OLE_COLOR kWire = 0xFFFFFF;
 constexpr OLE_COLOR kBack = 0x000000;
 constexpr OLE_COLOR kCell = 0x402010;
-
-// The landscape strip of a Grid x Grid mesh: per column pair a forward pass of cell outlines
-// on one column and a backward pass on the next, five vertices per cell.
-std::vector<POINT3D> MeshStrip(int32_t grid)
-{
-    const double scale = 40.0 / grid;
-    auto height = [scale](int x, int y) { return 3.0 * std::sin(x * scale * 0.3) * std::cos(y * scale * 0.25); };
-    auto vertex = [&](int x, int y) { return POINT3D{x * scale, height(x, y), y * scale}; };
-    auto quad = [&](std::vector<POINT3D>& out, int c, int r) {
-        out.push_back(vertex(c, r));
-        out.push_back(vertex(c + 1, r));
-        out.push_back(vertex(c + 1, r + 1));
-        out.push_back(vertex(c, r + 1));
-        out.push_back(vertex(c, r));
-    };
-    std::vector<POINT3D> strip;
-    for (int i = 0; i <= grid - 3; i += 2) {
-        for (int r = 0; r <= grid - 2; ++r)
-            quad(strip, i, r);
-        for (int r = grid - 2; r >= 0; --r)
-            quad(strip, i + 1, r);
-    }
-    return strip;
-}
 
 // The program's view of the strip (as bench_vellumkit's plot), with the three axes.
 struct Plot {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "MeshStrip.h"
 #include "vellumkit/CConstructors.h"
 #include "vellumkit/CDraw.h"
 #include "vellumkit/CSpace.h"
@@ -33,29 +34,6 @@ constexpr int32_t kGrid = 40;
 constexpr OLE_COLOR kWire = 0xFFFFFF;
 constexpr OLE_COLOR kBack = 0x000000;
 
-// The landscape strip: per column pair a forward pass of cell outlines on one
-// column and a backward pass on the next, five vertices per cell.
-std::vector<POINT3D> MeshStrip()
-{
-    auto height = [](int x, int y) { return 3.0 * std::sin(x * 0.3) * std::cos(y * 0.25); };
-    auto vertex = [&](int x, int y) { return POINT3D{double(x), height(x, y), double(y)}; };
-    auto quad = [&](std::vector<POINT3D>& out, int c, int r) {
-        out.push_back(vertex(c, r));
-        out.push_back(vertex(c + 1, r));
-        out.push_back(vertex(c + 1, r + 1));
-        out.push_back(vertex(c, r + 1));
-        out.push_back(vertex(c, r));
-    };
-    std::vector<POINT3D> strip;
-    for (int i = 0; i <= kGrid - 3; i += 2) {
-        for (int r = 0; r <= kGrid - 2; ++r)
-            quad(strip, i, r);
-        for (int r = kGrid - 2; r >= 0; --r)
-            quad(strip, i + 1, r);
-    }
-    return strip;
-}
-
 struct Plot {
     OffscreenWindow window{kWidth, kHeight};
     std::shared_ptr<CDraw> surface = CConstructors::NewCDraw(window);
@@ -68,7 +46,7 @@ struct Plot {
         strips.push_back(space->Add({{-1000, 0, 0}, {1000, 0, 0}}));
         strips.push_back(space->Add({{0, -1000, 0}, {0, 1000, 0}}));
         strips.push_back(space->Add({{0, 0, -1000}, {0, 0, 1000}}));
-        const HANDLE mesh = space->Add(MeshStrip());
+        const HANDLE mesh = space->Add(MeshStrip(kGrid));
         space->Translate(mesh, CConstructors::MakeVertex(-kGrid / 2, 0, -kGrid / 2));
         strips.insert(strips.begin(), mesh);  // the plot turns the mesh first
         space->Stretch(mesh, 1.5);
