@@ -38,6 +38,7 @@
 #include <vellumkit/CSpace.h>
 #include <vellumkit/gdi.h>
 
+#include "OpenWindow.h"
 #include "ScriptedDesktop.h"
 #include "SharedState.h"
 #include "TestFolder.h"
@@ -59,27 +60,10 @@ namespace {
 
 using vellumkit::POINT3D;
 
-// One loaded main window over a scripted desktop, with its settings in a folder of its own.
-// The shared values and objects are put back as they were after each test.
-class MainWindowTest : public ::testing::Test {
+// One loaded main window over a scripted desktop, with its settings in a folder of its own,
+// and the window's controls by name.
+class MainWindowTest : public OpenWindowTest {
 protected:
-    MainWindowTest()
-    {
-        LastOpen.clear();
-        SetCommandLineText(std::string());
-    }
-    ~MainWindowTest() override { m_Window.reset(); }
-
-    dlgMain& Window()
-    {
-        if (!m_Window) {
-            m_Window = std::make_unique<dlgMain>(Desktop, Folder.Path());
-            m_Window->show();
-            m_Window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(m_Window.get()));
-        }
-        return *m_Window;
-    }
     template <typename T>
     T* Control(const char* Name)
     {
@@ -114,7 +98,6 @@ protected:
     };
     ListControl List() { return ListControl(Control<QListView>("lvwCollection")); }
     PlotArea* Plot() { return Control<PlotArea>("picPlot"); }
-    CPlotFunction& Plotter() { return Window().Plotter(); }
 
     // Keys go where a person's keys go: to the window, which hands them to the focused control.
     void Key(Qt::Key Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
@@ -184,13 +167,6 @@ protected:
                 lit += (image.At(x, y) & 0xFFFFFF) != 0;
         return lit;
     }
-
-    KeepSharedState Kept;  // made first, put back after the window has gone
-    TestFolder Folder;
-    ScriptedDesktop Desktop;
-
-private:
-    std::unique_ptr<dlgMain> m_Window;
 };
 
 void ExpectVertex(const POINT3D& Actual, double X, double Y, double Z)

@@ -27,6 +27,7 @@
 #include <vellumkit/OffscreenWindow.h>
 #include <vellumkit/gdi.h>
 
+#include "OpenWindow.h"
 #include "PlotSupport.h"
 #include "ScriptedDesktop.h"
 #include "SharedState.h"
@@ -151,27 +152,8 @@ struct LogicalPlot {
 };
 
 // The main window over a scripted desktop, with its settings in a folder of its own.
-class HighDensityTest : public ::testing::Test {
+class HighDensityTest : public OpenWindowTest {
 protected:
-    HighDensityTest()
-    {
-        LastOpen.clear();
-        SetCommandLineText(std::string());
-    }
-    ~HighDensityTest() override { m_Window.reset(); }
-
-    dlgMain& Window()
-    {
-        if (!m_Window) {
-            m_Window = std::make_unique<dlgMain>(Desktop, Folder.Path());
-            m_Window->show();
-            m_Window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(m_Window.get()));
-        }
-        return *m_Window;
-    }
-    PlotArea* Plot() { return Window().findChild<PlotArea*>(QStringLiteral("picPlot")); }
-    CPlotFunction& Plotter() { return Window().Plotter(); }
     vellumkit::gdi::ImageView Shown() { return vellumkit::gdi::FrontImage(Plot()->WindowHandle()); }
 
     // Plots Formula with View, the keys going to the list so that they turn the picture.
@@ -229,13 +211,6 @@ protected:
                 Window().move(screen->geometry().topLeft() + QPoint(100, 100));
         return QTest::qWaitFor([&] { return Plot()->PixelRatio() == Ratio; }, 5000);
     }
-
-    KeepSharedState Kept;  // made first, put back after the window has gone
-    TestFolder Folder;
-    ScriptedDesktop Desktop;
-
-private:
-    std::unique_ptr<dlgMain> m_Window;
 };
 
 // --- The plot area's pixels ----------------------------------------------------------------------
