@@ -1,3 +1,4 @@
+#include "ParsedValue.h"
 #include "plot/modFormulaHints.h"
 
 #include <gtest/gtest.h>
@@ -266,20 +267,11 @@ TEST(FormulaHints, ShowsTheFormulasControlCharactersEscaped)
 
 // ---- the hints checked at several points against the parser --------------------------------
 
-const std::vector<std::pair<double, double>> kPoints = {{2, 3}, {0.5, -1.5}, {-1.25, 0.75}, {3, -2}, {-2.5, -0.5}};
+const auto& kPoints = kCheckPoints;
 
-// The value of a formula at (x, y); none when it does not parse or its evaluation fails.
 std::optional<double> ValueAt(const std::string& formula, bool postfix, double x, double y)
 {
-    calcwright::CParser parser;
-    parser.Variables()->Add("x", x);
-    parser.Variables()->Add("y", y);
-    if ((postfix ? parser.ParsePostfix(formula) : parser.ParseInfix(formula)) != calcwright::PE_NoError)
-        return std::nullopt;
-    const double value = parser.Execute();
-    if (parser.LastError() != calcwright::PE_NoError)
-        return std::nullopt;
-    return value;
+    return ParsedValueAt(formula, postfix, x, y);
 }
 
 bool Same(std::optional<double> a, std::optional<double> b)

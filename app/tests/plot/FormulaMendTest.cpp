@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ParsedValue.h"
 #include "DeepInputSupport.h"
 #include "plot/modFormulaHints.h"
 
@@ -27,21 +28,11 @@ constexpr double kP = 3.1415926535;
 // A number as the bitwise operators take it: rounded, ties to even.
 int32_t Whole(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// Points with both signs, fractions and whole numbers.
-const std::vector<std::pair<double, double>> kPoints = {{2, 3}, {0.5, -1.5}, {-1.25, 0.75}, {3, -2}, {-2.5, -0.5}};
+const auto& kPoints = kCheckPoints;
 
-// What the parser computes at (x, y); none where the formula does not parse or fails there.
 std::optional<double> ValueAt(const std::string& formula, bool postfix, double x, double y)
 {
-    calcwright::CParser parser;
-    parser.Variables()->Add("x", x);
-    parser.Variables()->Add("y", y);
-    if ((postfix ? parser.ParsePostfix(formula) : parser.ParseInfix(formula)) != calcwright::PE_NoError)
-        return std::nullopt;
-    const double value = parser.Execute();
-    if (parser.LastError() != calcwright::PE_NoError)
-        return std::nullopt;
-    return value;
+    return ParsedValueAt(formula, postfix, x, y);
 }
 
 // What was meant at (x, y), NaN where that has no value either.
